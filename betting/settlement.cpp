@@ -1,0 +1,88 @@
+#include "settlement.h"
+
+#include "amount.h"
+
+namespace betting {
+
+bool isPair(int first, int second)
+{
+    QString a = QString::number(first), b = QString::number(second);
+    if ((a.size() == 3 && b.size() == a.size()) || (a.size() == 2 && b.size() == a.size())) {
+        a = a.right(1);
+        b = b.right(1);
+    }
+    return a == b;
+}
+
+Settlement settle(const CoupFacts &coup, const Stakes &s, int mycash)
+{
+    Settlement out;
+    const QString bs = QString::number(coup.btotal);
+    const QString ps = QString::number(coup.ptotal);
+    qint64 cash = mycash;
+    auto credit = [&](qint64 amount, const QString &line) {
+        out.credits.push_back({amount, line});
+        out.wintotal += amount;
+        cash += amount;
+    };
+
+    if (coup.btotal == coup.ptotal) {
+        out.result = Result::Tie;
+        out.gameLetter = QStringLiteral("T");
+        out.bwinText = bs + QStringLiteral("점수로 타이입니다.");
+        out.pwinText = ps + QStringLiteral("점수로 타이입니다.");
+        out.bwinColour = out.pwinColour = BannerColour::Green;
+        const qint64 refund = qint64(s.p1cash) + s.b1cash;
+        const qint64 win = 9 * qint64(s.p2cash);
+        credit(win + refund, win > 0 ? QStringLiteral("T승:+") + amountText(win) : QString());
+    } else if (coup.btotal > coup.ptotal && coup.btotal == 6) {
+        out.result = Result::Super6;
+        out.gameLetter = QStringLiteral("S");
+        out.bwinText = bs + QStringLiteral("수퍼식스로 뱅커승리입니다.");
+        out.pwinText = ps + QStringLiteral("점수로 패배입니다.");
+        out.bwinColour = BannerColour::Red;
+        const qint64 win = 13 * qint64(s.b2cash);
+        const qint64 banker = qint64(s.b1cash) + s.b1cash / 2;
+        // The line depends on a Super 6 stake only.
+        credit(win + banker, win > 0 ? QStringLiteral("S승:+") + amountText(win + banker) : QString());
+    } else if (coup.btotal > coup.ptotal) {
+        out.result = Result::Banker;
+        out.gameLetter = QStringLiteral("B");
+        out.bwinText = bs + QStringLiteral("점수로 뱅커승리입니다.");
+        out.pwinText = ps + QStringLiteral("점수로 패배입니다.");
+        out.bwinColour = BannerColour::Red;
+        const qint64 win = 2 * qint64(s.b1cash);
+        credit(win, win > 0 ? QStringLiteral("B승:+") + amountText(win) : QString());
+    } else {
+        out.result = Result::Player;
+        out.gameLetter = QStringLiteral("P");
+        out.bwinText = bs + QStringLiteral("점수로 패배입니다.");
+        out.pwinText = ps + QStringLiteral("점수로 플레이어승리입니다.");
+        out.pwinColour = BannerColour::Blue;
+        const qint64 win = 2 * qint64(s.p1cash);
+        credit(win, win > 0 ? QStringLiteral("P승:+") + amountText(win) : QString());
+    }
+
+    if (isPair(coup.card1, coup.card2)) {
+        const qint64 win = 12 * qint64(s.p3cash);
+        credit(win, win > 0 ? QStringLiteral("P페어승:+") + amountText(win) : QString());
+    }
+    if (isPair(coup.card4, coup.card5)) {
+        const qint64 win = 12 * qint64(s.b3cash);
+        credit(win, win > 0 ? QStringLiteral("B페어승:+") + amountText(win) : QString());
+    }
+    if (coup.card6 > 99) {
+        const qint64 win = 9 * qint64(s.picture_cash);
+        credit(win, win > 0 ? QStringLiteral("픽처승:+") + amountText(win) : QString());
+    }
+
+    out.totalbet = s.total();
+    out.profit = out.wintotal - out.totalbet;
+    out.cashAfter = saturate(cash);
+    out.cashLine = amountText(out.cashAfter) + QLatin1Char('(') + amountText(out.profit) + QLatin1Char(')');
+    out.guide = QStringLiteral("총배팅액:") + amountText(out.totalbet) + QStringLiteral("\r\n순상금액:")
+        + amountText(out.profit);
+    return out;
+}
+
+} // namespace betting

@@ -1,0 +1,32 @@
+#pragma once
+// Card codes: a card is a small decimal number. 10 … 49 are the pip cards and
+// tens (tens digit = suit 1 clubs, 2 diamonds, 3 hearts, 4 spades; units digit
+// = rank, 0 ten, 1 ace), s01/s02/s03 the jack, queen and king of suit s.
+// 0 in a card slot means "no card".
+#include <array>
+#include <QString>
+
+namespace cards {
+
+// Baccarat point of one code: court cards and tens count 0, aces 1.
+int point(int code);
+// Point of a hand from the sum of its card points (units digit).
+int handPoint(int pointSum);
+// How many cards the burn removes after this first card: ace 1, 2 … 9 their
+// number, ten and court cards 10.
+int burnCount(int code);
+// True when a card slot value names a real card.
+bool holdsCard(int value);
+// True for one of the 52 codes.
+bool isCode(int value);
+// Pair test: same number of digits and same last digit (a jack never pairs
+// with an ace although both end in 1).
+bool sameRank(int a, int b);
+// Jack, queen or king.
+bool isCourt(int code);
+// The 52 codes in the fixed order in which each deck enters the shoe.
+const std::array<int, 52> &templateDeck();
+// Resource path of the face picture, or an empty string for a non-card.
+QString faceResource(int code);
+
+} // namespace cards

@@ -1,0 +1,188 @@
+#include "inifile.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <limits>
+
+namespace store {
+
+namespace {
+QList<QByteArray> splitLines(const QByteArray &bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.append(bytes.mid(start, i - start));
+            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(bytes.mid(start));
+    return lines;
+}
+} // namespace
+
+std::optional<int> parseInt32(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.isDigit() && c.unicode() < 128)
+            continue;
+        if (i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+')) && t.size() > 1)
+            continue;
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(v);
+}
+
+IniFile IniFile::parse(const QByteArray &raw)
+{
+    IniFile ini;
+    QByteArray bytes = raw;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    Section *current = nullptr;
+    for (const QByteArray &lineBytes : splitLines(bytes)) {
+        const QString line = QString::fromUtf8(lineBytes);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
+            continue;
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+            const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed();
+            current = ini.find(name);
+            if (!current) {
+                ini.m_sections.push_back({name, {}});
+                current = &ini.m_sections.back();
+            }
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!current || eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        if (key.isEmpty())
+            continue;
+        const QString value = line.mid(eq + 1);
+        bool replaced = false;
+        for (auto &e : current->entries) {
+            if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
+                e.second = value;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            current->entries.emplace_back(key, value);
+    }
+    return ini;
+}
+
+QByteArray IniFile::serialize() const
+{
+    QByteArray out;
+    for (const Section &s : m_sections) {
+        out += '[' + s.name.toUtf8() + "]\r\n";
+        for (const auto &e : s.entries)
+            out += e.first.toUtf8() + '=' + e.second.toUtf8() + "\r\n";
+    }
+    return out;
+}
+
+IniFile::Section *IniFile::find(const QString &name)
+{
+    for (Section &s : m_sections)
+        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+const IniFile::Section *IniFile::find(const QString &name) const
+{
+    return const_cast<IniFile *>(this)->find(name);
+}
+
+std::optional<QString> IniFile::value(const QString &section, const QString &key) const
+{
+    const Section *s = find(section);
+    if (!s)
+        return std::nullopt;
+    for (const auto &e : s->entries)
+        if (e.first.compare(key, Qt::CaseInsensitive) == 0)
+            return e.second;
+    return std::nullopt;
+}
+
+std::optional<int> IniFile::intValue(const QString &section, const QString &key) const
+{
+    const auto v = value(section, key);
+    if (!v)
+        return std::nullopt;
+    return parseInt32(*v);
+}
+
+void IniFile::setValue(const QString &section, const QString &key, const QString &value)
+{
+    // A value cannot hold a line break in this format; keep only its first line.
+    QString clean = value;
+    const qsizetype br = clean.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (br >= 0)
+        clean.truncate(br);
+    Section *s = find(section);
+    if (!s) {
+        m_sections.push_back({section, {}});
+        s = &m_sections.back();
+    }
+    for (auto &e : s->entries) {
+        if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
+            e.second = clean;
+            return;
+        }
+    }
+    s->entries.emplace_back(key, clean);
+}
+
+void IniFile::setInt(const QString &section, const QString &key, qint64 value)
+{
+    setValue(section, key, QString::number(value));
+}
+
+void IniFile::setFlag(const QString &section, const QString &key, bool value)
+{
+    setValue(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+IniFile readIniFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return IniFile::parse(f.readAll());
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+} // namespace store

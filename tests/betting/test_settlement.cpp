@@ -1,0 +1,134 @@
+#include "betting/settlement.h"
+
+#include <gtest/gtest.h>
+
+using namespace betting;
+
+namespace {
+CoupFacts coup(int p, int b, int c1 = 12, int c2 = 13, int c4 = 14, int c5 = 15, int c6 = 0)
+{
+    CoupFacts f;
+    f.ptotal = p;
+    f.btotal = b;
+    f.card1 = c1;
+    f.card2 = c2;
+    f.card4 = c4;
+    f.card5 = c5;
+    f.card6 = c6;
+    return f;
+}
+
+QStringList winLines(const Settlement &s)
+{
+    // As they end up in the win record: newest on top.
+    QStringList out;
+    for (const Credit &c : s.credits)
+        if (!c.winLine.isEmpty())
+            out.prepend(c.winLine);
+    return out;
+}
+} // namespace
+
+TEST(Settlement, ResultsReturnsAndRecords)
+{
+    struct Case {
+        const char *name;
+        CoupFacts facts;
+        Stakes stakes;
+        int cashBefore;
+        const char *letter;
+        int cashAfter;
+        QStringList lines;
+        const char *cashLine;
+    };
+    auto st = [](int p1, int b1, int p2, int b2, int p3, int b3, int pic) {
+        Stakes s;
+        s.p1cash = p1;
+        s.b1cash = b1;
+        s.p2cash = p2;
+        s.b2cash = b2;
+        s.p3cash = p3;
+        s.b3cash = b3;
+        s.picture_cash = pic;
+        return s;
+    };
+    const Case cases[] = {
+        {"tie refunds player and banker", coup(5, 5), st(10000, 20000, 1000, 0, 0, 0, 0), 0, "T", 39000,
+         {QStringLiteral("T승:+9,000")}, "39,000(8,000)"},
+        {"six-six tie loses super 6", coup(6, 6), st(0, 0, 0, 5000, 0, 0, 0), 100, "T", 100, {}, "100(-5,000)"},
+        {"banker six pays half", coup(5, 6), st(0, 10000, 0, 0, 0, 0, 0), 0, "S", 15000, {}, "15,000(5,000)"},
+        {"banker six with super 6", coup(5, 6), st(0, 1001, 0, 1000, 0, 0, 0), 0, "S", 14501,
+         {QStringLiteral("S승:+14,501")}, "14,501(12,500)"},
+        {"banker seven no commission", coup(5, 7), st(0, 10000, 0, 0, 0, 0, 0), 0, "B", 20000,
+         {QStringLiteral("B승:+20,000")}, "20,000(10,000)"},
+        {"player wins", coup(8, 2), st(3000, 0, 0, 0, 0, 0, 0), 0, "P", 6000, {QStringLiteral("P승:+6,000")},
+         "6,000(3,000)"},
+        {"lost player stake", coup(5, 7), st(10000, 0, 0, 0, 0, 0, 0), 990000, "B", 990000, {},
+         "990,000(-10,000)"},
+        {"no stakes", coup(1, 2), st(0, 0, 0, 0, 0, 0, 0), 7, "B", 7, {}, "7(0)"},
+        {"picture needs a banker third card", coup(1, 2, 12, 13, 14, 15, 0), st(0, 0, 0, 0, 0, 0, 1000), 0, "B", 0,
+         {}, "0(-1,000)"},
+        {"picture on a queen", coup(1, 2, 12, 13, 14, 15, 302), st(0, 0, 0, 0, 0, 0, 1000), 0, "B", 9000,
+         {QStringLiteral("픽처승:+9,000")}, "9,000(8,000)"},
+        {"four lines in order", coup(1, 7, 13, 23, 101, 401, 203), st(0, 1000, 0, 0, 1000, 1000, 1000), 0, "B",
+         2000 + 12000 + 12000 + 9000,
+         {QStringLiteral("픽처승:+9,000"), QStringLiteral("B페어승:+12,000"), QStringLiteral("P페어승:+12,000"),
+          QStringLiteral("B승:+2,000")},
+         "35,000(31,000)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Settlement s = settle(c.facts, c.stakes, c.cashBefore);
+        EXPECT_EQ(s.gameLetter, QString::fromLatin1(c.letter));
+        EXPECT_EQ(s.cashAfter, c.cashAfter);
+        EXPECT_EQ(winLines(s), c.lines);
+        EXPECT_EQ(s.cashLine, QString::fromUtf8(c.cashLine));
+        EXPECT_EQ(s.profit, s.wintotal - s.totalbet);
+    }
+}
+
+TEST(Settlement, BannersAndStatusText)
+{
+    Settlement b = settle(coup(5, 7), {}, 0);
+    EXPECT_EQ(b.bwinText, QStringLiteral("7점수로 뱅커승리입니다."));
+    EXPECT_EQ(b.pwinText, QStringLiteral("5점수로 패배입니다."));
+    EXPECT_EQ(b.bwinColour, BannerColour::Red);
+    EXPECT_EQ(b.pwinColour, BannerColour::Black);
+    EXPECT_EQ(b.guide, QStringLiteral("총배팅액:0\r\n순상금액:0"));
+
+    Settlement t = settle(coup(4, 4), {}, 0);
+    EXPECT_EQ(t.bwinText, QStringLiteral("4점수로 타이입니다."));
+    EXPECT_EQ(t.pwinText, QStringLiteral("4점수로 타이입니다."));
+    EXPECT_EQ(t.bwinColour, BannerColour::Green);
+    EXPECT_EQ(t.pwinColour, BannerColour::Green);
+
+    Settlement s6 = settle(coup(2, 6), {}, 0);
+    EXPECT_EQ(s6.bwinText, QStringLiteral("6수퍼식스로 뱅커승리입니다."));
+    EXPECT_EQ(s6.bwinColour, BannerColour::Red);
+
+    Settlement p = settle(coup(9, 0), {}, 0);
+    EXPECT_EQ(p.bwinText, QStringLiteral("0점수로 패배입니다."));
+    EXPECT_EQ(p.pwinText, QStringLiteral("9점수로 플레이어승리입니다."));
+    EXPECT_EQ(p.pwinColour, BannerColour::Blue);
+}
+
+TEST(Settlement, PairTest)
+{
+    EXPECT_TRUE(isPair(13, 23));
+    EXPECT_FALSE(isPair(13, 14));
+    EXPECT_FALSE(isPair(19, 102));
+    EXPECT_TRUE(isPair(101, 401));
+    EXPECT_FALSE(isPair(101, 102));
+    EXPECT_FALSE(isPair(11, 101));
+    EXPECT_TRUE(isPair(10, 40));
+}
+
+TEST(Settlement, LargeStakesSaturateInsteadOfWrapping)
+{
+    Stakes s;
+    s.b2cash = 200000000; // 13 × this is beyond 32 bits
+    const Settlement out = settle(coup(1, 6), s, 2000000000);
+    EXPECT_EQ(out.cashAfter, 2147483647);
+    EXPECT_EQ(out.wintotal, 2600000000LL);
+    EXPECT_EQ(out.credits.front().winLine, QStringLiteral("S승:+2,600,000,000"));
+}
