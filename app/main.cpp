@@ -1,0 +1,78 @@
+#include "tform1.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QTranslator>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("baccarat"));
+    QFont font(QStringLiteral("NanumGothic"));
+    font.setPixelSize(14);
+    app.setFont(font);
+
+    // Korean captions on the standard Yes / No / Cancel buttons.
+    QTranslator qtKorean;
+    if (qtKorean.load(QLocale(QLocale::Korean), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtKorean);
+
+    TForm1 Form1;
+    Form1.m_formShowOnShow = true;
+
+    // SIGTERM, SIGINT and the end of the desktop session leave the way a
+    // destroyed window does: stakes refunded, table saved, exit status 0.
+    auto leave = [&Form1]() {
+        Form1.FormDestroy(&Form1);
+        ::_exit(0);
+    };
+    std::function<void()> whenIdle;
+    whenIdle = [&]() {
+        // Never in the middle of a handler that is yielding (a settlement
+        // half paid): wait until it has finished.
+        if (Form1.yieldDepth() > 0)
+            QTimer::singleShot(20, &Form1, whenIdle);
+        else
+            leave();
+    };
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
+        ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
+        auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&]() {
+            char c;
+            [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
+            whenIdle();
+        });
+        struct sigaction sa = {};
+        sa.sa_handler = onSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGINT, &sa, nullptr);
+        sigaction(SIGHUP, &sa, nullptr);
+    }
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, [&](QSessionManager &) { whenIdle(); });
+
+    Form1.FormCreate(&Form1);
+    Form1.show();
+    return app.exec();
+}

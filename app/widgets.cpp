@@ -1,0 +1,154 @@
+#include "widgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+Panel::Panel(const QString &caption, QWidget *parent)
+    : QLabel(caption, parent)
+{
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    applyStyle();
+}
+
+void Panel::setColours(const QColor &background, const QColor &text)
+{
+    m_background = background;
+    m_text = text;
+    applyStyle();
+}
+
+void Panel::setFontPixels(int px, bool bold)
+{
+    m_fontPx = px;
+    m_bold = bold;
+    applyStyle();
+}
+
+void Panel::applyStyle()
+{
+    setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; font-size: %3px; font-weight: %4; }")
+                      .arg(m_background.alpha() == 0 ? QStringLiteral("transparent") : m_background.name(QColor::HexArgb),
+                           m_text.name(QColor::HexArgb))
+                      .arg(m_fontPx)
+                      .arg(m_bold ? QStringLiteral("bold") : QStringLiteral("normal")));
+}
+
+void Panel::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        Q_EMIT clicked();
+    QLabel::mouseReleaseEvent(e);
+}
+
+void Panel::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        Q_EMIT doubleClicked();
+    QLabel::mouseDoubleClickEvent(e);
+}
+
+Picture::Picture(QWidget *parent)
+    : QLabel(parent)
+{
+    setAlignment(Qt::AlignCenter);
+}
+
+void Picture::setPicture(const QImage &image)
+{
+    m_image = image;
+    setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+}
+
+void Picture::clearPicture()
+{
+    setPicture(QImage());
+}
+
+void Picture::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        Q_EMIT clicked();
+    QLabel::mouseReleaseEvent(e);
+}
+
+RoadGrid::RoadGrid(int columns, int rows, int cellPx, QWidget *parent)
+    : QWidget(parent)
+    , m_columns(columns)
+    , m_rows(rows)
+    , m_cell(cellPx)
+    , m_marks(columns * cellPx, rows * cellPx, QImage::Format_ARGB32_Premultiplied)
+{
+    m_marks.fill(Qt::transparent);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedHeight(rows * cellPx + 2);
+}
+
+QRect RoadGrid::cellRect(int column, int row) const
+{
+    if (column < 0 || row < 0 || column >= m_columns || row >= m_rows)
+        return {};
+    return QRect(1 + column * m_cell, 1 + row * m_cell, m_cell, m_cell);
+}
+
+void RoadGrid::paintMark(int column, int row, const QImage &mark)
+{
+    const QRect r = cellRect(column, row);
+    if (r.isEmpty() || mark.isNull())
+        return;
+    QPainter p(&m_marks);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(r.translated(-1, -1), mark);
+    p.end();
+    update(r);
+}
+
+void RoadGrid::clearMarks()
+{
+    m_marks.fill(Qt::transparent);
+    update();
+}
+
+void RoadGrid::render(QPainter &p) const
+{
+    p.fillRect(QRect(0, 0, width(), height()), Qt::white);
+    QPen dotted(QColor(150, 150, 150));
+    dotted.setStyle(Qt::DotLine);
+    p.setPen(dotted);
+    const int w = width() - 2, h = height() - 2;
+    for (int c = 0; c <= m_columns && c * m_cell <= w; ++c)
+        p.drawLine(1 + c * m_cell, 1, 1 + c * m_cell, 1 + qMin(h, m_rows * m_cell));
+    for (int r = 0; r <= m_rows && r * m_cell <= h; ++r)
+        p.drawLine(1, 1 + r * m_cell, 1 + qMin(w, m_columns * m_cell), 1 + r * m_cell);
+    p.drawImage(QPoint(1, 1), m_marks, QRect(0, 0, w, h));
+    p.setPen(QColor(90, 90, 90));
+    p.drawRect(0, 0, width() - 1, height() - 1);
+}
+
+void RoadGrid::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    render(p);
+}
+
+QImage RoadGrid::snapshot() const
+{
+    QImage img(size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    render(p);
+    return img;
+}
+
+void RoadGrid::drawStored(const QImage &picture)
+{
+    if (picture.isNull())
+        return;
+    // Drawn at its own scale: the stored picture's client part lands on the
+    // same cells it was taken from, so marks never drift from save to save.
+    QPainter p(&m_marks);
+    p.drawImage(QPoint(0, 0), picture, QRect(1, 1, picture.width() - 2, picture.height() - 2));
+    p.end();
+    update();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// Small widgets the table is built from. They only show things; the window
+// decides what they show.
+#include <QImage>
+#include <QLabel>
+#include <QWidget>
+
+// A captioned, coloured panel that reports clicks (the bet areas, banners,
+// title panels and bars of the table).
+class Panel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit Panel(const QString &caption = {}, QWidget *parent = nullptr);
+    void setColours(const QColor &background, const QColor &text);
+    QColor background() const { return m_background; }
+    QColor textColour() const { return m_text; }
+    void setFontPixels(int px, bool bold = true);
+
+Q_SIGNALS:
+    void clicked();
+    void doubleClicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+
+private:
+    void applyStyle();
+    QColor m_background = Qt::transparent;
+    QColor m_text = Qt::white;
+    int m_fontPx = 14;
+    bool m_bold = true;
+};
+
+// A picture holder (card positions, card backs, prediction pictures). An empty
+// picture shows nothing.
+class Picture : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit Picture(QWidget *parent = nullptr);
+    void setPicture(const QImage &image);
+    void clearPicture();
+    QImage picture() const { return m_image; }
+    bool hasPicture() const { return !m_image.isNull(); }
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    QImage m_image;
+};
+
+// One scoreboard grid. Marks are painted once into an off-screen image that
+// survives any repaint of the window; clearing the image is the only way to
+// wipe them. Cells outside the grid are silently not painted.
+class RoadGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    RoadGrid(int columns, int rows, int cellPx, QWidget *parent = nullptr);
+    int columns() const { return m_columns; }
+    int rows() const { return m_rows; }
+    int cellPx() const { return m_cell; }
+    // Pixel rectangle of a cell in widget coordinates, empty outside the grid.
+    QRect cellRect(int column, int row) const;
+    void paintMark(int column, int row, const QImage &mark);
+    void clearMarks();
+    // The grid as it is shown (cells, lines and marks), at the widget's size.
+    QImage snapshot() const;
+    // Paints a stored grid picture back over the client area.
+    void drawStored(const QImage &picture);
+    const QImage &marks() const { return m_marks; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    void render(QPainter &p) const;
+    int m_columns, m_rows, m_cell;
+    QImage m_marks;
+};

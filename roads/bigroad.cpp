@@ -1,0 +1,70 @@
+#include "bigroad.h"
+
+namespace roads {
+
+int pictureFor(Entry entry)
+{
+    switch (entry) {
+    case Entry::Banker:
+        return RedDisc;
+    case Entry::Player:
+        return BlueDisc;
+    case Entry::Super6:
+        return RedSix;
+    case Entry::Tie:
+        return GreenStar;
+    }
+    return 0;
+}
+
+Mark BigRoad::record(Entry entry)
+{
+    if (entry == Entry::Banker || entry == Entry::Super6)
+        rg1 = 0;
+    else if (entry == Entry::Player)
+        rg1 = 1;
+    const bool firstMark = cursor.count == 0 || cursor.count == -1;
+    if (cursor.count == 0)
+        cursor.column = cursor.row = cursor.rowCopy = -1;
+    if (cursor.count == -1) {
+        cursor.row = cursor.rowCopy = -1;
+        cursor.count = 0;
+        cursor.column = entry == Entry::Player ? -1 : 0;
+    }
+    ++cursor.count;
+    ++cursor.row;
+    ++cursor.rowCopy;
+    placeInColumn(cursor, kRows, rg1 != rg2);
+    if (firstMark)
+        cursor.column = cursor.row = cursor.rowCopy = 0;
+    mainbox.prepend(cellText(cursor.column, cursor.row));
+    return {cursor.column, cursor.row, pictureFor(entry)};
+}
+
+void BigRoad::finish(Entry entry)
+{
+    if (entry == Entry::Banker || entry == Entry::Super6)
+        rg2 = 0;
+    else if (entry == Entry::Player)
+        rg2 = 1;
+}
+
+Mark BeadPlate::record(int picture)
+{
+    if (cursor.count == 0) {
+        cursor.column = 0;
+        cursor.row = cursor.rowCopy = -1;
+    }
+    ++cursor.count;
+    ++cursor.row;
+    ++cursor.rowCopy;
+    if (cursor.rowCopy + 1 > kRows) {
+        cursor.row = 0;
+        ++cursor.column;
+        cursor.rowCopy = 0;
+    }
+    mainbox2.prepend(cellText(cursor.column, cursor.row));
+    return {cursor.column, cursor.row, picture};
+}
+
+} // namespace roads

@@ -1,0 +1,52 @@
+#pragma once
+// The big road and the bead plate.
+#include "cursor.h"
+
+#include <QStringList>
+
+namespace roads {
+
+enum class Entry { Banker, Player, Super6, Tie };
+
+// Mark pictures, by the number of their image on the table.
+enum MarkPicture {
+    RedDisc = 1,
+    BlueDisc = 2,
+    RedSix = 9,
+    GreenStar = 15,
+};
+
+class BigRoad
+{
+public:
+    static constexpr int kRows = 9;
+
+    Cursor cursor;       // SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4
+    int rg1 = -1;        // colour of the entry being recorded (0 Banker, 1 Player)
+    int rg2 = -1;        // colour of the last Banker, Super 6 or Player entry
+    QStringList mainbox; // cell texts, newest first
+
+    // Steps 2 … 7 of a recording: colour, start values, placement and the
+    // cell text. The first mark of an empty road, and the first after a new
+    // shoe (count -1), always lands at column 0, row 0.
+    Mark record(Entry entry);
+    // Last step of a recording: remember the colour (a tie changes nothing).
+    void finish(Entry entry);
+    // A burned new shoe: the next entry restarts the road.
+    void restart() { cursor.count = -1; }
+};
+
+class BeadPlate
+{
+public:
+    static constexpr int kRows = 6;
+    Cursor cursor;        // SpinEdit11, SpinEdit22, SpinEdit33, SpinEdit44
+    QStringList mainbox2; // cell texts, newest first
+
+    // Fills six-cell columns in the order of the results.
+    Mark record(int picture);
+};
+
+int pictureFor(Entry entry);
+
+} // namespace roads

@@ -1,0 +1,101 @@
+#pragma once
+// Helpers for end-to-end tests: a copy of the game in a temporary folder,
+// driven through the real X server with xdotool.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace e2e {
+
+inline QString run(const QString &program, const QStringList &args, int timeoutMs = 10000)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+inline void sleepMs(int ms)
+{
+    QThread::msleep(ulong(ms));
+}
+
+// Waits until a visible window whose name matches the pattern exists.
+inline QString waitForWindow(const QString &pattern, int timeoutMs = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        const QString ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                           QStringLiteral("--name"), pattern});
+        if (!ids.isEmpty())
+            return ids.split(QLatin1Char('\n')).last();
+        sleepMs(100);
+    }
+    return {};
+}
+
+inline void key(const QString &keys)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+}
+
+inline void screenshot(const QString &name)
+{
+    QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
+    run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                   QStringLiteral(ARTEFACT_DIR "/") + name + QStringLiteral(".png")});
+}
+
+// A copy of the game alone in a fresh folder.
+struct Game {
+    QTemporaryDir dir;
+    QProcess process;
+    QString exe;
+
+    Game()
+    {
+        exe = dir.path() + QStringLiteral("/baccarat");
+        QFile::copy(QStringLiteral(BACCARAT_EXE), exe);
+    }
+    void writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(dir.path() + QLatin1Char('/') + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+    QByteArray readFile(const QString &name) const
+    {
+        QFile f(dir.path() + QLatin1Char('/') + name);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    void start()
+    {
+        process.setWorkingDirectory(dir.path());
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(exe, {});
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+    ~Game()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+};
+
+inline bool haveDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
+} // namespace e2e

@@ -1,0 +1,47 @@
+#pragma once
+// A table window in a temporary folder, with no pauses and questions answered
+// by the test.
+#include "tform1.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        makeWindow();
+    }
+
+    void makeWindow()
+    {
+        w = std::make_unique<TForm1>();
+        w->setDirectory(dir.path());
+        w->m_pauseMs = 0;
+        w->m_fullScreen = false;
+        w->m_rng.seed(12345);
+        w->m_ask = [this](const QString &text, QMessageBox::StandardButtons) {
+            questions << text;
+            return nextAnswer;
+        };
+        w->m_openUrl = [this](const QString &url) { opened << url; };
+        w->show();
+    }
+
+    // Puts a shoe in place, next card first.
+    void setShoe(const std::vector<int> &codes)
+    {
+        w->ListBox3.clear();
+        for (int c : codes)
+            w->ListBox3 << QString::number(c);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TForm1> w;
+    QStringList questions;
+    QStringList opened;
+    QMessageBox::StandardButton nextAnswer = QMessageBox::No;
+};
