@@ -142,14 +142,6 @@ QMessageBox::StandardButton TForm1::ask(const QString &text, QMessageBox::Standa
     return answer;
 }
 
-void TForm1::openLink(const QString &url)
-{
-    if (m_openUrl)
-        m_openUrl(url);
-    else
-        QDesktopServices::openUrl(QUrl(url));
-}
-
 void TForm1::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
@@ -240,7 +232,8 @@ void TForm1::FormShow(QObject *Sender)
 void TForm1::FormCloseQuery(QObject *Sender, bool &CanClose)
 {
     SpeedButton3->hide();
-    save_picClick(Sender);
+    if (m_loaded)
+        save_picClick(Sender);
     yield();
     if (Panel2->isEnabled()) {
         zero_bettingClick(Sender);
@@ -267,7 +260,8 @@ void TForm1::FormCloseQuery(QObject *Sender, bool &CanClose)
             yield();
         }
     }
-    savefClick(Sender);
+    if (m_loaded)
+        savefClick(Sender);
     yield();
     autogame1->hide();
     autogame11->show();
@@ -297,8 +291,12 @@ void TForm1::FormDestroy(QObject *Sender)
     if (!SpeedButton3->isHidden()) {
         zero_bettingClick(Sender);
         yield();
-        savefClick(Sender);
-        yield();
+        // Before the saved table was restored there is nothing of this run
+        // worth saving, and saving would overwrite the player's saved table.
+        if (m_loaded) {
+            savefClick(Sender);
+            yield();
+        }
         releaseHotkeys();
     }
 }

@@ -144,6 +144,7 @@ public:
 
     // ---- global hotkeys ---------------------------------------------------------
     void HotKeyPressed(qint64 id);
+    int hotkeyCount() const;
     int MY_ID1 = 0, MY_ID2 = 0, MY_ID3 = 0, MY_ID4 = 0, MY_ID5 = 0, MY_ID6 = 0, MY_ID8 = 0;
 
     // ---- widgets ------------------------------------------------------------------
@@ -263,6 +264,24 @@ private:
     void showThirdCard(int code, Picture *image, Picture *cover, const QString &text);
     QMessageBox::StandardButton ask(const QString &text, QMessageBox::StandardButtons buttons);
 
+    struct IntField {
+        QString key;
+        int *value;
+        int items; // a choice group's item count, 0 for a plain integer
+    };
+    // The road cursors, counters, run counters and flags under their keys.
+    QList<IntField> cursorFields();
+    struct ListFile {
+        QString name;
+        struct Access {
+            std::function<QStringList()> get;
+            std::function<void(const QStringList &)> set;
+        } access;
+    };
+    QList<ListFile> listFiles();
+    bool writeFile(const QString &name, const QByteArray &bytes);
+    void restoreBannerColours();
+    void restoreSwapState();
     void initRoads();
     void restartBigRoad();
     void recordEntry(roads::Entry entry);
@@ -280,6 +299,8 @@ private:
     QList<roads::Entry> m_pendingEntries;
     int m_yieldDepth = 0;
     bool m_shown = false;
+    bool m_loaded = false;
+    QString m_button26Caption = QStringLiteral("test"), m_button27Caption = QStringLiteral("php test");
     bool m_closing = false;
     GlobalHotkeys *m_hotkeys = nullptr;
 };

@@ -1,0 +1,61 @@
+#include "remoteconfig.h"
+
+#include "store/inifile.h"
+
+#include <QUrl>
+
+namespace remote {
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines.append(text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+RemoteConfig parseConfig(const QString &text)
+{
+    RemoteConfig c;
+    c.lines = splitLines(text);
+    const QStringList &l = c.lines;
+    if (l.size() < 1)
+        return c;
+    c.programName = l[0];
+    if (l.size() < 2)
+        return c;
+    c.homePage = l[1];
+    if (l.size() < 3)
+        return c;
+    c.exitLink = l[2];
+    std::optional<int> *amounts[4] = {&c.minbet, &c.maxbet, &c.maxbet2, &c.maxbet3};
+    for (int i = 0; i < 4; ++i) {
+        if (l.size() < 4 + i)
+            return c;
+        const auto v = store::parseInt32(l[3 + i]);
+        if (!v)
+            return c;
+        *amounts[i] = *v;
+    }
+    return c;
+}
+
+bool isWebLink(const QString &url)
+{
+    const QUrl u(url.trimmed(), QUrl::StrictMode);
+    const QString scheme = u.scheme().toLower();
+    return u.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !u.host().isEmpty();
+}
+
+} // namespace remote
