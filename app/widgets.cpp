@@ -34,6 +34,12 @@ void Panel::applyStyle()
                       .arg(m_bold ? QStringLiteral("bold") : QStringLiteral("normal")));
 }
 
+void Panel::mousePressEvent(QMouseEvent *e)
+{
+    // Accepting the press is what delivers the release (the click) here.
+    e->accept();
+}
+
 void Panel::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
@@ -63,6 +69,11 @@ void Picture::setPicture(const QImage &image)
 void Picture::clearPicture()
 {
     setPicture(QImage());
+}
+
+void Picture::mousePressEvent(QMouseEvent *e)
+{
+    e->accept();
 }
 
 void Picture::mouseReleaseEvent(QMouseEvent *e)

@@ -81,13 +81,15 @@ QString openSealed(const QString &sealed, const QByteArray &key)
     if (!decoded)
         return {};
     QByteArray bytes = decoded.decoded;
-    if (bytes.size() < 4)
+    const qsizetype received = bytes.size();
+    if (received < 4)
         return {};
     if (bytes.size() % 8)
         bytes.append(8 - bytes.size() % 8, '\0');
     cryptBlocks(bytes, bf, BF_DECRYPT);
     const qint32 length = qint32(loadLE(reinterpret_cast<const unsigned char *>(bytes.constData())));
-    if (length <= 0 || qint64(length) > bytes.size() - 4)
+    // The text must lie within the bytes received, not in the zero fill.
+    if (length <= 0 || qint64(length) > received - 4)
         return {};
     return QString::fromUtf8(bytes.constData() + 4, length);
 }
