@@ -145,6 +145,8 @@ public:
     // ---- global hotkeys ---------------------------------------------------------
     void HotKeyPressed(qint64 id);
     int hotkeyCount() const;
+    // Captions of the two developer buttons on a hidden panel.
+    QString m_button26Caption = QStringLiteral("test"), m_button27Caption = QStringLiteral("php test");
     int MY_ID1 = 0, MY_ID2 = 0, MY_ID3 = 0, MY_ID4 = 0, MY_ID5 = 0, MY_ID6 = 0, MY_ID8 = 0;
 
     // ---- widgets ------------------------------------------------------------------
@@ -300,7 +302,6 @@ private:
     int m_yieldDepth = 0;
     bool m_shown = false;
     bool m_loaded = false;
-    QString m_button26Caption = QStringLiteral("test"), m_button27Caption = QStringLiteral("php test");
     bool m_closing = false;
     GlobalHotkeys *m_hotkeys = nullptr;
 };
