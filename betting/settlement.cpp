@@ -6,12 +6,16 @@ namespace betting {
 
 bool isPair(int first, int second)
 {
-    QString a = QString::number(first), b = QString::number(second);
-    if ((a.size() == 3 && b.size() == a.size()) || (a.size() == 2 && b.size() == a.size())) {
-        a = a.right(1);
-        b = b.right(1);
-    }
-    return a == b;
+    // Texts of two or three characters compare by their last character, any
+    // other texts as a whole; done on the numbers, which is the same for the
+    // non-negative values card slots hold.
+    if (first < 0 || second < 0)
+        return first == second;
+    auto length = [](int v) { return v >= 100 ? (v >= 1000 ? 4 : 3) : (v >= 10 ? 2 : 1); };
+    const int la = length(first), lb = length(second);
+    if (la == lb && (la == 2 || la == 3))
+        return first % 10 == second % 10;
+    return first == second;
 }
 
 Settlement settle(const CoupFacts &coup, const Stakes &s, int mycash)

@@ -37,7 +37,7 @@ bool isCode(int value)
 
 static int digits(int v)
 {
-    return QString::number(v).size();
+    return v >= 100 ? 3 : (v >= 10 ? 2 : 1);
 }
 
 bool sameRank(int a, int b)

@@ -3,6 +3,7 @@
 #include "cardcode.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace cards {
 
@@ -17,12 +18,53 @@ int drawTrim(Rng &rng)
     return drawIndex(rng, 9) + 1;
 }
 
-std::vector<int> buildShoe(Rng &rng, const std::function<void()> &onStep)
+namespace {
+// The shuffle removes cards from the middle of a list while keeping the order
+// of the rest. Finding the k-th card still there through a Fenwick tree takes
+// a few steps instead of shifting the whole list at every draw.
+class RemainingList
 {
-    auto step = [&]() {
-        if (onStep)
-            onStep();
-    };
+public:
+    // A Fenwick tree over the positions counts the cards still there.
+    explicit RemainingList(const std::vector<int> &items)
+        : m_items(items)
+        , m_tree(items.size() + 1)
+        , m_left(int(items.size()))
+    {
+        for (std::size_t i = 1; i < m_tree.size(); ++i)
+            m_tree[i] = int(i & (~i + 1));
+        while (m_top * 2 <= items.size())
+            m_top *= 2;
+    }
+    int size() const { return m_left; }
+    // Removes and returns the k-th remaining item (0-based).
+    int take(int k)
+    {
+        std::size_t pos = 0;
+        const std::size_t n = m_tree.size();
+        for (std::size_t step = m_top; step > 0; step >>= 1) {
+            const std::size_t next = pos + step;
+            if (next < n && m_tree[next] <= k) {
+                pos = next;
+                k -= m_tree[next];
+            }
+        }
+        for (std::size_t i = pos + 1; i < n; i += i & (~i + 1))
+            --m_tree[i];
+        --m_left;
+        return m_items[pos];
+    }
+
+private:
+    std::vector<int> m_items;
+    std::vector<int> m_tree;
+    std::size_t m_top = 1;
+    int m_left;
+};
+
+template<typename Step>
+std::vector<int> build(Rng &rng, Step step)
+{
     std::vector<int> list2;
     list2.reserve(kShoeSize);
     for (int d = 0; d < kDecks; ++d) {
@@ -34,17 +76,18 @@ std::vector<int> buildShoe(Rng &rng, const std::function<void()> &onStep)
     std::vector<int> list3 = list2;
     step();
 
+    // Passes 1 and 2: repeatedly move a random card of the source to the end
+    // of the other list.
     auto randomPass = [&]() {
+        RemainingList source(list3);
         list2.clear();
         step();
-        const std::size_t total = list3.size();
-        for (std::size_t i = 0; i < total; ++i) {
-            const int k = drawIndex(rng, int(list3.size()));
+        while (source.size() > 0) {
+            const int k = drawIndex(rng, source.size());
             step();
-            list2.push_back(list3[std::size_t(k)]);
+            list2.push_back(source.take(k));
             step();
-            list3.erase(list3.begin() + k);
-            step();
+            step(); // the card leaves the source list
         }
     };
     randomPass();
@@ -53,21 +96,29 @@ std::vector<int> buildShoe(Rng &rng, const std::function<void()> &onStep)
     randomPass();
 
     // Pass 3 moves list2 back into list3; the first card moved is always
-    // list2's item 0.
+    // list2's item 0, every later one is drawn.
+    RemainingList source(list2);
     list3.clear();
     step();
     int k = 0;
-    while (!list2.empty()) {
-        list3.push_back(list2[std::size_t(k)]);
+    while (source.size() > 0) {
+        list3.push_back(source.take(k));
         step();
-        list2.erase(list2.begin() + k);
-        step();
-        if (!list2.empty()) {
-            k = drawIndex(rng, int(list2.size()));
+        step(); // the card leaves list2
+        if (source.size() > 0) {
+            k = drawIndex(rng, source.size());
             step();
         }
     }
     return list3;
+}
+} // namespace
+
+std::vector<int> buildShoe(Rng &rng, const std::function<void()> &onStep)
+{
+    if (!onStep)
+        return build(rng, [] {});
+    return build(rng, [&onStep] { onStep(); });
 }
 
 BurnResult burnAndTrim(std::vector<int> &shoe, Rng &rng)
