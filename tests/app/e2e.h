@@ -74,8 +74,7 @@ struct Game {
     QByteArray readFile(const QString &name) const
     {
         QFile f(dir.path() + QLatin1Char('/') + name);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     void start()
     {
