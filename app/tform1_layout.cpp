@@ -126,7 +126,7 @@ void TForm1::buildTopBar(QWidget *parent)
         value->setColours(Qt::black, kGold);
         value->setFontPixels(17);
         value->setFixedSize(130, 32);
-        value->setStyleSheet(value->styleSheet() + QStringLiteral(" QLabel { border: 1px solid #b89b5e; }"));
+        value->setBorder(QStringLiteral("1px solid #b89b5e"));
         h->addWidget(title);
         h->addWidget(value);
         h->addSpacing(10);
@@ -163,7 +163,7 @@ void TForm1::buildTable(QWidget *parent)
     guide1 = new Panel(QString(), Panel51);
     guide1->setColours(QColor(30, 24, 12), Qt::white);
     guide1->setFixedHeight(46);
-    guide1->setStyleSheet(guide1->styleSheet() + QStringLiteral(" QLabel { border: 1px solid #b89b5e; }"));
+    guide1->setBorder(QStringLiteral("1px solid #b89b5e"));
     auto *g1 = new QVBoxLayout(guide1);
     g1->setContentsMargins(2, 0, 2, 0);
     guide2 = new QLabel(guide1);
@@ -204,8 +204,7 @@ void TForm1::buildTable(QWidget *parent)
         area->setFontPixels(20);
         area->setMinimumHeight(44);
         area->setCursor(Qt::PointingHandCursor);
-        area->setStyleSheet(area->styleSheet()
-                            + QStringLiteral(" QLabel { border: 2px solid %1; border-top: none; }").arg(d.colour.name()));
+        area->setBorder(QStringLiteral("2px solid %1").arg(d.colour.name()));
         auto *inner = new QToolButton(area);
         inner->setAutoRaise(true);
         inner->setFocusPolicy(Qt::NoFocus);
@@ -451,7 +450,7 @@ void TForm1::buildDialogs()
     last_game = new Panel(QString(), this);
     last_game->setColours(QColor(0, 110, 40), Qt::white);
     last_game->setFixedSize(300, 190);
-    last_game->setStyleSheet(last_game->styleSheet() + QStringLiteral(" QLabel { border: 3px solid #e6c878; }"));
+    last_game->setBorder(QStringLiteral("3px solid #e6c878"));
     {
         auto *v = new QVBoxLayout(last_game);
         v->setContentsMargins(10, 8, 10, 8);

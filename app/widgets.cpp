@@ -25,13 +25,22 @@ void Panel::setFontPixels(int px, bool bold)
     applyStyle();
 }
 
+void Panel::setBorder(const QString &border)
+{
+    m_border = border;
+    applyStyle();
+}
+
 void Panel::applyStyle()
 {
-    setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; font-size: %3px; font-weight: %4; }")
+    // Declarations without a selector style this panel only, not the panels
+    // and labels it holds.
+    setStyleSheet(QStringLiteral("background-color: %1; color: %2; font-size: %3px; font-weight: %4; border: %5;")
                       .arg(m_background.alpha() == 0 ? QStringLiteral("transparent") : m_background.name(QColor::HexArgb),
                            m_text.name(QColor::HexArgb))
                       .arg(m_fontPx)
-                      .arg(m_bold ? QStringLiteral("bold") : QStringLiteral("normal")));
+                      .arg(m_bold ? QStringLiteral("bold") : QStringLiteral("normal"),
+                           m_border.isEmpty() ? QStringLiteral("none") : m_border));
 }
 
 void Panel::mousePressEvent(QMouseEvent *e)

@@ -16,6 +16,8 @@ public:
     QColor background() const { return m_background; }
     QColor textColour() const { return m_text; }
     void setFontPixels(int px, bool bold = true);
+    // A CSS border such as "2px solid #b89b5e"; empty for none.
+    void setBorder(const QString &border);
 
 Q_SIGNALS:
     void clicked();
@@ -30,6 +32,7 @@ private:
     void applyStyle();
     QColor m_background = Qt::transparent;
     QColor m_text = Qt::white;
+    QString m_border;
     int m_fontPx = 14;
     bool m_bold = true;
 };

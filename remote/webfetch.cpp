@@ -15,6 +15,11 @@ QString fetchText(const QString &url, int timeoutMs)
     const QUrl u(url);
     if (!u.isValid())
         return {};
+    // Names under .invalid never resolve (RFC 6761); an unconfigured copy
+    // points there, and asking the resolver could hold up the start.
+    const QString host = u.host().toLower();
+    if (host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid")))
+        return {};
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     QNetworkAccessManager manager;
     manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);

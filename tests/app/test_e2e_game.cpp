@@ -1,0 +1,223 @@
+// The whole game as a player meets it, with the real timers, in a copy of the
+// game in a temporary folder. Screens are kept in test-artefacts/.
+#include "betting/amount.h"
+#include "betting/settlement.h"
+#include "e2e.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPoint>
+#include <QRegularExpression>
+#include <functional>
+
+using namespace e2e;
+
+namespace {
+// The sample configuration names the table "Pellam 바카라 연습 테이블".
+const QString kTitle = QStringLiteral("^Pellam");
+
+// Where things are on a 1920 × 1080 screen.
+const QPoint kExit(47, 24), kRecharge(1184, 738), kChip1000(734, 738), kChip10000(824, 738);
+const QPoint kPlayer(576, 433), kBanker(881, 433), kTie(576, 516), kSuper6(881, 516), kPlayerPair(576, 597),
+    kBankerPair(881, 597), kPicture(729, 680);
+
+void click(const QPoint &p)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                                    QStringLiteral("click"), QStringLiteral("1")});
+    sleepMs(150);
+}
+
+QStringList lines(const QByteArray &bytes)
+{
+    QStringList out;
+    for (const QByteArray &l : bytes.split('\n'))
+        if (!l.trimmed().isEmpty())
+            out << QString::fromUtf8(l.trimmed());
+    return out;
+}
+
+QString iniValue(const QByteArray &ini, const QByteArray &key)
+{
+    for (const QByteArray &l : ini.split('\n'))
+        if (l.startsWith(key + '='))
+            return QString::fromUtf8(l.mid(key.size() + 1).trimmed());
+    return {};
+}
+
+// Waits until a file's content satisfies a test (the game saves on its own).
+bool waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        if (done())
+            return true;
+        sleepMs(250);
+    }
+    return done();
+}
+
+// The chip bar turns from grey to its colours when betting opens.
+QColor pixel(const QPoint &p)
+{
+    const QString out = run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                      QStringLiteral("-crop"),
+                                                      QStringLiteral("1x1+%1+%2").arg(p.x()).arg(p.y()),
+                                                      QStringLiteral("txt:-")});
+    // "0,0: (…)  #1E50C8  srgb(30,80,200)" after a header line.
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("0,0:.*srgb\\((\\d+),(\\d+),(\\d+)\\)")).match(out);
+    return m.hasMatch() ? QColor(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QColor();
+}
+
+bool waitForBetting(int timeoutMs)
+{
+    return waitFor([] {
+        const QColor c = pixel(kChip10000 + QPoint(-25, 0));
+        return c.isValid() && c.blue() > 150 && c.red() < 100;
+    }, timeoutMs);
+}
+
+const QByteArray kConfig = "[site]\r\nserver=file://" SAMPLE_SERVER "\r\n";
+const QByteArray kSettings = "[dxgets1]\r\nmybet=1000\r\nspinedit6=15\r\ncheckbox2=1\r\ncheckbox3=1\r\n";
+
+const QStringList kSavedLists = {"gLB.vx", "wLB.vx", "mLB.vx", "mainLB.vx", "mainLB2.vx", "3tx.vx"};
+} // namespace
+
+TEST(Game, NewGameCoupSettlementAndContinue)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs an X server";
+    Game game;
+    game.writeFile(QStringLiteral("config.ini"), kConfig);
+    game.writeFile(QStringLiteral("ddeffexg.ini"), kSettings);
+    game.start();
+    ASSERT_FALSE(waitForWindow(kTitle).isEmpty());
+    sleepMs(1200);
+    key(QStringLiteral("Return")); // new game
+    sleepMs(2500);
+    screenshot(QStringLiteral("game-1-cut"));
+    // Auto cut after five ticks, the burn, auto start: betting opens by itself.
+    sleepMs(6000);
+    screenshot(QStringLiteral("game-2-burn"));
+    ASSERT_TRUE(waitForBetting(40000));
+
+    // Saving happens before the close question: "Cancel" keeps playing and
+    // leaves the shoe on disk, so the coup to come can be predicted.
+    click(kExit);
+    sleepMs(800);
+    key(QStringLiteral("Escape"));
+    sleepMs(600);
+    ASSERT_TRUE(waitForBetting(5000));
+    const QByteArray shoe = game.readFile(QStringLiteral("3tx.vx"));
+    ASSERT_GT(lines(shoe).size(), 390);
+    QProcess sim;
+    sim.start(QStringLiteral(SIM_EXE), {QStringLiteral("deal"), QStringLiteral("--shoe"),
+                                        game.dir.path() + QStringLiteral("/3tx.vx"), QStringLiteral("--json")});
+    ASSERT_TRUE(sim.waitForFinished(10000));
+    const QByteArray first = sim.readAllStandardOutput().split('\n').first();
+    const QJsonObject coup = QJsonDocument::fromJson(first).object();
+    ASSERT_FALSE(coup.isEmpty());
+
+    // Fill the bankroll and put chips on all seven areas.
+    click(kRecharge);
+    click(kChip10000);
+    for (const QPoint &p : {kPlayer, kBanker, kBanker})
+        click(p);
+    click(kChip1000);
+    for (const QPoint &p : {kTie, kSuper6, kPlayerPair, kBankerPair, kPicture})
+        click(p);
+    screenshot(QStringLiteral("game-3-bets"));
+    betting::Stakes stakes;
+    stakes.p1cash = 10000;
+    stakes.b1cash = 20000;
+    stakes.p2cash = stakes.b2cash = stakes.p3cash = stakes.b3cash = stakes.picture_cash = 1000;
+    const QJsonArray cards = coup.value(QStringLiteral("cards")).toArray();
+    betting::CoupFacts facts;
+    facts.card1 = cards[0].toInt();
+    facts.card2 = cards[1].toInt();
+    facts.card4 = cards[3].toInt();
+    facts.card5 = cards[4].toInt();
+    facts.card6 = cards[5].toInt();
+    facts.ptotal = coup.value(QStringLiteral("player")).toInt();
+    facts.btotal = coup.value(QStringLiteral("banker")).toInt();
+    const betting::Settlement expected = betting::settle(facts, stakes, 10000000 - int(stakes.total()));
+
+    // The coup is dealt and settled on its own; settlement saves the table.
+    ASSERT_TRUE(waitFor([&] { return !lines(game.readFile(QStringLiteral("gLB.vx"))).isEmpty(); }, 45000));
+    sleepMs(1500);
+    screenshot(QStringLiteral("game-4-settled"));
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("gLB.vx"))), QStringList{expected.gameLetter});
+    EXPECT_EQ(expected.gameLetter, coup.value(QStringLiteral("result")).toString());
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("mLB.vx"))), QStringList{expected.cashLine});
+    QStringList winLines;
+    for (const betting::Credit &c : expected.credits)
+        if (!c.winLine.isEmpty())
+            winLines.prepend(c.winLine);
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("wLB.vx"))), winLines);
+    const QByteArray table = game.readFile(QStringLiteral("fdeffexg.ini"));
+    EXPECT_EQ(iniValue(table, "bwincaption"), expected.bwinText);
+    EXPECT_EQ(iniValue(table, "pwincaption"), expected.pwinText);
+    EXPECT_EQ(iniValue(table, "bwin"), QStringLiteral("1"));
+    EXPECT_EQ(iniValue(table, "card1"), QString::number(facts.card1));
+    EXPECT_EQ(iniValue(table, "card6"), QString::number(facts.card6));
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("mainLB.vx"))), QStringList{QStringLiteral("0,0")});
+
+    // Close with Yes.
+    sleepMs(1000);
+    click(kExit);
+    sleepMs(800);
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(game.process.waitForFinished(10000));
+    EXPECT_EQ(game.process.exitCode(), 0);
+    QMap<QString, QByteArray> saved;
+    for (const QString &f : kSavedLists)
+        saved[f] = game.readFile(f);
+    const QString sealed = iniValue(game.readFile(QStringLiteral("ddeffexg.ini")), "jxtxt");
+
+    // Start again and continue ("No"): everything is back. A save right away
+    // writes the very same records, roads, shoe and sealed bankroll.
+    game.start();
+    ASSERT_FALSE(waitForWindow(kTitle).isEmpty());
+    sleepMs(1200);
+    key(QStringLiteral("n"));
+    sleepMs(1500);
+    screenshot(QStringLiteral("game-5-continued"));
+    game.process.terminate();
+    ASSERT_TRUE(game.process.waitForFinished(10000));
+    EXPECT_EQ(game.process.exitCode(), 0);
+    for (const QString &f : kSavedLists)
+        EXPECT_EQ(game.readFile(f), saved[f]) << f.toStdString();
+    EXPECT_EQ(iniValue(game.readFile(QStringLiteral("ddeffexg.ini")), "jxtxt"), sealed);
+}
+
+TEST(Game, EndOfShoeOpensTheNextShoesCut)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs an X server";
+    Game game;
+    game.writeFile(QStringLiteral("config.ini"), kConfig);
+    game.writeFile(QStringLiteral("ddeffexg.ini"), "[dxgets1]\r\nspinedit6=15\r\n");
+    // Eight cards: one coup (the last one), then the shoe is finished.
+    game.writeFile(QStringLiteral("3tx.vx"), "12\r\n23\r\n13\r\n24\r\n19\r\n45\r\n11\r\n22\r\n");
+    game.start();
+    ASSERT_FALSE(waitForWindow(kTitle).isEmpty());
+    sleepMs(1200);
+    key(QStringLiteral("n"));
+    ASSERT_TRUE(waitFor([&] { return !lines(game.readFile(QStringLiteral("gLB.vx"))).isEmpty(); }, 45000));
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("gLB.vx"))), QStringList{QStringLiteral("B")});
+    EXPECT_EQ(iniValue(game.readFile(QStringLiteral("fdeffexg.ini")), "last_game"), QStringLiteral("1"));
+    screenshot(QStringLiteral("shoe-1-last-game"));
+    // The next deal finds 3 cards: the new shoe's cut dialog opens.
+    sleepMs(31000);
+    screenshot(QStringLiteral("shoe-2-next-cut"));
+    game.process.terminate();
+    ASSERT_TRUE(game.process.waitForFinished(10000));
+    EXPECT_EQ(game.process.exitCode(), 0);
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("3tx.vx"))).size(), 416);
+    EXPECT_EQ(iniValue(game.readFile(QStringLiteral("fdeffexg.ini")), "last_game"), QStringLiteral("0"));
+}
