@@ -282,6 +282,9 @@ private:
     };
     QList<ListFile> listFiles();
     bool writeFile(const QString &name, const QByteArray &bytes);
+    void writePicture(const QString &name, const QImage &image, quint64 version, bool durable);
+    // What each picture file was last written from (image key or grid generation).
+    QHash<QString, std::pair<quint64, bool>> m_written;
     void restoreBannerColours();
     void restoreSwapState();
     void initRoads();

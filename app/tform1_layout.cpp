@@ -43,6 +43,9 @@ QListWidget *recordList(QWidget *parent)
 {
     auto *l = new QListWidget(parent);
     l->setFocusPolicy(Qt::NoFocus);
+    // One line of text each: the view need not measure every item, which
+    // keeps records of many thousand coups fast.
+    l->setUniformItemSizes(true);
     l->setStyleSheet(QStringLiteral("QListWidget { background: black; color: #f2f2f2; border: 1px solid #5a4a2a;"
                                     " font-size: 13px; }"
                                     "QListWidget::item:selected { background: #7a5b16; color: white; }"));

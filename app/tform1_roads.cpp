@@ -29,8 +29,13 @@ void TForm1::showPrediction()
         Picture *banker, *player;
     } rows[3] = {{m_road1, Image24, Image25}, {m_road2, Image26, Image27}, {m_road3, Image28, Image29}};
     for (const auto &r : rows) {
-        r.banker->setPicture(markImage(r.road.bankerRowPicture()));
-        r.player->setPicture(markImage(r.road.playerRowPicture()));
+        // Pictures are replaced only when the road's swap state changed them.
+        const QImage banker = markImage(r.road.bankerRowPicture());
+        const QImage player = markImage(r.road.playerRowPicture());
+        if (r.banker->picture() != banker)
+            r.banker->setPicture(banker);
+        if (r.player->picture() != player)
+            r.player->setPicture(player);
         r.banker->setToolTip(r.road.hint());
     }
 }

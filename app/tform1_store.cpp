@@ -109,6 +109,21 @@ bool TForm1::writeFile(const QString &name, const QByteArray &bytes)
     return store::writeFileAtomically(filePath(name), bytes);
 }
 
+void TForm1::writePicture(const QString &name, const QImage &image, quint64 version, bool durable)
+{
+    // Encoding a bitmap costs more than comparing: a picture that has not
+    // changed since it was last written to an existing file is left alone.
+    const auto it = m_written.constFind(name);
+    if (it != m_written.cend() && it->first == version && QFile::exists(filePath(name)))
+        return;
+    const QByteArray bytes = store::bitmapBytes(image);
+    const bool ok = durable ? writeFile(name, bytes) : store::replaceFileQuickly(filePath(name), bytes);
+    if (ok)
+        m_written.insert(name, {version, true});
+    else
+        m_written.remove(name);
+}
+
 void TForm1::savefClick(QObject *Sender)
 {
     // Settings file: the sealed bankroll first, then the player's settings.
@@ -157,7 +172,8 @@ void TForm1::savefClick(QObject *Sender)
     const char *pictureFiles[12] = {"img1.bmp",  "img2.bmp",  "img3.bmp",  "img4.bmp",  "img5.bmp",  "img6.bmp",
                                     "img31.bmp", "img32.bmp", "img33.bmp", "img34.bmp", "img35.bmp", "img36.bmp"};
     for (int i = 0; i < 12; ++i) {
-        writeFile(QString::fromLatin1(pictureFiles[i]), store::bitmapBytes(pictures[i]->picture()));
+        const QImage img = pictures[i]->picture();
+        writePicture(QString::fromLatin1(pictureFiles[i]), img, quint64(img.cacheKey()), true);
         yield();
     }
 
@@ -348,9 +364,15 @@ void TForm1::save_picClick(QObject *)
 {
     RoadGrid *const grids[5] = {DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5};
     for (int i = 0; i < 5; ++i) {
-        const QImage img = grids[i]->snapshot();
+        const QString name = QStringLiteral("grd%1.bmp").arg(i + 1);
+        const auto it = m_written.constFind(name);
+        const bool unchanged = it != m_written.cend() && it->first == grids[i]->generation() && QFile::exists(filePath(name));
+        const QImage img = unchanged ? QImage() : grids[i]->snapshot();
         yield();
-        writeFile(QStringLiteral("grd%1.bmp").arg(i + 1), store::bitmapBytes(img));
+        // The grid pictures only mirror the scoreboard lists, which are saved
+        // with a flush to disk; they are replaced without waiting for it.
+        if (!unchanged)
+            writePicture(name, img, grids[i]->generation(), false);
         yield();
     }
 }

@@ -97,9 +97,22 @@ RoadGrid::RoadGrid(int columns, int rows, int cellPx, QWidget *parent)
     , m_columns(columns)
     , m_rows(rows)
     , m_cell(cellPx)
-    , m_marks(columns * cellPx, rows * cellPx, QImage::Format_ARGB32_Premultiplied)
 {
-    m_marks.fill(Qt::transparent);
+    // The canvas covers every cell of the grid, visible or not, with the
+    // white cells, the dotted lines and the marks painted so far; the widget
+    // shows its top-left part and draws its border over it.
+    m_empty = QImage(columns * cellPx + 2, rows * cellPx + 2, QImage::Format_RGB32);
+    m_empty.fill(Qt::white);
+    QPainter p(&m_empty);
+    QPen dotted(QColor(150, 150, 150));
+    dotted.setStyle(Qt::DotLine);
+    p.setPen(dotted);
+    for (int c = 0; c <= columns; ++c)
+        p.drawLine(1 + c * cellPx, 1, 1 + c * cellPx, 1 + rows * cellPx);
+    for (int r = 0; r <= rows; ++r)
+        p.drawLine(1, 1 + r * cellPx, 1 + columns * cellPx, 1 + r * cellPx);
+    p.end();
+    m_canvas = m_empty;
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedHeight(rows * cellPx + 2);
 }
@@ -116,34 +129,33 @@ void RoadGrid::paintMark(int column, int row, const QImage &mark)
     const QRect r = cellRect(column, row);
     if (r.isEmpty() || mark.isNull())
         return;
-    QPainter p(&m_marks);
+    QPainter p(&m_canvas);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.drawImage(r.translated(-1, -1), mark);
+    p.drawImage(r, mark);
     p.end();
+    ++m_generation;
     update(r);
 }
 
 void RoadGrid::clearMarks()
 {
-    m_marks.fill(Qt::transparent);
+    m_canvas = m_empty;
+    ++m_generation;
     update();
 }
 
 void RoadGrid::render(QPainter &p) const
 {
-    p.fillRect(QRect(0, 0, width(), height()), Qt::white);
-    QPen dotted(QColor(150, 150, 150));
-    dotted.setStyle(Qt::DotLine);
-    p.setPen(dotted);
-    const int w = width() - 2, h = height() - 2;
-    for (int c = 0; c <= m_columns && c * m_cell <= w; ++c)
-        p.drawLine(1 + c * m_cell, 1, 1 + c * m_cell, 1 + qMin(h, m_rows * m_cell));
-    for (int r = 0; r <= m_rows && r * m_cell <= h; ++r)
-        p.drawLine(1, 1 + r * m_cell, 1 + qMin(w, m_columns * m_cell), 1 + r * m_cell);
-    p.drawImage(QPoint(1, 1), m_marks, QRect(0, 0, w, h));
+    p.fillRect(rect(), Qt::white);
+    p.drawImage(QPoint(0, 0), m_canvas, QRect(0, 0, width() - 1, height() - 1));
     p.setPen(QColor(90, 90, 90));
     p.drawRect(0, 0, width() - 1, height() - 1);
+}
+
+void RoadGrid::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    ++m_generation;
 }
 
 void RoadGrid::paintEvent(QPaintEvent *)
@@ -155,7 +167,6 @@ void RoadGrid::paintEvent(QPaintEvent *)
 QImage RoadGrid::snapshot() const
 {
     QImage img(size(), QImage::Format_RGB32);
-    img.fill(Qt::white);
     QPainter p(&img);
     render(p);
     return img;
@@ -167,8 +178,9 @@ void RoadGrid::drawStored(const QImage &picture)
         return;
     // Drawn at its own scale: the stored picture's client part lands on the
     // same cells it was taken from, so marks never drift from save to save.
-    QPainter p(&m_marks);
-    p.drawImage(QPoint(0, 0), picture, QRect(1, 1, picture.width() - 2, picture.height() - 2));
+    QPainter p(&m_canvas);
+    p.drawImage(QPoint(1, 1), picture, QRect(1, 1, picture.width() - 2, picture.height() - 2));
     p.end();
+    ++m_generation;
     update();
 }

@@ -60,8 +60,8 @@ private:
     QImage m_image;
 };
 
-// One scoreboard grid. Marks are painted once into an off-screen image that
-// survives any repaint of the window; clearing the image is the only way to
+// One scoreboard grid. Marks are painted once into an off-screen canvas that
+// survives any repaint of the window; clearing the canvas is the only way to
 // wipe them. Cells outside the grid are silently not painted.
 class RoadGrid : public QWidget
 {
@@ -79,13 +79,17 @@ public:
     QImage snapshot() const;
     // Paints a stored grid picture back over the client area.
     void drawStored(const QImage &picture);
-    const QImage &marks() const { return m_marks; }
+    // Changes whenever what the grid shows changes (marks, clearing, size).
+    quint64 generation() const { return m_generation; }
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void render(QPainter &p) const;
     int m_columns, m_rows, m_cell;
-    QImage m_marks;
+    QImage m_empty;  // white cells and dotted lines
+    QImage m_canvas; // the same with every mark painted so far
+    quint64 m_generation = 0;
 };

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <filesystem>
 
 #include <limits>
 
@@ -173,8 +176,40 @@ IniFile readIniFile(const QString &path)
     return IniFile::parse(f.readAll());
 }
 
+namespace {
+// Most of the table's thirty files do not change from one coup to the next.
+bool holds(const QString &path, const QByteArray &bytes)
+{
+    QFile old(path);
+    return old.open(QIODevice::ReadOnly) && old.size() == bytes.size() && old.readAll() == bytes;
+}
+} // namespace
+
+bool replaceFileQuickly(const QString &path, const QByteArray &bytes)
+{
+    if (holds(path, bytes))
+        return true;
+    QTemporaryFile tmp(path + QStringLiteral(".XXXXXX"));
+    if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush())
+        return false;
+    tmp.close();
+    // std::filesystem::rename replaces an existing file in one step (rename
+    // on POSIX, MoveFileEx with MOVEFILE_REPLACE_EXISTING on Windows).
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(tmp.fileName().toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), ec);
+    if (ec)
+        return false;
+    tmp.setAutoRemove(false);
+    return true;
+}
+
 bool writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
+    // A file that already holds exactly these bytes is left alone: each
+    // rewrite costs a flush to disk.
+    if (holds(path, bytes))
+        return true;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;

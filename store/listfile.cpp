@@ -44,6 +44,8 @@ QByteArray bitmapBytes(const QImage &image)
     if (image.isNull())
         return {};
     QByteArray out;
+    // Room for the whole 24-bit file, so the encoder never regrows the buffer.
+    out.reserve(54 + qsizetype(image.height()) * ((image.width() * 3 + 3) & ~3));
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     image.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP");

@@ -1,0 +1,189 @@
+// Speed and memory of the table window's persistence and loop, fresh and
+// with 10,000 recorded coups. Prints one line per figure.
+#include "tform1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+long rssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// Median of several runs, in milliseconds. An operation that returns a
+// number reports its own time (to leave out its preparation).
+double timeMs(const std::function<void()> &op, int runs = 15)
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer e;
+        e.start();
+        op();
+        t.push_back(double(e.nsecsElapsed()) / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+double selfTimedMs(const std::function<double()> &op, int runs = 15)
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i)
+        t.push_back(op());
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+void report(const char *name, double value, const char *unit, const char *target = "")
+{
+    std::printf("%-44s %10.2f %-6s %s\n", name, value, unit, target);
+    std::fflush(stdout);
+}
+
+std::unique_ptr<TForm1> makeWindow(const QString &dir)
+{
+    auto w = std::make_unique<TForm1>();
+    w->setDirectory(dir);
+    w->m_pauseMs = 0;
+    w->m_fullScreen = false;
+    w->resize(1920, 1080);
+    w->show();
+    return w;
+}
+
+// Records n coups the way settlement leaves them, without saving each one.
+void recordCoups(TForm1 &w, int n)
+{
+    cards::Rng rng(9);
+    for (int i = 0; i < n; ++i) {
+        const int r = cards::drawIndex(rng, 100);
+        const char letter = r < 45 ? 'P' : r < 90 ? 'B' : r < 95 ? 'S' : 'T';
+        switch (letter) {
+        case 'P':
+            w.Button5Click();
+            break;
+        case 'B':
+            w.Button4Click();
+            break;
+        case 'S':
+            w.Button8Click();
+            break;
+        default:
+            w.Button9Click();
+            break;
+        }
+        w.gameListBox->insertItem(0, QString(QLatin1Char(letter)));
+        w.winListbox->insertItem(0, QStringLiteral("B승:+20,000"));
+        w.mycashListBox->insertItem(0, QStringLiteral("10,010,000(10,000)"));
+    }
+}
+
+// The longest stretch without event processing while one coup is played:
+// a zero-interval timer notes every return to the event loop.
+double longestBlockMs(TForm1 &w)
+{
+    cards::Rng rng(4);
+    w.ListBox3.clear();
+    for (int code : cards::buildShoe(rng))
+        w.ListBox3 << QString::number(code);
+    w.SpinEdit6->setValue(15);
+    w.cash5->setText(QStringLiteral("15"));
+    w.SpeedButton2Click();
+    w.activateWindow();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed(), longest = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    beat.start(0);
+    for (int t = 0; t < 31; ++t) {
+        last = clock.nsecsElapsed();
+        w.Timer1Timer();
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        QCoreApplication::processEvents();
+    }
+    beat.stop();
+    return double(longest) / 1e6;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    QTemporaryDir dir;
+
+    const long rssStart = rssKb();
+    auto w = makeWindow(dir.path());
+    // Each save follows a coup: a result on the roads and new record lines,
+    // as after a settlement, so the files really change between saves.
+    auto nextCoup = [&w] { recordCoups(*w, 1); };
+    const double save = selfTimedMs([&] {
+        nextCoup();
+        QElapsedTimer e;
+        e.start();
+        w->savefClick();
+        w->save_picClick();
+        return double(e.nsecsElapsed()) / 1e6;
+    });
+    report("save (savef + save_pic) after a coup, fresh", save, "ms", "target < 30");
+    w->savefClick();
+    w->save_picClick();
+    auto r = makeWindow(dir.path());
+    const double restore = timeMs([&] { r->openfClick(); });
+    report("restore (openf), fresh table", restore, "ms", "target < 50");
+    report("shoe build with its yields (SpeedButton1)", timeMs([&] { w->SpeedButton1Click(); }, 5), "ms");
+    report("longest block of the loop in one coup", longestBlockMs(*w), "ms", "target < 50");
+
+    const long rssBefore = rssKb();
+    QElapsedTimer fill;
+    fill.start();
+    recordCoups(*w, 10000);
+    const long rssAfter = rssKb();
+    report("recording 10,000 results, per result", double(fill.elapsed()) / 10000.0, "ms");
+    report("memory added by 10,000 recorded coups", double(rssAfter - rssBefore) / 1024.0, "MiB");
+    const double save10k = selfTimedMs([&] {
+        nextCoup();
+        QElapsedTimer e;
+        e.start();
+        w->savefClick();
+        w->save_picClick();
+        return double(e.nsecsElapsed()) / 1e6;
+    }, 7);
+    report("save with 10,000 coups", save10k, "ms", "target < 3 x fresh");
+    report("  ratio to fresh", save10k / save, "x");
+    w->savefClick();
+    auto r10k = makeWindow(dir.path());
+    const double restore10k = timeMs([&] { r10k->openfClick(); }, 7);
+    report("restore with 10,000 coups", restore10k, "ms", "target < 3 x fresh");
+    report("  ratio to fresh", restore10k / restore, "x");
+    report("redraw (draw_all) with 10,000 coups", timeMs([&] { r10k->draw_allClick(); }, 7), "ms");
+    report("settlement + save with 10,000 coups", timeMs([&] {
+               r10k->Ptotal = 8;
+               r10k->Btotal = 2;
+               r10k->Button18Click();
+           }, 7),
+           "ms");
+    report("resident memory at the end", double(rssKb()) / 1024.0, "MiB");
+    report("resident memory at start", double(rssStart) / 1024.0, "MiB");
+    return 0;
+}
