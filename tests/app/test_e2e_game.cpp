@@ -2,6 +2,9 @@
 // game in a temporary folder. Screens are kept in test-artefacts/.
 #include "betting/amount.h"
 #include "betting/settlement.h"
+#include "cards/shoe.h"
+#include "store/seal.h"
+#include "store/sitesettings.h"
 #include "e2e.h"
 
 #include <QColor>
@@ -220,4 +223,40 @@ TEST(Game, EndOfShoeOpensTheNextShoesCut)
     EXPECT_EQ(game.process.exitCode(), 0);
     EXPECT_EQ(lines(game.readFile(QStringLiteral("3tx.vx"))).size(), 416);
     EXPECT_EQ(iniValue(game.readFile(QStringLiteral("fdeffexg.ini")), "last_game"), QStringLiteral("0"));
+}
+
+TEST(Game, StoppedInTheMiddleOfACoupLosesNothing)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs an X server";
+    Game game;
+    game.writeFile(QStringLiteral("config.ini"), kConfig);
+    const QByteArray key = store::SiteSettings{}.sealKey;
+    game.writeFile(QStringLiteral("ddeffexg.ini"), "[dxgets1]\r\njxtxt=" + store::sealText(QStringLiteral("1000000"), key).toUtf8()
+                                                    + "\r\nmybet=10000\r\nspinedit6=15\r\n");
+    cards::Rng rng(11);
+    QByteArray shoe;
+    for (int code : cards::buildShoe(rng))
+        shoe += QByteArray::number(code) + "\r\n";
+    game.writeFile(QStringLiteral("3tx.vx"), shoe);
+    game.start();
+    ASSERT_FALSE(waitForWindow(kTitle).isEmpty());
+    sleepMs(1200);
+    e2e::key(QStringLiteral("n"));
+    ASSERT_TRUE(waitForBetting(10000));
+    click(kBanker);
+    click(kBanker);
+    // Betting closes; a few seconds later the coup lies dealt, not yet settled.
+    ASSERT_TRUE(waitFor([] { return !waitForBetting(1); }, 20000));
+    sleepMs(4500);
+    screenshot(QStringLiteral("stopped-mid-coup"));
+    game.process.terminate();
+    ASSERT_TRUE(game.process.waitForFinished(10000));
+    EXPECT_EQ(game.process.exitCode(), 0);
+    // The stakes went back to the bankroll and the table was saved.
+    const QString sealed = iniValue(game.readFile(QStringLiteral("ddeffexg.ini")), "jxtxt");
+    EXPECT_EQ(store::openSealed(sealed, key), QStringLiteral("1000000"));
+    EXPECT_EQ(iniValue(game.readFile(QStringLiteral("fdeffexg.ini")), "b1cash"), QStringLiteral("0"));
+    EXPECT_TRUE(lines(game.readFile(QStringLiteral("gLB.vx"))).isEmpty());
+    EXPECT_LT(lines(game.readFile(QStringLiteral("3tx.vx"))).size(), 416);
 }
