@@ -661,15 +661,13 @@ void TForm1::Button19Click(QObject *)
 
 betting::Stakes TForm1::stakes() const
 {
-    betting::Stakes s;
-    s.p1cash = p1cash;
-    s.b1cash = b1cash;
-    s.p2cash = p2cash;
-    s.b2cash = b2cash;
-    s.p3cash = p3cash;
-    s.b3cash = b3cash;
-    s.picture_cash = picture_cash;
-    return s;
+    return {.p1cash = p1cash,
+            .b1cash = b1cash,
+            .p2cash = p2cash,
+            .b2cash = b2cash,
+            .p3cash = p3cash,
+            .b3cash = b3cash,
+            .picture_cash = picture_cash};
 }
 
 void TForm1::setMycash(qint64 value)
@@ -753,14 +751,13 @@ void TForm1::SpeedButton16Click(QObject *Sender)
 void TForm1::Button18Click(QObject *Sender)
 {
     guide2->setText(QStringLiteral("승부결정- 상금지급"));
-    betting::CoupFacts facts;
-    facts.card1 = card1;
-    facts.card2 = card2;
-    facts.card4 = card4;
-    facts.card5 = card5;
-    facts.card6 = card6;
-    facts.ptotal = Ptotal;
-    facts.btotal = Btotal;
+    const betting::CoupFacts facts{.card1 = card1,
+                                   .card2 = card2,
+                                   .card4 = card4,
+                                   .card5 = card5,
+                                   .card6 = card6,
+                                   .ptotal = Ptotal,
+                                   .btotal = Btotal};
     const betting::Settlement s = betting::settle(facts, stakes(), mycash);
 
     auto colour = [](betting::BannerColour c) {

@@ -92,6 +92,16 @@ struct Game {
     }
 };
 
+// The non-empty lines of a list file.
+inline QStringList lines(const QByteArray &bytes)
+{
+    QStringList out;
+    for (const QByteArray &l : bytes.split('\n'))
+        if (!l.trimmed().isEmpty())
+            out << QString::fromUtf8(l.trimmed());
+    return out;
+}
+
 inline bool haveDisplay()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();

@@ -34,14 +34,6 @@ void click(const QPoint &p)
     sleepMs(150);
 }
 
-QStringList lines(const QByteArray &bytes)
-{
-    QStringList out;
-    for (const QByteArray &l : bytes.split('\n'))
-        if (!l.trimmed().isEmpty())
-            out << QString::fromUtf8(l.trimmed());
-    return out;
-}
 
 QString iniValue(const QByteArray &ini, const QByteArray &key)
 {

@@ -5,14 +5,6 @@ using namespace e2e;
 namespace {
 const QString kTitle = QStringLiteral("Pellam - Baccarat");
 
-QStringList lines(const QByteArray &bytes)
-{
-    QStringList out;
-    for (const QByteArray &l : bytes.split('\n'))
-        if (!l.trimmed().isEmpty())
-            out << QString::fromUtf8(l.trimmed());
-    return out;
-}
 } // namespace
 
 TEST(Hotkeys, LogAGameWatchedInAnotherWindow)

@@ -11,13 +11,6 @@ bool isBlue(const QColor &c) { return c.blue() > 150 && c.red() < 90; }
 bool isGreen(const QColor &c) { return c.green() > 120 && c.red() < 90 && c.blue() < 90; }
 bool isWhite(const QColor &c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; }
 
-QStringList items(QListWidget *l)
-{
-    QStringList out;
-    for (int i = 0; i < l->count(); ++i)
-        out << l->item(i)->text();
-    return out;
-}
 } // namespace
 
 class RoadsTest : public WindowTest

@@ -7,6 +7,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// The items of a list widget, top first.
+inline QStringList items(QListWidget *l)
+{
+    QStringList out;
+    for (int i = 0; i < l->count(); ++i)
+        out << l->item(i)->text();
+    return out;
+}
+
 class WindowTest : public ::testing::Test
 {
 protected:
