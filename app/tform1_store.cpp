@@ -117,7 +117,7 @@ void TForm1::writePicture(const QString &name, const QImage &image, quint64 vers
     if (it != m_written.cend() && it->first == version && QFile::exists(filePath(name)))
         return;
     const QByteArray bytes = store::bitmapBytes(image);
-    const bool ok = durable ? writeFile(name, bytes) : store::replaceFileQuickly(filePath(name), bytes);
+    const bool ok = durable ? writeFile(name, bytes) : store::replaceFileQuickly(filePath(name), bytes, false);
     if (ok)
         m_written.insert(name, {version, true});
     else

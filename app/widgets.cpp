@@ -166,9 +166,18 @@ void RoadGrid::paintEvent(QPaintEvent *)
 
 QImage RoadGrid::snapshot() const
 {
-    QImage img(size(), QImage::Format_RGB32);
+    // The canvas already holds the cells; only the border is drawn on top.
+    QImage img = m_canvas.copy(0, 0, width(), height());
+    if (img.width() < width() || img.height() < height()) {
+        QImage larger(size(), QImage::Format_RGB32);
+        larger.fill(Qt::white);
+        QPainter p(&larger);
+        p.drawImage(0, 0, img);
+        img = larger;
+    }
     QPainter p(&img);
-    render(p);
+    p.setPen(QColor(90, 90, 90));
+    p.drawRect(0, 0, width() - 1, height() - 1);
     return img;
 }
 

@@ -185,9 +185,9 @@ bool holds(const QString &path, const QByteArray &bytes)
 }
 } // namespace
 
-bool replaceFileQuickly(const QString &path, const QByteArray &bytes)
+bool replaceFileQuickly(const QString &path, const QByteArray &bytes, bool compare)
 {
-    if (holds(path, bytes))
+    if (compare && holds(path, bytes))
         return true;
     QTemporaryFile tmp(path + QStringLiteral(".XXXXXX"));
     if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush())

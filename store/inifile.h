@@ -51,6 +51,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes);
 // The same replacement without waiting for the disk: a crash of the program
 // still leaves the old or the new file, a power failure may lose the newest
 // version. For large pictures that only mirror what other files hold.
-bool replaceFileQuickly(const QString &path, const QByteArray &bytes);
+// `compare` first checks whether the file already holds these bytes.
+bool replaceFileQuickly(const QString &path, const QByteArray &bytes, bool compare = true);
 
 } // namespace store
