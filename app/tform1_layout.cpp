@@ -75,7 +75,10 @@ void TForm1::buildLayout()
     auto *p3 = new QVBoxLayout(Panel3);
     p3->setContentsMargins(1, 3, 1, 3);
     DrawGrid1 = new RoadGrid(100, 9, 30, Panel3);
+    // The grids ignore the mouse, so the pointer shape comes from the panel
+    // under them: the no-entry sign over the whole big road.
     DrawGrid1->setCursor(Qt::ForbiddenCursor);
+    Panel3->setCursor(Qt::ForbiddenCursor);
     p3->addWidget(DrawGrid1);
     v->addWidget(Panel3);
 
