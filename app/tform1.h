@@ -15,7 +15,6 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QPointer>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStringList>
@@ -284,7 +283,7 @@ private:
     bool writeFile(const QString &name, const QByteArray &bytes);
     void writePicture(const QString &name, const QImage &image, quint64 version, bool durable);
     // What each picture file was last written from (image key or grid generation).
-    QHash<QString, std::pair<quint64, bool>> m_written;
+    QHash<QString, quint64> m_written;
     void restoreBannerColours();
     void restoreSwapState();
     void initRoads();

@@ -114,12 +114,12 @@ void TForm1::writePicture(const QString &name, const QImage &image, quint64 vers
     // Encoding a bitmap costs more than comparing: a picture that has not
     // changed since it was last written to an existing file is left alone.
     const auto it = m_written.constFind(name);
-    if (it != m_written.cend() && it->first == version && QFile::exists(filePath(name)))
+    if (it != m_written.cend() && *it == version && QFile::exists(filePath(name)))
         return;
     const QByteArray bytes = store::bitmapBytes(image);
     const bool ok = durable ? writeFile(name, bytes) : store::replaceFileQuickly(filePath(name), bytes, false);
     if (ok)
-        m_written.insert(name, {version, true});
+        m_written.insert(name, version);
     else
         m_written.remove(name);
 }
@@ -366,7 +366,8 @@ void TForm1::save_picClick(QObject *)
     for (int i = 0; i < 5; ++i) {
         const QString name = QStringLiteral("grd%1.bmp").arg(i + 1);
         const auto it = m_written.constFind(name);
-        const bool unchanged = it != m_written.cend() && it->first == grids[i]->generation() && QFile::exists(filePath(name));
+        const bool unchanged =
+            it != m_written.cend() && *it == grids[i]->generation() && QFile::exists(filePath(name));
         const QImage img = unchanged ? QImage() : grids[i]->snapshot();
         yield();
         // The grid pictures only mirror the scoreboard lists, which are saved

@@ -30,11 +30,6 @@ bool holdsCard(int v)
         || (v > 400 && v < 404);
 }
 
-bool isCode(int value)
-{
-    return holdsCard(value);
-}
-
 static int digits(int v)
 {
     return v >= 100 ? 3 : (v >= 10 ? 2 : 1);
@@ -62,7 +57,7 @@ const std::array<int, 52> &templateDeck()
 
 QString faceResource(int code)
 {
-    if (!isCode(code))
+    if (!holdsCard(code))
         return {};
     static const char suits[] = {'?', 'C', 'D', 'H', 'S'};
     QChar rank;

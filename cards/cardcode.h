@@ -15,10 +15,8 @@ int handPoint(int pointSum);
 // How many cards the burn removes after this first card: ace 1, 2 … 9 their
 // number, ten and court cards 10.
 int burnCount(int code);
-// True when a card slot value names a real card.
+// True when a card slot value names a real card: one of the 52 codes.
 bool holdsCard(int value);
-// True for one of the 52 codes.
-bool isCode(int value);
 // Pair test: same number of digits and same last digit (a jack never pairs
 // with an ace although both end in 1).
 bool sameRank(int a, int b);

@@ -151,7 +151,7 @@ std::optional<std::vector<int>> readShoe(const QString &path, QString &error)
         bool ok = false;
         const QString text = lines[i].trimmed();
         const int code = text.toInt(&ok);
-        if (!ok || !cards::isCode(code) || QString::number(code) != text) {
+        if (!ok || !cards::holdsCard(code) || QString::number(code) != text) {
             error = QStringLiteral("%1: line %2 is not a card code: \"%3\"").arg(path).arg(i + 1).arg(lines[i].left(40));
             return std::nullopt;
         }

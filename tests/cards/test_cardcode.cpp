@@ -58,7 +58,7 @@ TEST(CardCode, TemplateHoldsEachCodeOnceAndFacesExistInName)
 {
     std::map<int, int> seen;
     for (int code : templateDeck()) {
-        EXPECT_TRUE(isCode(code)) << code;
+        EXPECT_TRUE(holdsCard(code)) << code;
         ++seen[code];
         EXPECT_FALSE(faceResource(code).isEmpty());
     }
