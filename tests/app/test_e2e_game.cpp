@@ -142,8 +142,9 @@ TEST(Game, NewGameCoupSettlementAndContinue)
     facts.btotal = coup.value(QStringLiteral("banker")).toInt();
     const betting::Settlement expected = betting::settle(facts, stakes, 10000000 - int(stakes.total()));
 
-    // The coup is dealt and settled on its own; settlement saves the table.
-    ASSERT_TRUE(waitFor([&] { return !lines(game.readFile(QStringLiteral("gLB.vx"))).isEmpty(); }, 45000));
+    // The coup is dealt and settled on its own; settlement saves the table
+    // (the record files first, the table file after them).
+    ASSERT_TRUE(waitFor([&] { return iniValue(game.readFile(QStringLiteral("fdeffexg.ini")), "bwin") == "1"; }, 45000));
     sleepMs(1500);
     screenshot(QStringLiteral("game-4-settled"));
     EXPECT_EQ(lines(game.readFile(QStringLiteral("gLB.vx"))), QStringList{expected.gameLetter});
@@ -203,7 +204,9 @@ TEST(Game, EndOfShoeOpensTheNextShoesCut)
     ASSERT_FALSE(waitForWindow(kTitle).isEmpty());
     sleepMs(1200);
     key(QStringLiteral("n"));
-    ASSERT_TRUE(waitFor([&] { return !lines(game.readFile(QStringLiteral("gLB.vx"))).isEmpty(); }, 45000));
+    // The settlement saves the record files first and the table file after them.
+    ASSERT_TRUE(waitFor([&] { return !iniValue(game.readFile(QStringLiteral("fdeffexg.ini")), "last_game").isEmpty(); },
+                        45000));
     EXPECT_EQ(lines(game.readFile(QStringLiteral("gLB.vx"))), QStringList{QStringLiteral("B")});
     EXPECT_EQ(iniValue(game.readFile(QStringLiteral("fdeffexg.ini")), "last_game"), QStringLiteral("1"));
     screenshot(QStringLiteral("shoe-1-last-game"));
