@@ -48,7 +48,7 @@ QImage face(int code)
     return *it;
 }
 
-static void disc(QPainter &p, const QColor &fill, const QColor &outline)
+static void disc(QPainter& p, const QColor& fill, const QColor& outline)
 {
     p.setPen(QPen(outline, 2));
     p.setBrush(fill);
@@ -123,7 +123,7 @@ QImage mark(int n)
     return img;
 }
 
-QImage felt(const QSize &size, const QString &title, const QColor &accent)
+QImage felt(const QSize& size, const QString& title, const QColor& accent)
 {
     QImage img(size, QImage::Format_RGB32);
     QPainter p(&img);
@@ -150,7 +150,7 @@ QImage felt(const QSize &size, const QString &title, const QColor &accent)
     return img;
 }
 
-QImage dealingShoe(const QSize &size)
+QImage dealingShoe(const QSize& size)
 {
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(QColor(12, 70, 36));
@@ -182,7 +182,7 @@ QImage dealingShoe(const QSize &size)
     return img;
 }
 
-QImage burnBackground(const QSize &size)
+QImage burnBackground(const QSize& size)
 {
     QImage img(size, QImage::Format_RGB32);
     QPainter p(&img);
@@ -196,14 +196,14 @@ QImage burnBackground(const QSize &size)
     return img;
 }
 
-QImage chipStack(const QSize &size)
+QImage chipStack(const QSize& size)
 {
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::black);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colours[] = {QColor(200, 30, 40), QColor(30, 80, 200), QColor(20, 140, 60), QColor(20, 20, 20),
-                              QColor(220, 180, 40)};
+    const QColor colours[]
+        = { QColor(200, 30, 40), QColor(30, 80, 200), QColor(20, 140, 60), QColor(20, 20, 20), QColor(220, 180, 40) };
     const double r = qMin(size.width() / 7.0, size.height() / 3.0);
     for (int stack = 0; stack < 5; ++stack) {
         const double cx = size.width() * (stack + 0.5) / 5.0;

@@ -12,23 +12,23 @@
 
 namespace {
 #if defined(BACCARAT_HAVE_XCB)
-xcb_connection_t *x11Connection()
+xcb_connection_t* x11Connection()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_window_t rootWindow(xcb_connection_t *c)
+xcb_window_t rootWindow(xcb_connection_t* c)
 {
-    const xcb_setup_t *setup = xcb_get_setup(c);
+    const xcb_setup_t* setup = xcb_get_setup(c);
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
     return it.rem ? it.data->root : 0;
 }
 
 // Grab also with Caps Lock and Num Lock on, so the lock keys never block it.
-const uint16_t kLockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+const uint16_t kLockVariants[] = { 0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2 };
 const uint16_t kRelevantMods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 constexpr uint32_t kXK_F1 = 0xFFBE;
 #endif
@@ -40,25 +40,22 @@ GlobalHotkeys::GlobalHotkeys(std::function<void(int)> pressed, quintptr windowHa
 {
 }
 
-GlobalHotkeys::~GlobalHotkeys()
-{
-    releaseAll();
-}
+GlobalHotkeys::~GlobalHotkeys() { releaseAll(); }
 
 bool GlobalHotkeys::add(int id, int functionKey)
 {
 #if defined(Q_OS_WIN)
     if (!RegisterHotKey(HWND(m_window), id, MOD_CONTROL, VK_F1 + functionKey - 1))
         return false;
-    m_keys.append({id, functionKey, 0});
+    m_keys.append({ id, functionKey, 0 });
 #elif defined(BACCARAT_HAVE_XCB)
-    xcb_connection_t *c = x11Connection();
+    xcb_connection_t* c = x11Connection();
     if (!c)
         return false;
-    xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(c);
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
     if (!symbols)
         return false;
-    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, kXK_F1 + uint32_t(functionKey - 1));
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, kXK_F1 + uint32_t(functionKey - 1));
     xcb_key_symbols_free(symbols);
     if (!codes)
         return false;
@@ -69,11 +66,11 @@ bool GlobalHotkeys::add(int id, int functionKey)
     const xcb_window_t root = rootWindow(c);
     bool ok = true;
     for (uint16_t lock : kLockVariants) {
-        xcb_void_cookie_t cookie = xcb_grab_key_checked(c, 1, root, XCB_MOD_MASK_CONTROL | lock, code,
-                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        xcb_void_cookie_t cookie = xcb_grab_key_checked(
+            c, 1, root, XCB_MOD_MASK_CONTROL | lock, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         // Another program holding the combination answers BadAccess; that key
         // then simply never arrives here.
-        if (xcb_generic_error_t *error = xcb_request_check(c, cookie)) {
+        if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
             free(error);
             ok = false;
         }
@@ -84,7 +81,7 @@ bool GlobalHotkeys::add(int id, int functionKey)
         xcb_flush(c);
         return false;
     }
-    m_keys.append({id, functionKey, code});
+    m_keys.append({ id, functionKey, code });
 #else
     Q_UNUSED(id);
     Q_UNUSED(functionKey);
@@ -100,12 +97,12 @@ bool GlobalHotkeys::add(int id, int functionKey)
 void GlobalHotkeys::releaseAll()
 {
 #if defined(Q_OS_WIN)
-    for (const Key &k : m_keys)
+    for (const Key& k : m_keys)
         UnregisterHotKey(HWND(m_window), k.id);
 #elif defined(BACCARAT_HAVE_XCB)
-    if (xcb_connection_t *c = m_keys.isEmpty() ? nullptr : x11Connection()) {
+    if (xcb_connection_t* c = m_keys.isEmpty() ? nullptr : x11Connection()) {
         const xcb_window_t root = rootWindow(c);
-        for (const Key &k : m_keys)
+        for (const Key& k : m_keys)
             for (uint16_t lock : kLockVariants)
                 xcb_ungrab_key(c, xcb_keycode_t(k.keycode), root, XCB_MOD_MASK_CONTROL | lock);
         xcb_flush(c);
@@ -118,15 +115,15 @@ void GlobalHotkeys::releaseAll()
     }
 }
 
-bool GlobalHotkeys::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+bool GlobalHotkeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
 #if defined(Q_OS_WIN)
     if (eventType != "windows_generic_MSG")
         return false;
-    const MSG *msg = static_cast<const MSG *>(message);
+    const MSG* msg = static_cast<const MSG*>(message);
     if (msg->message != WM_HOTKEY)
         return false;
-    for (const Key &k : m_keys) {
+    for (const Key& k : m_keys) {
         if (int(msg->wParam) == k.id) {
             m_pressed(k.id);
             return true;
@@ -135,13 +132,13 @@ bool GlobalHotkeys::nativeEventFilter(const QByteArray &eventType, void *message
 #elif defined(BACCARAT_HAVE_XCB)
     if (eventType != "xcb_generic_event_t")
         return false;
-    auto *event = static_cast<xcb_generic_event_t *>(message);
+    auto* event = static_cast<xcb_generic_event_t*>(message);
     if ((event->response_type & ~0x80) != XCB_KEY_PRESS)
         return false;
-    auto *press = reinterpret_cast<xcb_key_press_event_t *>(event);
+    auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
     if ((press->state & kRelevantMods) != XCB_MOD_MASK_CONTROL)
         return false;
-    for (const Key &k : m_keys) {
+    for (const Key& k : m_keys) {
         if (press->detail == k.keycode) {
             m_pressed(k.id);
             return true;

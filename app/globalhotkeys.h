@@ -8,8 +8,7 @@
 #include <QObject>
 #include <functional>
 
-class GlobalHotkeys : public QAbstractNativeEventFilter
-{
+class GlobalHotkeys : public QAbstractNativeEventFilter {
 public:
     // `pressed` receives the identifier of the combination that was pressed.
     explicit GlobalHotkeys(std::function<void(int)> pressed, quintptr windowHandle = 0);
@@ -21,7 +20,7 @@ public:
     void releaseAll();
     int count() const { return int(m_keys.size()); }
 
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     struct Key {

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 namespace {
-int g_signalPipe[2] = {-1, -1};
+int g_signalPipe[2] = { -1, -1 };
 
 void onSignal(int)
 {
@@ -22,7 +22,7 @@ void onSignal(int)
 }
 } // namespace
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("baccarat"));
@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
     // Korean captions on the standard Yes / No / Cancel buttons.
     QTranslator qtKorean;
     if (qtKorean.load(QLocale(QLocale::Korean), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtKorean);
 
     TForm1 Form1;
@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
     };
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
         ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
-        auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [&]() {
             char c;
             [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
@@ -70,7 +70,7 @@ int main(int argc, char *argv[])
         sigaction(SIGINT, &sa, nullptr);
         sigaction(SIGHUP, &sa, nullptr);
     }
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, [&](QSessionManager &) { whenIdle(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, [&](QSessionManager&) { whenIdle(); });
 
     Form1.FormCreate(&Form1);
     Form1.show();

@@ -20,9 +20,9 @@ namespace {
 const QString kBettingText = QStringLiteral("배팅타임- 배팅하세요!");
 }
 
-TForm1::TForm1(QWidget *parent)
+TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
-    , m_rng(std::random_device{}())
+    , m_rng(std::random_device {}())
 {
     setWindowTitle(QStringLiteral("Pellam - Baccarat (바카라트레이닝게임)"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -34,11 +34,11 @@ TForm1::TForm1(QWidget *parent)
         ListBox1.append(QString::number(code));
 
     buildLayout();
-    for (Picture *c : {cover1, cover2, cover3, cover4, cover5, cover6})
+    for (Picture* c : { cover1, cover2, cover3, cover4, cover5, cover6 })
         c->setPicture(Image30);
-    for (Picture *img : {Image31, Image32, Image33, Image34, Image35, Image36})
+    for (Picture* img : { Image31, Image32, Image33, Image34, Image35, Image36 })
         img->hide();
-    for (Picture *c : {cover1, cover2, cover3, cover4, cover5, cover6})
+    for (Picture* c : { cover1, cover2, cover3, cover4, cover5, cover6 })
         c->hide();
     Panel2->setEnabled(false);
     cash3->setText(amountText(minbet));
@@ -59,7 +59,7 @@ TForm1::TForm1(QWidget *parent)
     connect(zero_betting, &QToolButton::clicked, this, [this] { zero_bettingClick(zero_betting); });
     connect(SpeedButton16, &QToolButton::clicked, this, [this] { SpeedButton16Click(SpeedButton16); });
     connect(SpeedButton17, &QToolButton::clicked, this, [this] { SpeedButton17Click(SpeedButton17); });
-    auto bindArea = [this](Panel *area, QToolButton *inner, void (TForm1::*op)(QObject *)) {
+    auto bindArea = [this](Panel* area, QToolButton* inner, void (TForm1::*op)(QObject*)) {
         connect(area, &Panel::clicked, this, [this, area, op] { (this->*op)(area); });
         connect(inner, &QToolButton::clicked, this, [this, inner, op] { (this->*op)(inner); });
     };
@@ -71,9 +71,9 @@ TForm1::TForm1(QWidget *parent)
     bindArea(Panel36, SpeedButton13, &TForm1::Panel36Click);
     connect(Panel56, &Panel::clicked, this, [this] { Panel56Click(Panel56); });
     connect(SpeedButton15, &QToolButton::clicked, this, [this] { SpeedButton15Click(SpeedButton15); });
-    Picture *covers[6] = {cover1, cover2, cover3, cover4, cover5, cover6};
-    void (TForm1::*coverOps[6])(QObject *) = {&TForm1::cover1Click, &TForm1::cover2Click, &TForm1::cover3Click,
-                                              &TForm1::cover4Click, &TForm1::cover5Click, &TForm1::cover6Click};
+    Picture* covers[6] = { cover1, cover2, cover3, cover4, cover5, cover6 };
+    void (TForm1::*coverOps[6])(QObject*) = { &TForm1::cover1Click, &TForm1::cover2Click, &TForm1::cover3Click,
+        &TForm1::cover4Click, &TForm1::cover5Click, &TForm1::cover6Click };
     for (int i = 0; i < 6; ++i)
         connect(covers[i], &Picture::clicked, this, [this, c = covers[i], op = coverOps[i]] { (this->*op)(c); });
 
@@ -88,12 +88,9 @@ TForm1::TForm1(QWidget *parent)
     initRoads();
 }
 
-TForm1::~TForm1()
-{
-    releaseHotkeys();
-}
+TForm1::~TForm1() { releaseHotkeys(); }
 
-void TForm1::setDirectory(const QString &dir)
+void TForm1::setDirectory(const QString& dir)
 {
     m_dir = dir;
     m_site = store::SiteSettings::load(filePath(QStringLiteral("config.ini")));
@@ -101,10 +98,7 @@ void TForm1::setDirectory(const QString &dir)
     Label15->setText(QStringLiteral("개발자이메일 ") + m_site.contact);
 }
 
-QString TForm1::filePath(const QString &name) const
-{
-    return m_dir + QLatin1Char('/') + name;
-}
+QString TForm1::filePath(const QString& name) const { return m_dir + QLatin1Char('/') + name; }
 
 void TForm1::yield()
 {
@@ -125,7 +119,7 @@ void TForm1::pause(int ms)
     --m_yieldDepth;
 }
 
-QMessageBox::StandardButton TForm1::ask(const QString &text, QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton TForm1::ask(const QString& text, QMessageBox::StandardButtons buttons)
 {
     QMessageBox::StandardButton answer;
     if (m_ask) {
@@ -142,7 +136,7 @@ QMessageBox::StandardButton TForm1::ask(const QString &text, QMessageBox::Standa
     return answer;
 }
 
-void TForm1::showEvent(QShowEvent *e)
+void TForm1::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
     placeCards();
@@ -153,13 +147,13 @@ void TForm1::showEvent(QShowEvent *e)
     }
 }
 
-void TForm1::resizeEvent(QResizeEvent *e)
+void TForm1::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
     placeCards();
 }
 
-void TForm1::closeEvent(QCloseEvent *e)
+void TForm1::closeEvent(QCloseEvent* e)
 {
     if (m_closing) {
         e->ignore();
@@ -180,9 +174,9 @@ void TForm1::closeEvent(QCloseEvent *e)
 // ---------------------------------------------------------------------------
 // Session
 
-void TForm1::FormCreate(QObject *)
+void TForm1::FormCreate(QObject*)
 {
-    for (RoadGrid *g : {DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5})
+    for (RoadGrid* g : { DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5 })
         g->setAttribute(Qt::WA_TransparentForMouseEvents);
     registerHotkeys();
     get_webClick(this);
@@ -191,9 +185,9 @@ void TForm1::FormCreate(QObject *)
     Timer2->start();
 }
 
-void TForm1::FormShow(QObject *Sender)
+void TForm1::FormShow(QObject* Sender)
 {
-    const QScreen *s = screen();
+    const QScreen* s = screen();
     const QRect geo = s ? s->geometry() : QRect(0, 0, 1920, 1080);
     if (geo.width() < 1920 || geo.height() < 1080) {
         Panel5->hide();
@@ -206,9 +200,10 @@ void TForm1::FormShow(QObject *Sender)
     }
     Button19Click(Sender);
     yield();
-    const auto answer = ask(QStringLiteral("[게임방식 선택]\r\n\r\n1. 새게임출발시- \"Yes\" \r\n2. 이전게임연장시- \"No\"\r\n\r\n"
-                                           "둘중 하나를 선택하세요!"),
-                            QMessageBox::Yes | QMessageBox::No);
+    const auto answer
+        = ask(QStringLiteral("[게임방식 선택]\r\n\r\n1. 새게임출발시- \"Yes\" \r\n2. 이전게임연장시- \"No\"\r\n\r\n"
+                             "둘중 하나를 선택하세요!"),
+            QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes) {
         last_game->hide();
         reset_but_mycashClick(Sender);
@@ -229,7 +224,7 @@ void TForm1::FormShow(QObject *Sender)
     }
 }
 
-void TForm1::FormCloseQuery(QObject *Sender, bool &CanClose)
+void TForm1::FormCloseQuery(QObject* Sender, bool& CanClose)
 {
     SpeedButton3->hide();
     if (m_loaded)
@@ -280,13 +275,13 @@ void TForm1::FormCloseQuery(QObject *Sender, bool &CanClose)
     CanClose = true;
 }
 
-void TForm1::FormClose(QObject *)
+void TForm1::FormClose(QObject*)
 {
     if (myurl2.size() > 5)
         openLink(myurl2);
 }
 
-void TForm1::FormDestroy(QObject *Sender)
+void TForm1::FormDestroy(QObject* Sender)
 {
     if (!SpeedButton3->isHidden()) {
         zero_bettingClick(Sender);
@@ -301,20 +296,14 @@ void TForm1::FormDestroy(QObject *Sender)
     }
 }
 
-void TForm1::SpeedButton3Click(QObject *)
-{
-    close();
-}
+void TForm1::SpeedButton3Click(QObject*) { close(); }
 
-void TForm1::Panel41DblClick(QObject *)
-{
-    Panel41->hide();
-}
+void TForm1::Panel41DblClick(QObject*) { Panel41->hide(); }
 
 // ---------------------------------------------------------------------------
 // Round loop
 
-void TForm1::Timer1Timer(QObject *Sender)
+void TForm1::Timer1Timer(QObject* Sender)
 {
     if (!isShown(autogame1) || isShown(Panel44) || isShown(Panel45) || !isActiveWindow())
         return;
@@ -340,9 +329,9 @@ void TForm1::Timer1Timer(QObject *Sender)
         bool condition;
         int marker;
     };
-    const Row rows[9] = {{i < 1, 1},  {i < 4, 4},   {i == s - 1, 999}, {i == 14, 14}, {i == 11, 11},
-                         {i == 10, 10}, {i == 8, 8}, {i == 6, 6},       {i == 5, 5}};
-    for (const Row &row : rows) {
+    const Row rows[9] = { { i < 1, 1 }, { i < 4, 4 }, { i == s - 1, 999 }, { i == 14, 14 }, { i == 11, 11 },
+        { i == 10, 10 }, { i == 8, 8 }, { i == 6, 6 }, { i == 5, 5 } };
+    for (const Row& row : rows) {
         if (!row.condition || row.marker == timer_i_num)
             continue;
         timer_i_num = row.marker;
@@ -388,7 +377,7 @@ void TForm1::Timer1Timer(QObject *Sender)
     }
 }
 
-void TForm1::Timer2Timer(QObject *Sender)
+void TForm1::Timer2Timer(QObject* Sender)
 {
     if (CheckBox2->isChecked() && isShown(Panel44)) {
         const int n = Panel57->text().toInt() - 1;
@@ -402,7 +391,7 @@ void TForm1::Timer2Timer(QObject *Sender)
         SpeedButton2Click(Sender);
 }
 
-void TForm1::SpeedButton2Click(QObject *)
+void TForm1::SpeedButton2Click(QObject*)
 {
     Panel45->hide();
     guide1->show();
@@ -413,7 +402,7 @@ void TForm1::SpeedButton2Click(QObject *)
     Panel2->setEnabled(true);
 }
 
-void TForm1::autogame1Click(QObject *)
+void TForm1::autogame1Click(QObject*)
 {
     if (isShown(autogame1)) {
         autogame1->hide();
@@ -427,9 +416,9 @@ void TForm1::autogame1Click(QObject *)
 // ---------------------------------------------------------------------------
 // Shoe, cut and burn
 
-void TForm1::SpeedButton1Click(QObject *Sender)
+void TForm1::SpeedButton1Click(QObject* Sender)
 {
-    for (RoadGrid *g : {DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5})
+    for (RoadGrid* g : { DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5 })
         g->clearMarks();
     guide1->hide();
     yield();
@@ -451,7 +440,7 @@ void TForm1::showCutDialog()
     Panel44->raise();
 }
 
-void TForm1::BitBtn2Click(QObject *Sender)
+void TForm1::BitBtn2Click(QObject* Sender)
 {
     TrackBar2->setValue(0);
     yield();
@@ -463,7 +452,7 @@ void TForm1::BitBtn2Click(QObject *Sender)
     yield();
 }
 
-void TForm1::BitBtn1Click(QObject *)
+void TForm1::BitBtn1Click(QObject*)
 {
     guide2->setText(QStringLiteral("첫카드오픈& 버릴카드빼기"));
     restartBigRoad();
@@ -520,14 +509,14 @@ void TForm1::BitBtn1Click(QObject *)
 // ---------------------------------------------------------------------------
 // The coup
 
-void TForm1::showFace(Picture *position, int code)
+void TForm1::showFace(Picture* position, int code)
 {
     const QImage img = art::face(code);
     if (!img.isNull())
         position->setPicture(img);
 }
 
-void TForm1::Button1Click(QObject *Sender)
+void TForm1::Button1Click(QObject* Sender)
 {
     const int left = int(ListBox3.size());
     if (left > 1) {
@@ -553,7 +542,7 @@ void TForm1::Button1Click(QObject *Sender)
     }
     if (left < 12)
         last_game->show();
-    for (Picture *img : {Image31, Image32, Image33, Image34, Image35, Image36}) {
+    for (Picture* img : { Image31, Image32, Image33, Image34, Image35, Image36 }) {
         img->hide();
         yield();
     }
@@ -566,8 +555,8 @@ void TForm1::Button1Click(QObject *Sender)
         front[k] = ListBox3.value(k).toInt();
     const cards::Coup coup = cards::dealCoup(front, 6);
     // Cards leave the front of the shoe one by one in dealing order.
-    int *slots[6] = {&card1, &card4, &card2, &card5, &card3, &card6};
-    const int order[6] = {0, 3, 1, 4, 2, 5};
+    int* slots[6] = { &card1, &card4, &card2, &card5, &card3, &card6 };
+    const int order[6] = { 0, 3, 1, 4, 2, 5 };
     int taken = 0;
     for (int k = 0; k < 6 && taken < coup.cardsUsed; ++k) {
         const int value = coup.card[std::size_t(order[k])];
@@ -588,9 +577,9 @@ void TForm1::Button1Click(QObject *Sender)
     yield();
 }
 
-void TForm1::Button2Click(QObject *)
+void TForm1::Button2Click(QObject*)
 {
-    for (Picture *img : {Image31, Image32, Image33, Image34, Image35, Image36})
+    for (Picture* img : { Image31, Image32, Image33, Image34, Image35, Image36 })
         img->clearPicture();
     showFace(Image31, card1);
     showFace(Image32, card2);
@@ -598,17 +587,15 @@ void TForm1::Button2Click(QObject *)
     showFace(Image35, card5);
 }
 
-void TForm1::Button22Click(QObject *)
+void TForm1::Button22Click(QObject*)
 {
     struct Step {
-        const char *text;
+        const char* text;
         Picture *cover, *image;
     };
-    const Step steps[4] = {{"Player 1카드딜링", cover1, Image31},
-                           {"Banker 1카드딜링", cover4, Image34},
-                           {"Player 2카드딜링", cover2, Image32},
-                           {"Banker 2카드딜링", cover5, Image35}};
-    for (const Step &s : steps) {
+    const Step steps[4] = { { "Player 1카드딜링", cover1, Image31 }, { "Banker 1카드딜링", cover4, Image34 },
+        { "Player 2카드딜링", cover2, Image32 }, { "Banker 2카드딜링", cover5, Image35 } };
+    for (const Step& s : steps) {
         guide2->setText(QString::fromUtf8(s.text));
         s.cover->show();
         s.cover->raise();
@@ -619,7 +606,7 @@ void TForm1::Button22Click(QObject *)
     }
 }
 
-void TForm1::showThirdCard(int code, Picture *image, Picture *cover, const QString &text)
+void TForm1::showThirdCard(int code, Picture* image, Picture* cover, const QString& text)
 {
     showFace(image, code);
     image->show();
@@ -631,28 +618,22 @@ void TForm1::showThirdCard(int code, Picture *image, Picture *cover, const QStri
     pause(m_pauseMs);
 }
 
-void TForm1::Button3Click(QObject *)
-{
-    showThirdCard(card3, Image33, cover3, QStringLiteral("Player 3카드체크"));
-}
+void TForm1::Button3Click(QObject*) { showThirdCard(card3, Image33, cover3, QStringLiteral("Player 3카드체크")); }
 
-void TForm1::Button17Click(QObject *)
-{
-    showThirdCard(card6, Image36, cover6, QStringLiteral("Banker 3카드체크"));
-}
+void TForm1::Button17Click(QObject*) { showThirdCard(card6, Image36, cover6, QStringLiteral("Banker 3카드체크")); }
 
-void TForm1::cover1Click(QObject *) { cover1->hide(); }
-void TForm1::cover2Click(QObject *) { cover2->hide(); }
-void TForm1::cover3Click(QObject *) { cover3->hide(); }
-void TForm1::cover4Click(QObject *) { cover4->hide(); }
-void TForm1::cover5Click(QObject *) { cover5->hide(); }
-void TForm1::cover6Click(QObject *) { cover6->hide(); }
+void TForm1::cover1Click(QObject*) { cover1->hide(); }
+void TForm1::cover2Click(QObject*) { cover2->hide(); }
+void TForm1::cover3Click(QObject*) { cover3->hide(); }
+void TForm1::cover4Click(QObject*) { cover4->hide(); }
+void TForm1::cover5Click(QObject*) { cover5->hide(); }
+void TForm1::cover6Click(QObject*) { cover6->hide(); }
 
-void TForm1::Button19Click(QObject *)
+void TForm1::Button19Click(QObject*)
 {
     Pwin->hide();
     Bwin->hide();
-    for (Picture *img : {Image31, Image32, Image33, Image34, Image35, Image36})
+    for (Picture* img : { Image31, Image32, Image33, Image34, Image35, Image36 })
         img->clearPicture();
 }
 
@@ -661,13 +642,13 @@ void TForm1::Button19Click(QObject *)
 
 betting::Stakes TForm1::stakes() const
 {
-    return {.p1cash = p1cash,
-            .b1cash = b1cash,
-            .p2cash = p2cash,
-            .b2cash = b2cash,
-            .p3cash = p3cash,
-            .b3cash = b3cash,
-            .picture_cash = picture_cash};
+    return { .p1cash = p1cash,
+        .b1cash = b1cash,
+        .p2cash = p2cash,
+        .b2cash = b2cash,
+        .p3cash = p3cash,
+        .b3cash = b3cash,
+        .picture_cash = picture_cash };
 }
 
 void TForm1::setMycash(qint64 value)
@@ -676,25 +657,22 @@ void TForm1::setMycash(qint64 value)
     mycashChange(this);
 }
 
-void TForm1::mycashChange(QObject *)
-{
-    cash1->setText(amountText(mycash));
-}
+void TForm1::mycashChange(QObject*) { cash1->setText(amountText(mycash)); }
 
-void TForm1::chooseChip(QToolButton *button, int value)
+void TForm1::chooseChip(QToolButton* button, int value)
 {
     cash2->setText(button->text());
     mybet = value;
     cash2->setText(amountText(mybet));
 }
 
-void TForm1::SpeedButton4Click(QObject *) { chooseChip(SpeedButton4, 1000); }
-void TForm1::SpeedButton5Click(QObject *) { chooseChip(SpeedButton5, 10000); }
-void TForm1::SpeedButton6Click(QObject *) { chooseChip(SpeedButton6, 100000); }
-void TForm1::SpeedButton7Click(QObject *) { chooseChip(SpeedButton7, 1000000); }
-void TForm1::SpeedButton8Click(QObject *) { chooseChip(SpeedButton8, 10000000); }
+void TForm1::SpeedButton4Click(QObject*) { chooseChip(SpeedButton4, 1000); }
+void TForm1::SpeedButton5Click(QObject*) { chooseChip(SpeedButton5, 10000); }
+void TForm1::SpeedButton6Click(QObject*) { chooseChip(SpeedButton6, 100000); }
+void TForm1::SpeedButton7Click(QObject*) { chooseChip(SpeedButton7, 1000000); }
+void TForm1::SpeedButton8Click(QObject*) { chooseChip(SpeedButton8, 10000000); }
 
-void TForm1::placeChip(int &stake, Panel *area, int limit)
+void TForm1::placeChip(int& stake, Panel* area, int limit)
 {
     if (!betting::chipAccepted(Panel2->isEnabled(), mybet, mycash, stake, limit, minbet))
         return;
@@ -703,29 +681,29 @@ void TForm1::placeChip(int &stake, Panel *area, int limit)
     area->setText(amountText(stake));
 }
 
-void TForm1::Panel30Click(QObject *) { placeChip(p1cash, Panel30, maxbet); }
-void TForm1::Panel29Click(QObject *) { placeChip(b1cash, Panel29, maxbet); }
-void TForm1::Panel34Click(QObject *) { placeChip(p2cash, Panel34, maxbet2); }
-void TForm1::Panel32Click(QObject *) { placeChip(b2cash, Panel32, maxbet2); }
-void TForm1::Panel38Click(QObject *) { placeChip(p3cash, Panel38, maxbet2); }
-void TForm1::Panel36Click(QObject *) { placeChip(b3cash, Panel36, maxbet2); }
-void TForm1::SpeedButton15Click(QObject *) { placeChip(picture_cash, Panel56, maxbet2); }
+void TForm1::Panel30Click(QObject*) { placeChip(p1cash, Panel30, maxbet); }
+void TForm1::Panel29Click(QObject*) { placeChip(b1cash, Panel29, maxbet); }
+void TForm1::Panel34Click(QObject*) { placeChip(p2cash, Panel34, maxbet2); }
+void TForm1::Panel32Click(QObject*) { placeChip(b2cash, Panel32, maxbet2); }
+void TForm1::Panel38Click(QObject*) { placeChip(p3cash, Panel38, maxbet2); }
+void TForm1::Panel36Click(QObject*) { placeChip(b3cash, Panel36, maxbet2); }
+void TForm1::SpeedButton15Click(QObject*) { placeChip(picture_cash, Panel56, maxbet2); }
 
-void TForm1::Panel56Click(QObject *Sender)
+void TForm1::Panel56Click(QObject* Sender)
 {
     SpeedButton15Click(Sender);
     repaint();
 }
 
-void TForm1::zero_bettingClick(QObject *)
+void TForm1::zero_bettingClick(QObject*)
 {
     setMycash(qint64(mycash) + stakes().total());
     p1cash = p2cash = p3cash = b1cash = b2cash = b3cash = picture_cash = 0;
-    for (Panel *p : {Panel29, Panel32, Panel36, Panel30, Panel34, Panel38, Panel56})
+    for (Panel* p : { Panel29, Panel32, Panel36, Panel30, Panel34, Panel38, Panel56 })
         p->setText(QStringLiteral("0"));
 }
 
-void TForm1::Button21Click(QObject *)
+void TForm1::Button21Click(QObject*)
 {
     Panel41->setParent(this);
     Panel41->setGeometry(rect());
@@ -733,12 +711,9 @@ void TForm1::Button21Click(QObject *)
     Panel41->raise();
 }
 
-void TForm1::Button20Click(QObject *)
-{
-    setMycash(maxbet3);
-}
+void TForm1::Button20Click(QObject*) { setMycash(maxbet3); }
 
-void TForm1::SpeedButton16Click(QObject *Sender)
+void TForm1::SpeedButton16Click(QObject* Sender)
 {
     if (betting::rechargeDue(stakes(), mycash, maxbet3))
         Button20Click(Sender);
@@ -748,16 +723,16 @@ void TForm1::SpeedButton16Click(QObject *Sender)
 // ---------------------------------------------------------------------------
 // Settlement
 
-void TForm1::Button18Click(QObject *Sender)
+void TForm1::Button18Click(QObject* Sender)
 {
     guide2->setText(QStringLiteral("승부결정- 상금지급"));
-    const betting::CoupFacts facts{.card1 = card1,
-                                   .card2 = card2,
-                                   .card4 = card4,
-                                   .card5 = card5,
-                                   .card6 = card6,
-                                   .ptotal = Ptotal,
-                                   .btotal = Btotal};
+    const betting::CoupFacts facts { .card1 = card1,
+        .card2 = card2,
+        .card4 = card4,
+        .card5 = card5,
+        .card6 = card6,
+        .ptotal = Ptotal,
+        .btotal = Btotal };
     const betting::Settlement s = betting::settle(facts, stakes(), mycash);
 
     auto colour = [](betting::BannerColour c) {
@@ -782,7 +757,7 @@ void TForm1::Button18Click(QObject *Sender)
     yield();
 
     bool first = true;
-    for (const betting::Credit &c : s.credits) {
+    for (const betting::Credit& c : s.credits) {
         setMycash(qint64(mycash) + c.amount);
         yield();
         if (first) {
@@ -813,7 +788,7 @@ void TForm1::Button18Click(QObject *Sender)
     bwinm.clear();
     mycashListBox->insertItem(0, s.cashLine);
     guide2->setText(s.guide);
-    for (QListWidget *l : {gameListBox, winListbox, mycashListBox})
+    for (QListWidget* l : { gameListBox, winListbox, mycashListBox })
         if (l->count() > 0)
             l->setCurrentRow(0);
     b1cash = b2cash = b3cash = p1cash = p2cash = p3cash = picture_cash = 0;

@@ -24,20 +24,19 @@
 
 class GlobalHotkeys;
 
-class TForm1 : public QMainWindow
-{
+class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
     // ---- set-up for tests and the program start --------------------------
     // Length of every "pause" of the animations (300 ms in play).
     int m_pauseMs = 300;
     // Asks a question; the default shows a message box. Tests answer it.
-    std::function<QMessageBox::StandardButton(const QString &, QMessageBox::StandardButtons)> m_ask;
+    std::function<QMessageBox::StandardButton(const QString&, QMessageBox::StandardButtons)> m_ask;
     // Opens a link in the browser; tests record it instead.
-    std::function<void(const QString &)> m_openUrl;
+    std::function<void(const QString&)> m_openUrl;
     // Folder of the save files (the executable's folder in play).
     QString m_dir;
     store::SiteSettings m_site;
@@ -47,99 +46,99 @@ public:
 
     void yield();
     void pause(int ms);
-    QString filePath(const QString &name) const;
+    QString filePath(const QString& name) const;
 
     // ---- session (start, close) ---------------------------------------------
-    void FormCreate(QObject *Sender = nullptr);
-    void FormShow(QObject *Sender = nullptr);
-    void FormCloseQuery(QObject *Sender, bool &CanClose);
-    void FormClose(QObject *Sender = nullptr);
-    void FormDestroy(QObject *Sender = nullptr);
-    void SpeedButton3Click(QObject *Sender = nullptr);
-    void Panel41DblClick(QObject *Sender = nullptr);
+    void FormCreate(QObject* Sender = nullptr);
+    void FormShow(QObject* Sender = nullptr);
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+    void FormClose(QObject* Sender = nullptr);
+    void FormDestroy(QObject* Sender = nullptr);
+    void SpeedButton3Click(QObject* Sender = nullptr);
+    void Panel41DblClick(QObject* Sender = nullptr);
 
     // ---- round loop -----------------------------------------------------------
-    void Timer1Timer(QObject *Sender = nullptr);
-    void Timer2Timer(QObject *Sender = nullptr);
-    void SpeedButton2Click(QObject *Sender = nullptr);
-    void autogame1Click(QObject *Sender = nullptr);
+    void Timer1Timer(QObject* Sender = nullptr);
+    void Timer2Timer(QObject* Sender = nullptr);
+    void SpeedButton2Click(QObject* Sender = nullptr);
+    void autogame1Click(QObject* Sender = nullptr);
 
     // ---- shoe, cut and burn -------------------------------------------------
-    void SpeedButton1Click(QObject *Sender = nullptr);
-    void BitBtn2Click(QObject *Sender = nullptr);
-    void BitBtn1Click(QObject *Sender = nullptr);
+    void SpeedButton1Click(QObject* Sender = nullptr);
+    void BitBtn2Click(QObject* Sender = nullptr);
+    void BitBtn1Click(QObject* Sender = nullptr);
 
     // ---- the coup -------------------------------------------------------------
-    void Button1Click(QObject *Sender = nullptr);
-    void Button2Click(QObject *Sender = nullptr);
-    void Button22Click(QObject *Sender = nullptr);
-    void Button3Click(QObject *Sender = nullptr);
-    void Button17Click(QObject *Sender = nullptr);
-    void Button19Click(QObject *Sender = nullptr);
-    void cover1Click(QObject *Sender = nullptr);
-    void cover2Click(QObject *Sender = nullptr);
-    void cover3Click(QObject *Sender = nullptr);
-    void cover4Click(QObject *Sender = nullptr);
-    void cover5Click(QObject *Sender = nullptr);
-    void cover6Click(QObject *Sender = nullptr);
+    void Button1Click(QObject* Sender = nullptr);
+    void Button2Click(QObject* Sender = nullptr);
+    void Button22Click(QObject* Sender = nullptr);
+    void Button3Click(QObject* Sender = nullptr);
+    void Button17Click(QObject* Sender = nullptr);
+    void Button19Click(QObject* Sender = nullptr);
+    void cover1Click(QObject* Sender = nullptr);
+    void cover2Click(QObject* Sender = nullptr);
+    void cover3Click(QObject* Sender = nullptr);
+    void cover4Click(QObject* Sender = nullptr);
+    void cover5Click(QObject* Sender = nullptr);
+    void cover6Click(QObject* Sender = nullptr);
 
     // ---- bets, bankroll, settlement ------------------------------------------
-    void SpeedButton4Click(QObject *Sender = nullptr);
-    void SpeedButton5Click(QObject *Sender = nullptr);
-    void SpeedButton6Click(QObject *Sender = nullptr);
-    void SpeedButton7Click(QObject *Sender = nullptr);
-    void SpeedButton8Click(QObject *Sender = nullptr);
-    void Panel29Click(QObject *Sender = nullptr);
-    void Panel30Click(QObject *Sender = nullptr);
-    void Panel32Click(QObject *Sender = nullptr);
-    void Panel34Click(QObject *Sender = nullptr);
-    void Panel36Click(QObject *Sender = nullptr);
-    void Panel38Click(QObject *Sender = nullptr);
-    void SpeedButton15Click(QObject *Sender = nullptr);
-    void Panel56Click(QObject *Sender = nullptr);
-    void zero_bettingClick(QObject *Sender = nullptr);
-    void Button21Click(QObject *Sender = nullptr);
-    void mycashChange(QObject *Sender = nullptr);
-    void SpeedButton16Click(QObject *Sender = nullptr);
-    void Button20Click(QObject *Sender = nullptr);
-    void Button18Click(QObject *Sender = nullptr);
+    void SpeedButton4Click(QObject* Sender = nullptr);
+    void SpeedButton5Click(QObject* Sender = nullptr);
+    void SpeedButton6Click(QObject* Sender = nullptr);
+    void SpeedButton7Click(QObject* Sender = nullptr);
+    void SpeedButton8Click(QObject* Sender = nullptr);
+    void Panel29Click(QObject* Sender = nullptr);
+    void Panel30Click(QObject* Sender = nullptr);
+    void Panel32Click(QObject* Sender = nullptr);
+    void Panel34Click(QObject* Sender = nullptr);
+    void Panel36Click(QObject* Sender = nullptr);
+    void Panel38Click(QObject* Sender = nullptr);
+    void SpeedButton15Click(QObject* Sender = nullptr);
+    void Panel56Click(QObject* Sender = nullptr);
+    void zero_bettingClick(QObject* Sender = nullptr);
+    void Button21Click(QObject* Sender = nullptr);
+    void mycashChange(QObject* Sender = nullptr);
+    void SpeedButton16Click(QObject* Sender = nullptr);
+    void Button20Click(QObject* Sender = nullptr);
+    void Button18Click(QObject* Sender = nullptr);
 
     // ---- scoreboard -----------------------------------------------------------
-    void Button4Click(QObject *Sender = nullptr);
-    void Button5Click(QObject *Sender = nullptr);
-    void Button8Click(QObject *Sender = nullptr);
-    void Button9Click(QObject *Sender = nullptr);
-    void Button6Click(QObject *Sender = nullptr);
-    void Button7Click(QObject *Sender = nullptr);
-    void Button10Click(QObject *Sender = nullptr);
-    void Button11Click(QObject *Sender = nullptr);
-    void Button12Click(QObject *Sender = nullptr);
-    void Button13Click(QObject *Sender = nullptr);
-    void Button14Click(QObject *Sender = nullptr);
-    void Button15Click(QObject *Sender = nullptr);
-    void Button16Click(QObject *Sender = nullptr);
-    void Button24Click(QObject *Sender = nullptr);
-    void Button25Click(QObject *Sender = nullptr);
-    void draw_allClick(QObject *Sender = nullptr);
-    void remove_screenClick(QObject *Sender = nullptr);
+    void Button4Click(QObject* Sender = nullptr);
+    void Button5Click(QObject* Sender = nullptr);
+    void Button8Click(QObject* Sender = nullptr);
+    void Button9Click(QObject* Sender = nullptr);
+    void Button6Click(QObject* Sender = nullptr);
+    void Button7Click(QObject* Sender = nullptr);
+    void Button10Click(QObject* Sender = nullptr);
+    void Button11Click(QObject* Sender = nullptr);
+    void Button12Click(QObject* Sender = nullptr);
+    void Button13Click(QObject* Sender = nullptr);
+    void Button14Click(QObject* Sender = nullptr);
+    void Button15Click(QObject* Sender = nullptr);
+    void Button16Click(QObject* Sender = nullptr);
+    void Button24Click(QObject* Sender = nullptr);
+    void Button25Click(QObject* Sender = nullptr);
+    void draw_allClick(QObject* Sender = nullptr);
+    void remove_screenClick(QObject* Sender = nullptr);
 
     // ---- persistence ----------------------------------------------------------
-    void savefClick(QObject *Sender = nullptr);
-    void openfClick(QObject *Sender = nullptr);
-    void save_numsClick(QObject *Sender = nullptr);
-    void open_numsClick(QObject *Sender = nullptr);
-    void save_picClick(QObject *Sender = nullptr);
-    void reset_but_mycashClick(QObject *Sender = nullptr);
-    void en_pass_buttonClick(QObject *Sender = nullptr);
-    void de_pass_buttonClick(QObject *Sender = nullptr);
+    void savefClick(QObject* Sender = nullptr);
+    void openfClick(QObject* Sender = nullptr);
+    void save_numsClick(QObject* Sender = nullptr);
+    void open_numsClick(QObject* Sender = nullptr);
+    void save_picClick(QObject* Sender = nullptr);
+    void reset_but_mycashClick(QObject* Sender = nullptr);
+    void en_pass_buttonClick(QObject* Sender = nullptr);
+    void de_pass_buttonClick(QObject* Sender = nullptr);
 
     // ---- remote configuration and links ------------------------------------
-    QString GetWebPage(const QString &Url);
-    void get_webClick(QObject *Sender = nullptr);
-    void SpeedButton17Click(QObject *Sender = nullptr);
-    void Button26Click(QObject *Sender = nullptr);
-    void Button27Click(QObject *Sender = nullptr);
-    void Button28Click(QObject *Sender = nullptr);
+    QString GetWebPage(const QString& Url);
+    void get_webClick(QObject* Sender = nullptr);
+    void SpeedButton17Click(QObject* Sender = nullptr);
+    void Button26Click(QObject* Sender = nullptr);
+    void Button27Click(QObject* Sender = nullptr);
+    void Button28Click(QObject* Sender = nullptr);
 
     // ---- global hotkeys ---------------------------------------------------------
     void HotKeyPressed(qint64 id);
@@ -151,28 +150,28 @@ public:
     // ---- widgets ------------------------------------------------------------------
     // Top bar.
     Panel *Panel41 = nullptr, *Panel47 = nullptr, *proname = nullptr;
-    QToolButton *SpeedButton3 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
     Panel *asdgasdgasg = nullptr, *Panel43 = nullptr, *Panel53 = nullptr; // limit titles
     Panel *cash3 = nullptr, *cash4 = nullptr, *cash6 = nullptr;
     // Big road band.
-    QWidget *Panel3 = nullptr;
-    RoadGrid *DrawGrid1 = nullptr;
-    Panel *last_game = nullptr;
+    QWidget* Panel3 = nullptr;
+    RoadGrid* DrawGrid1 = nullptr;
+    Panel* last_game = nullptr;
     // Cut dialog.
-    QFrame *Panel44 = nullptr;
-    Picture *Image37 = nullptr;
-    Panel *Label9 = nullptr;
-    QSlider *TrackBar1 = nullptr;
-    QToolButton *BitBtn2 = nullptr;
-    QCheckBox *CheckBox2 = nullptr;
-    Panel *Panel57 = nullptr;
+    QFrame* Panel44 = nullptr;
+    Picture* Image37 = nullptr;
+    Panel* Label9 = nullptr;
+    QSlider* TrackBar1 = nullptr;
+    QToolButton* BitBtn2 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    Panel* Panel57 = nullptr;
     // Burn dialog.
-    QFrame *Panel45 = nullptr;
-    Picture *Image45 = nullptr;
-    Picture *burn[12] = {}; // burn[1] … burn[11]
-    Panel *Label10 = nullptr;
-    QToolButton *SpeedButton2 = nullptr;
-    QCheckBox *CheckBox3 = nullptr;
+    QFrame* Panel45 = nullptr;
+    Picture* Image45 = nullptr;
+    Picture* burn[12] = {}; // burn[1] … burn[11]
+    Panel* Label10 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
     // The table.
     QWidget *Panel20 = nullptr, *Panel23 = nullptr, *Panel26 = nullptr, *Panel51 = nullptr, *Panel39 = nullptr;
     Picture *Image39 = nullptr, *Image40 = nullptr, *Image38 = nullptr;
@@ -181,24 +180,24 @@ public:
     Picture *cover1 = nullptr, *cover2 = nullptr, *cover3 = nullptr, *cover4 = nullptr, *cover5 = nullptr,
             *cover6 = nullptr;
     Panel *Pwin = nullptr, *Bwin = nullptr;
-    Panel *guide1 = nullptr; // status panel
-    QLabel *guide2 = nullptr; // its text
+    Panel* guide1 = nullptr; // status panel
+    QLabel* guide2 = nullptr; // its text
     // Bet areas: title, area panel, inner button.
     Panel *Panel30 = nullptr, *Panel29 = nullptr, *Panel34 = nullptr, *Panel32 = nullptr, *Panel38 = nullptr,
           *Panel36 = nullptr, *Panel56 = nullptr;
     QToolButton *SpeedButton10 = nullptr, *SpeedButton9 = nullptr, *SpeedButton12 = nullptr, *SpeedButton11 = nullptr,
                 *SpeedButton14 = nullptr, *SpeedButton13 = nullptr, *SpeedButton15 = nullptr;
-    Panel *betTitle[7] = {};
+    Panel* betTitle[7] = {};
     // Records.
     Panel *Panel59 = nullptr, *Panel61 = nullptr, *Panel60 = nullptr;
     QListWidget *winListbox = nullptr, *mycashListBox = nullptr, *gameListBox = nullptr;
     // Bottom bar.
-    QWidget *Panel49 = nullptr;
+    QWidget* Panel49 = nullptr;
     QToolButton *autogame1 = nullptr, *autogame11 = nullptr;
-    Panel *cash5 = nullptr;
-    QWidget *Panel2 = nullptr;
+    Panel* cash5 = nullptr;
+    QWidget* Panel2 = nullptr;
     Panel *Panel21 = nullptr, *cash1 = nullptr, *Panel22 = nullptr, *cash2 = nullptr;
-    QToolButton *zero_betting = nullptr;
+    QToolButton* zero_betting = nullptr;
     QToolButton *SpeedButton4 = nullptr, *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr,
                 *SpeedButton8 = nullptr, *SpeedButton16 = nullptr;
     // Lower band.
@@ -207,11 +206,11 @@ public:
     Picture *Image24 = nullptr, *Image25 = nullptr, *Image26 = nullptr, *Image27 = nullptr, *Image28 = nullptr,
             *Image29 = nullptr;
     Panel *bankerLabel = nullptr, *playerLabel = nullptr;
-    QSpinBox *SpinEdit6 = nullptr;
-    QSlider *TrackBar2 = nullptr;
-    QToolButton *SpeedButton17 = nullptr;
-    Panel *Label15 = nullptr;
-    Panel *Label13 = nullptr; // hotkey legend (hidden)
+    QSpinBox* SpinEdit6 = nullptr;
+    QSlider* TrackBar2 = nullptr;
+    QToolButton* SpeedButton17 = nullptr;
+    Panel* Label15 = nullptr;
+    Panel* Label13 = nullptr; // hotkey legend (hidden)
 
     QTimer *Timer1 = nullptr, *Timer2 = nullptr;
 
@@ -232,42 +231,42 @@ public:
     // Scoreboard state: cursors, flags and coordinate lists of the five roads.
     roads::BigRoad m_big;
     roads::BeadPlate m_bead;
-    roads::DerivedRoad m_road1{5, 18, 19}, m_road2{7, 20, 21}, m_road3{9, 22, 23};
+    roads::DerivedRoad m_road1 { 5, 18, 19 }, m_road2 { 7, 20, 21 }, m_road3 { 9, 22, 23 };
     QImage markImage(int picture) const;
 
     // Whether the window runs FormShow by itself when first shown.
     bool m_formShowOnShow = false;
     // Points the window at a folder for its files and reads config.ini there.
-    void setDirectory(const QString &dir);
+    void setDirectory(const QString& dir);
     betting::Stakes stakes() const;
     // Sets the bankroll and runs its change event (which shows it).
     void setMycash(qint64 value);
-    bool isShown(const QWidget *w) const { return w && !w->isHidden(); }
+    bool isShown(const QWidget* w) const { return w && !w->isHidden(); }
     int yieldDepth() const { return m_yieldDepth; }
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
-    void showEvent(QShowEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildLayout();
-    void buildTopBar(QWidget *parent);
-    void buildTable(QWidget *parent);
-    void buildBottomBar(QWidget *parent);
-    void buildLowerBand(QWidget *parent);
+    void buildTopBar(QWidget* parent);
+    void buildTable(QWidget* parent);
+    void buildBottomBar(QWidget* parent);
+    void buildLowerBand(QWidget* parent);
     void buildDialogs();
     void placeCards();
-    void placeChip(int &stake, Panel *area, int limit);
-    void chooseChip(QToolButton *button, int value);
-    void showFace(Picture *position, int code);
-    Picture *coverFor(int index) const;
-    void showThirdCard(int code, Picture *image, Picture *cover, const QString &text);
-    QMessageBox::StandardButton ask(const QString &text, QMessageBox::StandardButtons buttons);
+    void placeChip(int& stake, Panel* area, int limit);
+    void chooseChip(QToolButton* button, int value);
+    void showFace(Picture* position, int code);
+    Picture* coverFor(int index) const;
+    void showThirdCard(int code, Picture* image, Picture* cover, const QString& text);
+    QMessageBox::StandardButton ask(const QString& text, QMessageBox::StandardButtons buttons);
 
     struct IntField {
         QString key;
-        int *value;
+        int* value;
         int items; // a choice group's item count, 0 for a plain integer
     };
     // The road cursors, counters, run counters and flags under their keys.
@@ -276,12 +275,12 @@ private:
         QString name;
         struct Access {
             std::function<QStringList()> get;
-            std::function<void(const QStringList &)> set;
+            std::function<void(const QStringList&)> set;
         } access;
     };
     QList<ListFile> listFiles();
-    bool writeFile(const QString &name, const QByteArray &bytes);
-    void writePicture(const QString &name, const QImage &image, quint64 version, bool durable);
+    bool writeFile(const QString& name, const QByteArray& bytes);
+    void writePicture(const QString& name, const QImage& image, quint64 version, bool durable);
     // What each picture file was last written from (image key or grid generation).
     QHash<QString, quint64> m_written;
     void restoreBannerColours();
@@ -290,11 +289,11 @@ private:
     void restartBigRoad();
     void recordEntry(roads::Entry entry);
     void runEntry(roads::Entry entry);
-    void derivedStep(roads::DerivedRoad &road, RoadGrid *grid, int side);
+    void derivedStep(roads::DerivedRoad& road, RoadGrid* grid, int side);
     void showPrediction();
     void beadStep(int picture);
     void showCutDialog();
-    void openLink(const QString &url);
+    void openLink(const QString& url);
     void registerHotkeys();
     void releaseHotkeys();
 
@@ -305,5 +304,5 @@ private:
     bool m_shown = false;
     bool m_loaded = false;
     bool m_closing = false;
-    GlobalHotkeys *m_hotkeys = nullptr;
+    GlobalHotkeys* m_hotkeys = nullptr;
 };

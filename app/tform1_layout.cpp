@@ -14,22 +14,22 @@ const QColor kPlayerBlue(25, 70, 200);
 const QColor kBankerRed(200, 25, 35);
 const QColor kTieGreen(20, 130, 50);
 
-QToolButton *button(const QString &caption, QWidget *parent, const QString &style = {})
+QToolButton* button(const QString& caption, QWidget* parent, const QString& style = {})
 {
-    auto *b = new QToolButton(parent);
+    auto* b = new QToolButton(parent);
     b->setText(caption);
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(style.isEmpty()
-                         ? QStringLiteral("QToolButton { background: #3a3a3a; color: white; border: 1px solid #b89b5e;"
-                                          " border-radius: 4px; padding: 2px 10px; font-size: 14px; font-weight: bold; }"
-                                          "QToolButton:hover { background: #505050; }"
-                                          "QToolButton:disabled { color: #888; border-color: #555; }")
-                         : style);
+            ? QStringLiteral("QToolButton { background: #3a3a3a; color: white; border: 1px solid #b89b5e;"
+                             " border-radius: 4px; padding: 2px 10px; font-size: 14px; font-weight: bold; }"
+                             "QToolButton:hover { background: #505050; }"
+                             "QToolButton:disabled { color: #888; border-color: #555; }")
+            : style);
     return b;
 }
 
-QString chipStyle(const QColor &c)
+QString chipStyle(const QColor& c)
 {
     return QStringLiteral("QToolButton { background: qradialgradient(cx:0.5, cy:0.5, radius:0.6, fx:0.5, fy:0.4,"
                           " stop:0 %1, stop:1 %2); color: white; border: 3px dashed #f0f0f0; border-radius: 17px;"
@@ -39,9 +39,9 @@ QString chipStyle(const QColor &c)
         .arg(c.lighter(130).name(), c.name());
 }
 
-QListWidget *recordList(QWidget *parent)
+QListWidget* recordList(QWidget* parent)
 {
-    auto *l = new QListWidget(parent);
+    auto* l = new QListWidget(parent);
     l->setFocusPolicy(Qt::NoFocus);
     // One line of text each: the view need not measure every item, which
     // keeps records of many thousand coups fast.
@@ -55,11 +55,11 @@ QListWidget *recordList(QWidget *parent)
 
 void TForm1::buildLayout()
 {
-    auto *central = new QWidget(this);
+    auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Form1Client"));
     central->setStyleSheet(QStringLiteral("#Form1Client { background: #101010; }"));
     setCentralWidget(central);
-    auto *v = new QVBoxLayout(central);
+    auto* v = new QVBoxLayout(central);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
 
@@ -72,7 +72,7 @@ void TForm1::buildLayout()
     Panel3 = new QWidget(central);
     Panel3->setFixedHeight(278);
     Panel3->setStyleSheet(QStringLiteral("background: #1a1a1a;"));
-    auto *p3 = new QVBoxLayout(Panel3);
+    auto* p3 = new QVBoxLayout(Panel3);
     p3->setContentsMargins(1, 3, 1, 3);
     DrawGrid1 = new RoadGrid(100, 9, 30, Panel3);
     // The grids ignore the mouse, so the pointer shape comes from the panel
@@ -103,13 +103,13 @@ void TForm1::buildLayout()
     buildDialogs();
 }
 
-void TForm1::buildTopBar(QWidget *parent)
+void TForm1::buildTopBar(QWidget* parent)
 {
-    auto *h = new QHBoxLayout(parent);
+    auto* h = new QHBoxLayout(parent);
     h->setContentsMargins(6, 4, 10, 4);
     h->setSpacing(8);
     Panel47 = new Panel(QString(), parent);
-    auto *p47 = new QHBoxLayout(Panel47);
+    auto* p47 = new QHBoxLayout(Panel47);
     p47->setContentsMargins(0, 0, 0, 0);
     SpeedButton3 = button(QStringLiteral("종료"), Panel47);
     SpeedButton3->setFixedSize(80, 36);
@@ -123,7 +123,7 @@ void TForm1::buildTopBar(QWidget *parent)
     proname->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     h->addWidget(proname, 1);
 
-    auto addLimit = [&](Panel *&title, Panel *&value, const QString &caption) {
+    auto addLimit = [&](Panel*& title, Panel*& value, const QString& caption) {
         title = new Panel(caption, parent);
         title->setColours(Qt::transparent, QColor(220, 220, 220));
         title->setFontPixels(15);
@@ -143,13 +143,13 @@ void TForm1::buildTopBar(QWidget *parent)
     cash6->setToolTip(QStringLiteral("사이드배팅최대액임 "));
 }
 
-void TForm1::buildTable(QWidget *parent)
+void TForm1::buildTable(QWidget* parent)
 {
-    auto *h = new QHBoxLayout(parent);
+    auto* h = new QHBoxLayout(parent);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
 
-    auto side = [&](QWidget *&panel, Picture *&feltPic, const QString &title, const QColor &accent) {
+    auto side = [&](QWidget*& panel, Picture*& feltPic, const QString& title, const QColor& accent) {
         panel = new QWidget(parent);
         panel->setMinimumWidth(300);
         feltPic = new Picture(panel);
@@ -163,14 +163,14 @@ void TForm1::buildTable(QWidget *parent)
     Panel51->setObjectName(QStringLiteral("Panel51"));
     Panel51->setStyleSheet(QStringLiteral("#Panel51 { background: #0b0b0b; border-left: 2px solid #b89b5e;"
                                           " border-right: 2px solid #b89b5e; }"));
-    auto *c = new QVBoxLayout(Panel51);
+    auto* c = new QVBoxLayout(Panel51);
     c->setContentsMargins(8, 4, 8, 6);
     c->setSpacing(4);
     guide1 = new Panel(QString(), Panel51);
     guide1->setColours(QColor(30, 24, 12), Qt::white);
     guide1->setFixedHeight(46);
     guide1->setBorder(QStringLiteral("1px solid #b89b5e"));
-    auto *g1 = new QVBoxLayout(guide1);
+    auto* g1 = new QVBoxLayout(guide1);
     g1->setContentsMargins(2, 0, 2, 0);
     guide2 = new QLabel(guide1);
     guide2->setAlignment(Qt::AlignCenter);
@@ -179,39 +179,39 @@ void TForm1::buildTable(QWidget *parent)
     g1->addWidget(guide2);
     c->addWidget(guide1);
 
-    auto *grid = new QGridLayout();
+    auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(0);
     struct AreaDef {
-        const char *title;
+        const char* title;
         QColor colour;
-        Panel **area;
-        QToolButton **inner;
+        Panel** area;
+        QToolButton** inner;
         int row, column;
     };
     const AreaDef defs[7] = {
-        {"PLAYER 배팅", kPlayerBlue, &Panel30, &SpeedButton10, 0, 0},
-        {"BANKER 배팅 ", kBankerRed, &Panel29, &SpeedButton9, 0, 1},
-        {"타이 배팅", kTieGreen, &Panel34, &SpeedButton12, 2, 0},
-        {"수퍼6 배팅", kBankerRed, &Panel32, &SpeedButton11, 2, 1},
-        {"플레이어페어 배팅", kPlayerBlue, &Panel38, &SpeedButton14, 4, 0},
-        {"뱅커페어 배팅", kBankerRed, &Panel36, &SpeedButton13, 4, 1},
-        {"PICTURE 배팅(뱅커3카드)", QColor(150, 110, 20), &Panel56, &SpeedButton15, 6, 0},
+        { "PLAYER 배팅", kPlayerBlue, &Panel30, &SpeedButton10, 0, 0 },
+        { "BANKER 배팅 ", kBankerRed, &Panel29, &SpeedButton9, 0, 1 },
+        { "타이 배팅", kTieGreen, &Panel34, &SpeedButton12, 2, 0 },
+        { "수퍼6 배팅", kBankerRed, &Panel32, &SpeedButton11, 2, 1 },
+        { "플레이어페어 배팅", kPlayerBlue, &Panel38, &SpeedButton14, 4, 0 },
+        { "뱅커페어 배팅", kBankerRed, &Panel36, &SpeedButton13, 4, 1 },
+        { "PICTURE 배팅(뱅커3카드)", QColor(150, 110, 20), &Panel56, &SpeedButton15, 6, 0 },
     };
     for (int i = 0; i < 7; ++i) {
-        const AreaDef &d = defs[i];
-        auto *title = new Panel(QString::fromUtf8(d.title), Panel51);
+        const AreaDef& d = defs[i];
+        auto* title = new Panel(QString::fromUtf8(d.title), Panel51);
         title->setColours(d.colour, Qt::white);
         title->setFontPixels(14);
         title->setFixedHeight(22);
         betTitle[i] = title;
-        auto *area = new Panel(QStringLiteral("0"), Panel51);
+        auto* area = new Panel(QStringLiteral("0"), Panel51);
         area->setColours(Qt::black, QColor(255, 230, 150));
         area->setFontPixels(20);
         area->setMinimumHeight(44);
         area->setCursor(Qt::PointingHandCursor);
         area->setBorder(QStringLiteral("2px solid %1").arg(d.colour.name()));
-        auto *inner = new QToolButton(area);
+        auto* inner = new QToolButton(area);
         inner->setAutoRaise(true);
         inner->setFocusPolicy(Qt::NoFocus);
         inner->setFixedSize(26, 26);
@@ -225,7 +225,7 @@ void TForm1::buildTable(QWidget *parent)
         grid->addWidget(area, d.row + 1, d.column, 1, span);
         grid->setRowStretch(d.row + 1, 1);
     }
-    for (int r : {1, 3, 5})
+    for (int r : { 1, 3, 5 })
         grid->setRowMinimumHeight(r, 44);
     c->addLayout(grid, 1);
     h->addWidget(Panel51, 32);
@@ -234,10 +234,10 @@ void TForm1::buildTable(QWidget *parent)
 
     Panel39 = new QWidget(parent);
     Panel39->setStyleSheet(QStringLiteral("background: black;"));
-    auto *r = new QVBoxLayout(Panel39);
+    auto* r = new QVBoxLayout(Panel39);
     r->setContentsMargins(4, 2, 4, 2);
     r->setSpacing(0);
-    auto record = [&](Panel *&title, QListWidget *&list, const QString &caption) {
+    auto record = [&](Panel*& title, QListWidget*& list, const QString& caption) {
         title = new Panel(caption, Panel39);
         title->setColours(QColor(50, 40, 20), kGold);
         title->setFontPixels(13);
@@ -257,37 +257,37 @@ void TForm1::buildTable(QWidget *parent)
     h->addWidget(Panel39, 24);
 
     // Card positions, their backs and the banners lie on the felt.
-    auto cardsOn = [&](QWidget *panel, Picture *&a, Picture *&b, Picture *&c3, Picture *&ca, Picture *&cb,
-                       Picture *&cc, Panel *&banner, const QString &bannerText, const QColor &bannerColour) {
+    auto cardsOn = [&](QWidget* panel, Picture*& a, Picture*& b, Picture*& c3, Picture*& ca, Picture*& cb, Picture*& cc,
+                       Panel*& banner, const QString& bannerText, const QColor& bannerColour) {
         a = new Picture(panel);
         b = new Picture(panel);
         c3 = new Picture(panel);
         ca = new Picture(panel);
         cb = new Picture(panel);
         cc = new Picture(panel);
-        for (Picture *p : {a, b, c3, ca, cb, cc})
+        for (Picture* p : { a, b, c3, ca, cb, cc })
             p->resize(84, 112);
         banner = new Panel(bannerText, panel);
         banner->setColours(bannerColour, Qt::white);
         banner->setFontPixels(20);
         banner->hide();
     };
-    cardsOn(Panel23, Image31, Image32, Image33, cover1, cover2, cover3, Pwin, QStringLiteral("플레이어가 승리했습니다."),
-            kPlayerBlue);
+    cardsOn(Panel23, Image31, Image32, Image33, cover1, cover2, cover3, Pwin,
+        QStringLiteral("플레이어가 승리했습니다."), kPlayerBlue);
     cardsOn(Panel26, Image34, Image35, Image36, cover4, cover5, cover6, Bwin, QStringLiteral("뱅커가 승리했습니다."),
-            kBankerRed);
+        kBankerRed);
 }
 
-void TForm1::buildBottomBar(QWidget *parent)
+void TForm1::buildBottomBar(QWidget* parent)
 {
-    auto *h = new QHBoxLayout(parent);
+    auto* h = new QHBoxLayout(parent);
     h->setContentsMargins(6, 3, 6, 3);
     h->setSpacing(6);
     autogame11 = button(QStringLiteral("수동"), parent);
     autogame11->setToolTip(QStringLiteral("수동게임진"));
     autogame1 = button(QStringLiteral("자동"), parent);
     autogame1->setToolTip(QStringLiteral("자동게임진행"));
-    for (QToolButton *b : {autogame11, autogame1}) {
+    for (QToolButton* b : { autogame11, autogame1 }) {
         b->setFixedSize(64, 34);
         h->addWidget(b);
     }
@@ -300,10 +300,10 @@ void TForm1::buildBottomBar(QWidget *parent)
     h->addSpacing(12);
 
     Panel2 = new QWidget(parent);
-    auto *c = new QHBoxLayout(Panel2);
+    auto* c = new QHBoxLayout(Panel2);
     c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(6);
-    auto pair = [&](Panel *&title, Panel *&value, const QString &caption, int width) {
+    auto pair = [&](Panel*& title, Panel*& value, const QString& caption, int width) {
         title = new Panel(caption, Panel2);
         title->setColours(Qt::transparent, QColor(235, 235, 235));
         title->setFontPixels(15);
@@ -335,10 +335,10 @@ void TForm1::buildBottomBar(QWidget *parent)
     zero_betting->setFixedSize(40, 34);
     c->addWidget(zero_betting);
     c->addSpacing(10);
-    const QColor chipColours[5] = {QColor(90, 90, 90), QColor(30, 80, 200), QColor(200, 30, 40), QColor(20, 140, 60),
-                                   QColor(150, 90, 10)};
-    QToolButton **chips[5] = {&SpeedButton4, &SpeedButton5, &SpeedButton6, &SpeedButton7, &SpeedButton8};
-    const char *captions[5] = {"1,000", "10,000", "100,000", "1,000,000", "10,000,000"};
+    const QColor chipColours[5]
+        = { QColor(90, 90, 90), QColor(30, 80, 200), QColor(200, 30, 40), QColor(20, 140, 60), QColor(150, 90, 10) };
+    QToolButton** chips[5] = { &SpeedButton4, &SpeedButton5, &SpeedButton6, &SpeedButton7, &SpeedButton8 };
+    const char* captions[5] = { "1,000", "10,000", "100,000", "1,000,000", "10,000,000" };
     for (int i = 0; i < 5; ++i) {
         *chips[i] = button(QString::fromLatin1(captions[i]), Panel2, chipStyle(chipColours[i]));
         c->addWidget(*chips[i]);
@@ -352,14 +352,14 @@ void TForm1::buildBottomBar(QWidget *parent)
     h->addStretch(1);
 }
 
-void TForm1::buildLowerBand(QWidget *parent)
+void TForm1::buildLowerBand(QWidget* parent)
 {
-    auto *h = new QHBoxLayout(parent);
+    auto* h = new QHBoxLayout(parent);
     h->setContentsMargins(2, 4, 2, 4);
     h->setSpacing(8);
-    auto *left = new QWidget(parent);
+    auto* left = new QWidget(parent);
     left->setFixedWidth(900);
-    auto *l = new QVBoxLayout(left);
+    auto* l = new QVBoxLayout(left);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(7);
     DrawGrid3 = new RoadGrid(100, 6, 15, left);
@@ -372,22 +372,22 @@ void TForm1::buildLowerBand(QWidget *parent)
     h->addWidget(left);
 
     Panel12 = new QWidget(parent);
-    auto *r = new QVBoxLayout(Panel12);
+    auto* r = new QVBoxLayout(Panel12);
     r->setContentsMargins(0, 0, 0, 0);
     r->setSpacing(4);
     DrawGrid2 = new RoadGrid(100, 6, 20, Panel12);
     r->addWidget(DrawGrid2);
 
-    auto strip = [&](Picture *&a, Picture *&b, Picture *&c, Panel *&label, const QString &text, const QColor &colour,
-                     const QString &hint) {
-        auto *s = new QWidget(Panel12);
+    auto strip = [&](Picture*& a, Picture*& b, Picture*& c, Panel*& label, const QString& text, const QColor& colour,
+                     const QString& hint) {
+        auto* s = new QWidget(Panel12);
         s->setFixedHeight(39);
         s->setObjectName(QStringLiteral("strip"));
         s->setStyleSheet(QStringLiteral("#strip { background: white; }"));
-        auto *sh = new QHBoxLayout(s);
+        auto* sh = new QHBoxLayout(s);
         sh->setContentsMargins(4, 3, 4, 3);
         sh->setSpacing(2);
-        for (Picture **p : {&a, &b, &c}) {
+        for (Picture** p : { &a, &b, &c }) {
             *p = new Picture(s);
             (*p)->setFixedSize(50, 33);
             (*p)->setStyleSheet(QStringLiteral("background: white;"));
@@ -405,16 +405,16 @@ void TForm1::buildLowerBand(QWidget *parent)
     strip(Image24, Image26, Image28, bankerLabel, QStringLiteral("Banker"), kBankerRed, QStringLiteral("banker"));
     strip(Image25, Image27, Image29, playerLabel, QStringLiteral("Player"), kPlayerBlue, QString());
 
-    auto *row = new QHBoxLayout();
+    auto* row = new QHBoxLayout();
     row->setSpacing(6);
-    auto *lt = new QLabel(QStringLiteral("배팅 대기시간:"), Panel12);
+    auto* lt = new QLabel(QStringLiteral("배팅 대기시간:"), Panel12);
     lt->setStyleSheet(QStringLiteral("color: #eee; font-size: 14px;"));
     SpinEdit6 = new QSpinBox(Panel12);
     SpinEdit6->setRange(15, 60);
     SpinEdit6->setValue(15);
     SpinEdit6->setFixedWidth(70);
     SpinEdit6->setStyleSheet(QStringLiteral("QSpinBox { background: black; color: #ffe08a; font-size: 15px; }"));
-    auto *ls = new QLabel(QStringLiteral("초 "), Panel12);
+    auto* ls = new QLabel(QStringLiteral("초 "), Panel12);
     ls->setStyleSheet(QStringLiteral("color: #eee; font-size: 14px;"));
     row->addWidget(lt);
     row->addWidget(SpinEdit6);
@@ -431,7 +431,7 @@ void TForm1::buildLowerBand(QWidget *parent)
     row->addWidget(TrackBar2, 1);
     r->addLayout(row);
 
-    auto *row2 = new QHBoxLayout();
+    auto* row2 = new QHBoxLayout();
     SpeedButton17 = button(QStringLiteral("개발자홈페이지 방문하기"), Panel12);
     SpeedButton17->setFixedHeight(30);
     row2->addWidget(SpeedButton17);
@@ -444,9 +444,10 @@ void TForm1::buildLowerBand(QWidget *parent)
     r->addStretch(1);
     h->addWidget(Panel12, 1);
 
-    Label13 = new Panel(QStringLiteral("ctrl+F1-palyer\nctrl+F2-banker\nctrl+F3-super6\nctrl+F4-tie\n"
-                                       "ctrl+F5-이전그림X뱅.프일때\nctrl+F6-이전그림X무승부일때\nctrl+F8-그림모두초기화"),
-                        parent);
+    Label13
+        = new Panel(QStringLiteral("ctrl+F1-palyer\nctrl+F2-banker\nctrl+F3-super6\nctrl+F4-tie\n"
+                                   "ctrl+F5-이전그림X뱅.프일때\nctrl+F6-이전그림X무승부일때\nctrl+F8-그림모두초기화"),
+            parent);
     Label13->hide();
 }
 
@@ -458,16 +459,16 @@ void TForm1::buildDialogs()
     last_game->setFixedSize(300, 190);
     last_game->setBorder(QStringLiteral("3px solid #e6c878"));
     {
-        auto *v = new QVBoxLayout(last_game);
+        auto* v = new QVBoxLayout(last_game);
         v->setContentsMargins(10, 8, 10, 8);
-        auto *title = new Panel(QStringLiteral("마지막 게임 안내 "), last_game);
+        auto* title = new Panel(QStringLiteral("마지막 게임 안내 "), last_game);
         title->setColours(Qt::transparent, QColor(255, 230, 150));
         title->setFontPixels(19);
-        auto *text = new Panel(QStringLiteral("힌색카드가 나왔습니다.\r\n현재 게임은 \r\n마지막 진행되는 게임입니다. "),
-                               last_game);
+        auto* text = new Panel(
+            QStringLiteral("힌색카드가 나왔습니다.\r\n현재 게임은 \r\n마지막 진행되는 게임입니다. "), last_game);
         text->setColours(Qt::transparent, Qt::white);
         text->setFontPixels(15);
-        auto *cutCard = new Picture(last_game);
+        auto* cutCard = new Picture(last_game);
         QImage shape(120, 22, QImage::Format_ARGB32_Premultiplied);
         shape.fill(Qt::transparent);
         QPainter p(&shape);
@@ -490,12 +491,12 @@ void TForm1::buildDialogs()
                                           " border-radius: 10px; }"
                                           "QCheckBox { color: white; font-size: 14px; }"));
     {
-        auto *h = new QHBoxLayout(Panel44);
+        auto* h = new QHBoxLayout(Panel44);
         h->setContentsMargins(12, 12, 12, 12);
         Image37 = new Picture(Panel44);
         Image37->setPicture(art::dealingShoe(QSize(170, 200)));
         h->addWidget(Image37);
-        auto *v = new QVBoxLayout();
+        auto* v = new QVBoxLayout();
         Label9 = new Panel(QStringLiteral("8덱 카드 커팅지점을 드레그해서 선택해주세요!"), Panel44);
         Label9->setColours(Qt::transparent, Qt::white);
         Label9->setFontPixels(16);
@@ -504,7 +505,7 @@ void TForm1::buildDialogs()
         TrackBar1->setRange(0, 500);
         TrackBar1->setValue(250);
         v->addWidget(TrackBar1);
-        auto *row = new QHBoxLayout();
+        auto* row = new QHBoxLayout();
         BitBtn2 = button(QStringLiteral("확인"), Panel44);
         BitBtn2->setFixedSize(90, 34);
         CheckBox2 = new QCheckBox(QStringLiteral("자동커팅  "), Panel44);
@@ -548,8 +549,8 @@ void TForm1::buildDialogs()
     }
     SpeedButton2 = button(QStringLiteral("게임시작"), Panel45);
     SpeedButton2->setGeometry(180, 430, 200, 44);
-    SpeedButton2->setStyleSheet(SpeedButton2->styleSheet().replace(QStringLiteral("font-size: 14px"),
-                                                                   QStringLiteral("font-size: 20px")));
+    SpeedButton2->setStyleSheet(
+        SpeedButton2->styleSheet().replace(QStringLiteral("font-size: 14px"), QStringLiteral("font-size: 20px")));
     SpeedButton2->hide();
     CheckBox3 = new QCheckBox(QStringLiteral("자동시작   "), Panel45);
     CheckBox3->setFocusPolicy(Qt::NoFocus);
@@ -560,7 +561,7 @@ void TForm1::buildDialogs()
 void TForm1::placeCards()
 {
     // Cards sit in a row on each felt; every back lies exactly over its card.
-    auto place = [](QWidget *panel, Picture *felt, Picture *const pics[3], Picture *const covers[3], Panel *banner) {
+    auto place = [](QWidget* panel, Picture* felt, Picture* const pics[3], Picture* const covers[3], Panel* banner) {
         felt->setGeometry(panel->rect());
         const int gap = 10;
         const int total = 3 * 84 + 2 * gap;
@@ -574,10 +575,10 @@ void TForm1::placeCards()
         banner->setGeometry(16, panel->height() - 64, panel->width() - 32, 46);
         banner->raise();
     };
-    Picture *const p[3] = {Image31, Image32, Image33};
-    Picture *const pc[3] = {cover1, cover2, cover3};
-    Picture *const b[3] = {Image34, Image35, Image36};
-    Picture *const bc[3] = {cover4, cover5, cover6};
+    Picture* const p[3] = { Image31, Image32, Image33 };
+    Picture* const pc[3] = { cover1, cover2, cover3 };
+    Picture* const b[3] = { Image34, Image35, Image36 };
+    Picture* const bc[3] = { cover4, cover5, cover6 };
     place(Panel23, Image39, p, pc, Pwin);
     place(Panel26, Image40, b, bc, Bwin);
 

@@ -10,12 +10,9 @@
 
 using betting::amountText;
 
-QString TForm1::GetWebPage(const QString &Url)
-{
-    return remote::fetchText(Url, m_site.timeoutMs);
-}
+QString TForm1::GetWebPage(const QString& Url) { return remote::fetchText(Url, m_site.timeoutMs); }
 
-void TForm1::get_webClick(QObject *)
+void TForm1::get_webClick(QObject*)
 {
     const remote::RemoteConfig c = remote::parseConfig(GetWebPage(m_site.server + QStringLiteral("/listbox4.txt")));
     ListBox4 = c.lines;
@@ -59,7 +56,7 @@ void TForm1::get_webClick(QObject *)
     yield();
 }
 
-void TForm1::openLink(const QString &url)
+void TForm1::openLink(const QString& url)
 {
     // The links come from the network: only web addresses are opened.
     if (!remote::isWebLink(url))
@@ -70,14 +67,14 @@ void TForm1::openLink(const QString &url)
         QDesktopServices::openUrl(QUrl(url.trimmed()));
 }
 
-void TForm1::SpeedButton17Click(QObject *)
+void TForm1::SpeedButton17Click(QObject*)
 {
     SpeedButton17->hide();
     openLink(myurl);
     close();
 }
 
-void TForm1::Button26Click(QObject *)
+void TForm1::Button26Click(QObject*)
 {
     if (m_big.mainbox.isEmpty())
         return;
@@ -88,21 +85,22 @@ void TForm1::Button26Click(QObject *)
     m_button26Caption = item.left(comma) + QLatin1Char(',') + item.mid(comma + 1, 100).trimmed();
 }
 
-void TForm1::Button27Click(QObject *)
-{
-    m_button27Caption.clear();
-}
+void TForm1::Button27Click(QObject*) { m_button27Caption.clear(); }
 
-void TForm1::Button28Click(QObject *) {}
+void TForm1::Button28Click(QObject*) { }
 
 void TForm1::HotKeyPressed(qint64 id)
 {
-    const std::pair<int, void (TForm1::*)(QObject *)> table[] = {
-        {MY_ID1, &TForm1::Button5Click},  {MY_ID2, &TForm1::Button4Click},  {MY_ID3, &TForm1::Button8Click},
-        {MY_ID4, &TForm1::Button9Click},  {MY_ID5, &TForm1::Button24Click}, {MY_ID6, &TForm1::Button25Click},
-        {MY_ID8, &TForm1::remove_screenClick},
+    const std::pair<int, void (TForm1::*)(QObject*)> table[] = {
+        { MY_ID1, &TForm1::Button5Click },
+        { MY_ID2, &TForm1::Button4Click },
+        { MY_ID3, &TForm1::Button8Click },
+        { MY_ID4, &TForm1::Button9Click },
+        { MY_ID5, &TForm1::Button24Click },
+        { MY_ID6, &TForm1::Button25Click },
+        { MY_ID8, &TForm1::remove_screenClick },
     };
-    for (const auto &[myId, op] : table) {
+    for (const auto& [myId, op] : table) {
         if (myId != 0 && id == myId) {
             (this->*op)(this);
             yield();
@@ -116,8 +114,8 @@ void TForm1::registerHotkeys()
         return;
     m_hotkeys = new GlobalHotkeys([this](int id) { HotKeyPressed(id); }, quintptr(winId()));
     // Identifiers are those of the table's key legend: F1 … F6 and F8.
-    int *ids[7] = {&MY_ID1, &MY_ID2, &MY_ID3, &MY_ID4, &MY_ID5, &MY_ID6, &MY_ID8};
-    const int keys[7] = {1, 2, 3, 4, 5, 6, 8};
+    int* ids[7] = { &MY_ID1, &MY_ID2, &MY_ID3, &MY_ID4, &MY_ID5, &MY_ID6, &MY_ID8 };
+    const int keys[7] = { 1, 2, 3, 4, 5, 6, 8 };
     for (int i = 0; i < 7; ++i)
         *ids[i] = m_hotkeys->add(0xB000 + keys[i], keys[i]) ? 0xB000 + keys[i] : 0;
 }
@@ -131,7 +129,4 @@ void TForm1::releaseHotkeys()
     m_hotkeys = nullptr;
 }
 
-int TForm1::hotkeyCount() const
-{
-    return m_hotkeys ? m_hotkeys->count() : 0;
-}
+int TForm1::hotkeyCount() const { return m_hotkeys ? m_hotkeys->count() : 0; }

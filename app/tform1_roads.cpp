@@ -7,28 +7,22 @@ using roads::Entry;
 
 void TForm1::initRoads()
 {
-    for (int n : {1, 2, 9, 15, 18, 19, 20, 21, 22, 23})
+    for (int n : { 1, 2, 9, 15, 18, 19, 20, 21, 22, 23 })
         m_marks.insert(n, art::mark(n));
     showPrediction();
 }
 
-QImage TForm1::markImage(int picture) const
-{
-    return m_marks.value(picture);
-}
+QImage TForm1::markImage(int picture) const { return m_marks.value(picture); }
 
-void TForm1::restartBigRoad()
-{
-    m_big.restart();
-}
+void TForm1::restartBigRoad() { m_big.restart(); }
 
 void TForm1::showPrediction()
 {
     const struct {
-        const roads::DerivedRoad &road;
+        const roads::DerivedRoad& road;
         Picture *banker, *player;
-    } rows[3] = {{m_road1, Image24, Image25}, {m_road2, Image26, Image27}, {m_road3, Image28, Image29}};
-    for (const auto &r : rows) {
+    } rows[3] = { { m_road1, Image24, Image25 }, { m_road2, Image26, Image27 }, { m_road3, Image28, Image29 } };
+    for (const auto& r : rows) {
         // Pictures are replaced only when the road's swap state changed them.
         const QImage banker = markImage(r.road.bankerRowPicture());
         const QImage player = markImage(r.road.playerRowPicture());
@@ -87,10 +81,10 @@ void TForm1::runEntry(Entry entry)
     m_big.finish(entry);
 }
 
-void TForm1::Button4Click(QObject *) { recordEntry(Entry::Banker); }
-void TForm1::Button5Click(QObject *) { recordEntry(Entry::Player); }
-void TForm1::Button8Click(QObject *) { recordEntry(Entry::Super6); }
-void TForm1::Button9Click(QObject *) { recordEntry(Entry::Tie); }
+void TForm1::Button4Click(QObject*) { recordEntry(Entry::Banker); }
+void TForm1::Button5Click(QObject*) { recordEntry(Entry::Player); }
+void TForm1::Button8Click(QObject*) { recordEntry(Entry::Super6); }
+void TForm1::Button9Click(QObject*) { recordEntry(Entry::Tie); }
 
 void TForm1::beadStep(int picture)
 {
@@ -99,11 +93,11 @@ void TForm1::beadStep(int picture)
     yield();
 }
 
-void TForm1::Button6Click(QObject *) { beadStep(roads::RedDisc); }
-void TForm1::Button7Click(QObject *) { beadStep(roads::BlueDisc); }
-void TForm1::Button10Click(QObject *) { beadStep(roads::GreenStar); }
+void TForm1::Button6Click(QObject*) { beadStep(roads::RedDisc); }
+void TForm1::Button7Click(QObject*) { beadStep(roads::BlueDisc); }
+void TForm1::Button10Click(QObject*) { beadStep(roads::GreenStar); }
 
-void TForm1::derivedStep(roads::DerivedRoad &road, RoadGrid *grid, int side)
+void TForm1::derivedStep(roads::DerivedRoad& road, RoadGrid* grid, int side)
 {
     const roads::Mark m = road.step(side);
     showPrediction();
@@ -111,19 +105,19 @@ void TForm1::derivedStep(roads::DerivedRoad &road, RoadGrid *grid, int side)
     yield();
 }
 
-void TForm1::Button11Click(QObject *) { derivedStep(m_road1, DrawGrid3, 0); }
-void TForm1::Button12Click(QObject *) { derivedStep(m_road1, DrawGrid3, 1); }
-void TForm1::Button13Click(QObject *) { derivedStep(m_road2, DrawGrid4, 0); }
-void TForm1::Button14Click(QObject *) { derivedStep(m_road2, DrawGrid4, 1); }
-void TForm1::Button15Click(QObject *) { derivedStep(m_road3, DrawGrid5, 0); }
-void TForm1::Button16Click(QObject *) { derivedStep(m_road3, DrawGrid5, 1); }
+void TForm1::Button11Click(QObject*) { derivedStep(m_road1, DrawGrid3, 0); }
+void TForm1::Button12Click(QObject*) { derivedStep(m_road1, DrawGrid3, 1); }
+void TForm1::Button13Click(QObject*) { derivedStep(m_road2, DrawGrid4, 0); }
+void TForm1::Button14Click(QObject*) { derivedStep(m_road2, DrawGrid4, 1); }
+void TForm1::Button15Click(QObject*) { derivedStep(m_road3, DrawGrid5, 0); }
+void TForm1::Button16Click(QObject*) { derivedStep(m_road3, DrawGrid5, 1); }
 
-void TForm1::Button24Click(QObject *Sender)
+void TForm1::Button24Click(QObject* Sender)
 {
     if (gameListBox->count() == 0)
         return;
     const QString newest = gameListBox->item(0)->text();
-    auto dropNewest = [](QStringList &list) {
+    auto dropNewest = [](QStringList& list) {
         if (list.size() > 1)
             list.removeFirst();
     };
@@ -142,9 +136,9 @@ void TForm1::Button24Click(QObject *Sender)
     draw_allClick(Sender);
 }
 
-void TForm1::draw_allClick(QObject *)
+void TForm1::draw_allClick(QObject*)
 {
-    for (RoadGrid *g : {DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5})
+    for (RoadGrid* g : { DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5 })
         g->clearMarks();
     for (int i = gameListBox->count() - 1; i >= 0; --i) {
         if (i >= m_big.mainbox.size())
@@ -167,7 +161,7 @@ void TForm1::draw_allClick(QObject *)
     }
 }
 
-void TForm1::Button25Click(QObject *)
+void TForm1::Button25Click(QObject*)
 {
     gameListBox->clear();
     m_big.mainbox.clear();
@@ -180,7 +174,7 @@ void TForm1::Button25Click(QObject *)
     m_road3.cells.clear();
 }
 
-void TForm1::remove_screenClick(QObject *Sender)
+void TForm1::remove_screenClick(QObject* Sender)
 {
     reset_but_mycashClick(Sender);
     openfClick(Sender);

@@ -19,7 +19,7 @@ const QString kTableSection = QStringLiteral("pellamgets1");
 const QString kSnapshotFile = QStringLiteral("picall.ini");
 const QString kSnapshotSection = QStringLiteral("pic");
 
-QByteArray readAll(const QString &path, bool *exists = nullptr)
+QByteArray readAll(const QString& path, bool* exists = nullptr)
 {
     QFile f(path);
     const bool ok = f.open(QIODevice::ReadOnly);
@@ -29,87 +29,86 @@ QByteArray readAll(const QString &path, bool *exists = nullptr)
 }
 
 // A choice-group index outside its items counts as no selection.
-int choiceIndex(int value, int items)
-{
-    return value >= 0 && value < items ? value : -1;
-}
+int choiceIndex(int value, int items) { return value >= 0 && value < items ? value : -1; }
 } // namespace
 
 QList<TForm1::IntField> TForm1::cursorFields()
 {
     // The 23 cursor fields in the order of their keys, then the 8 flags.
     return {
-        {QStringLiteral("spinedit1"), &m_big.cursor.column, 0},
-        {QStringLiteral("spinedit2"), &m_big.cursor.row, 0},
-        {QStringLiteral("spinedit3"), &m_big.cursor.rowCopy, 0},
-        {QStringLiteral("spinedit4"), &m_big.cursor.count, 0},
-        {QStringLiteral("spinedit5"), &m_road1.run, 0},
-        {QStringLiteral("spinedit11"), &m_bead.cursor.column, 0},
-        {QStringLiteral("spinedit22"), &m_bead.cursor.row, 0},
-        {QStringLiteral("spinedit33"), &m_bead.cursor.rowCopy, 0},
-        {QStringLiteral("spinedit44"), &m_bead.cursor.count, 0},
-        {QStringLiteral("spinedit55"), &m_road2.run, 0},
-        {QStringLiteral("spinedit111"), &m_road1.cursor.column, 0},
-        {QStringLiteral("spinedit222"), &m_road1.cursor.row, 0},
-        {QStringLiteral("spinedit333"), &m_road1.cursor.rowCopy, 0},
-        {QStringLiteral("spinedit444"), &m_road1.cursor.count, 0},
-        {QStringLiteral("spinedit555"), &m_road3.run, 0},
-        {QStringLiteral("spinedit1111"), &m_road2.cursor.column, 0},
-        {QStringLiteral("spinedit2222"), &m_road2.cursor.row, 0},
-        {QStringLiteral("spinedit3333"), &m_road2.cursor.rowCopy, 0},
-        {QStringLiteral("spinedit4444"), &m_road2.cursor.count, 0},
-        {QStringLiteral("spinedit11111"), &m_road3.cursor.column, 0},
-        {QStringLiteral("spinedit22222"), &m_road3.cursor.row, 0},
-        {QStringLiteral("spinedit33333"), &m_road3.cursor.rowCopy, 0},
-        {QStringLiteral("spinedit44444"), &m_road3.cursor.count, 0},
-        {QStringLiteral("rg1"), &m_big.rg1, 3},
-        {QStringLiteral("rg2"), &m_big.rg2, 3},
-        {QStringLiteral("rg3"), &m_road1.current, 2},
-        {QStringLiteral("rg4"), &m_road1.previous, 2},
-        {QStringLiteral("rg5"), &m_road2.current, 2},
-        {QStringLiteral("rg6"), &m_road2.previous, 2},
-        {QStringLiteral("rg7"), &m_road3.current, 2},
-        {QStringLiteral("rg8"), &m_road3.previous, 2},
+        { QStringLiteral("spinedit1"), &m_big.cursor.column, 0 },
+        { QStringLiteral("spinedit2"), &m_big.cursor.row, 0 },
+        { QStringLiteral("spinedit3"), &m_big.cursor.rowCopy, 0 },
+        { QStringLiteral("spinedit4"), &m_big.cursor.count, 0 },
+        { QStringLiteral("spinedit5"), &m_road1.run, 0 },
+        { QStringLiteral("spinedit11"), &m_bead.cursor.column, 0 },
+        { QStringLiteral("spinedit22"), &m_bead.cursor.row, 0 },
+        { QStringLiteral("spinedit33"), &m_bead.cursor.rowCopy, 0 },
+        { QStringLiteral("spinedit44"), &m_bead.cursor.count, 0 },
+        { QStringLiteral("spinedit55"), &m_road2.run, 0 },
+        { QStringLiteral("spinedit111"), &m_road1.cursor.column, 0 },
+        { QStringLiteral("spinedit222"), &m_road1.cursor.row, 0 },
+        { QStringLiteral("spinedit333"), &m_road1.cursor.rowCopy, 0 },
+        { QStringLiteral("spinedit444"), &m_road1.cursor.count, 0 },
+        { QStringLiteral("spinedit555"), &m_road3.run, 0 },
+        { QStringLiteral("spinedit1111"), &m_road2.cursor.column, 0 },
+        { QStringLiteral("spinedit2222"), &m_road2.cursor.row, 0 },
+        { QStringLiteral("spinedit3333"), &m_road2.cursor.rowCopy, 0 },
+        { QStringLiteral("spinedit4444"), &m_road2.cursor.count, 0 },
+        { QStringLiteral("spinedit11111"), &m_road3.cursor.column, 0 },
+        { QStringLiteral("spinedit22222"), &m_road3.cursor.row, 0 },
+        { QStringLiteral("spinedit33333"), &m_road3.cursor.rowCopy, 0 },
+        { QStringLiteral("spinedit44444"), &m_road3.cursor.count, 0 },
+        { QStringLiteral("rg1"), &m_big.rg1, 3 },
+        { QStringLiteral("rg2"), &m_big.rg2, 3 },
+        { QStringLiteral("rg3"), &m_road1.current, 2 },
+        { QStringLiteral("rg4"), &m_road1.previous, 2 },
+        { QStringLiteral("rg5"), &m_road2.current, 2 },
+        { QStringLiteral("rg6"), &m_road2.previous, 2 },
+        { QStringLiteral("rg7"), &m_road3.current, 2 },
+        { QStringLiteral("rg8"), &m_road3.previous, 2 },
     };
 }
 
 QList<TForm1::ListFile> TForm1::listFiles()
 {
-    auto widget = [](QListWidget *w) {
-        return ListFile::Access{[w] {
-                                    QStringList items;
-                                    items.reserve(w->count());
-                                    for (int i = 0; i < w->count(); ++i)
-                                        items << w->item(i)->text();
-                                    return items;
-                                },
-                                [w](const QStringList &items) {
-                                    w->clear();
-                                    w->addItems(items);
-                                }};
+    auto widget = [](QListWidget* w) {
+        return ListFile::Access { [w] {
+                                     QStringList items;
+                                     items.reserve(w->count());
+                                     for (int i = 0; i < w->count(); ++i)
+                                         items << w->item(i)->text();
+                                     return items;
+                                 },
+            [w](const QStringList& items) {
+                w->clear();
+                w->addItems(items);
+            } };
     };
-    auto list = [](QStringList &l) {
-        return ListFile::Access{[&l] { return l; }, [&l](const QStringList &items) { l = items; }};
+    auto list = [](QStringList& l) {
+        return ListFile::Access { [&l] { return l; }, [&l](const QStringList& items) { l = items; } };
     };
     return {
-        {QStringLiteral("gLB.vx"), widget(gameListBox)},   {QStringLiteral("wLB.vx"), widget(winListbox)},
-        {QStringLiteral("mLB.vx"), widget(mycashListBox)}, {QStringLiteral("mainLB.vx"), list(m_big.mainbox)},
-        {QStringLiteral("mainLB2.vx"), list(m_bead.mainbox2)},
-        {QStringLiteral("subLB.vx"), list(m_road1.pictures)},
-        {QStringLiteral("sub2LB.vx"), list(m_road1.cells)},
-        {QStringLiteral("subLBb.vx"), list(m_road2.pictures)},
-        {QStringLiteral("sub2LBb.vx"), list(m_road2.cells)},
-        {QStringLiteral("subLBbb.vx"), list(m_road3.pictures)},
-        {QStringLiteral("sub2LBbb.vx"), list(m_road3.cells)},
+        { QStringLiteral("gLB.vx"), widget(gameListBox) },
+        { QStringLiteral("wLB.vx"), widget(winListbox) },
+        { QStringLiteral("mLB.vx"), widget(mycashListBox) },
+        { QStringLiteral("mainLB.vx"), list(m_big.mainbox) },
+        { QStringLiteral("mainLB2.vx"), list(m_bead.mainbox2) },
+        { QStringLiteral("subLB.vx"), list(m_road1.pictures) },
+        { QStringLiteral("sub2LB.vx"), list(m_road1.cells) },
+        { QStringLiteral("subLBb.vx"), list(m_road2.pictures) },
+        { QStringLiteral("sub2LBb.vx"), list(m_road2.cells) },
+        { QStringLiteral("subLBbb.vx"), list(m_road3.pictures) },
+        { QStringLiteral("sub2LBbb.vx"), list(m_road3.cells) },
     };
 }
 
-bool TForm1::writeFile(const QString &name, const QByteArray &bytes)
+bool TForm1::writeFile(const QString& name, const QByteArray& bytes)
 {
     return store::writeFileAtomically(filePath(name), bytes);
 }
 
-void TForm1::writePicture(const QString &name, const QImage &image, quint64 version, bool durable)
+void TForm1::writePicture(const QString& name, const QImage& image, quint64 version, bool durable)
 {
     // Encoding a bitmap costs more than comparing: a picture that has not
     // changed since it was last written to an existing file is left alone.
@@ -124,7 +123,7 @@ void TForm1::writePicture(const QString &name, const QImage &image, quint64 vers
         m_written.remove(name);
 }
 
-void TForm1::savefClick(QObject *Sender)
+void TForm1::savefClick(QObject* Sender)
 {
     // Settings file: the sealed bankroll first, then the player's settings.
     IniFile settings = store::readIniFile(filePath(kSettingsFile));
@@ -142,20 +141,32 @@ void TForm1::savefClick(QObject *Sender)
     settings.setInt(kSettingsSection, QStringLiteral("TrackBar1"), TrackBar1->value());
     writeFile(kSettingsFile, settings.serialize());
 
-    for (const ListFile &f : listFiles())
+    for (const ListFile& f : listFiles())
         writeFile(f.name, store::serializeLines(f.access.get()));
 
     IniFile table = store::readIniFile(filePath(kTableFile));
-    const std::pair<const char *, int> ints[] = {
-        {"b1cash", b1cash}, {"b2cash", b2cash}, {"b3cash", b3cash}, {"p1cash", p1cash}, {"p2cash", p2cash},
-        {"p3cash", p3cash}, {"picture_cash", picture_cash}, {"card1", card1}, {"card2", card2}, {"card3", card3},
-        {"card4", card4}, {"card5", card5}, {"card6", card6}, {"ptotal", Ptotal}, {"btotal", Btotal},
+    const std::pair<const char*, int> ints[] = {
+        { "b1cash", b1cash },
+        { "b2cash", b2cash },
+        { "b3cash", b3cash },
+        { "p1cash", p1cash },
+        { "p2cash", p2cash },
+        { "p3cash", p3cash },
+        { "picture_cash", picture_cash },
+        { "card1", card1 },
+        { "card2", card2 },
+        { "card3", card3 },
+        { "card4", card4 },
+        { "card5", card5 },
+        { "card6", card6 },
+        { "ptotal", Ptotal },
+        { "btotal", Btotal },
     };
-    for (const auto &[key, value] : ints)
+    for (const auto& [key, value] : ints)
         table.setInt(kTableSection, QString::fromLatin1(key), value);
-    for (const IntField &f : cursorFields())
+    for (const IntField& f : cursorFields())
         table.setInt(kTableSection, f.key, *f.value);
-    Picture *const cardsShown[6] = {Image31, Image32, Image33, Image34, Image35, Image36};
+    Picture* const cardsShown[6] = { Image31, Image32, Image33, Image34, Image35, Image36 };
     for (int i = 0; i < 6; ++i)
         table.setFlag(kTableSection, QStringLiteral("image3%1").arg(i + 1), isShown(cardsShown[i]));
     table.setFlag(kTableSection, QStringLiteral("bwin"), isShown(Bwin));
@@ -167,10 +178,10 @@ void TForm1::savefClick(QObject *Sender)
     table.setFlag(kTableSection, QStringLiteral("last_game"), isShown(last_game));
     writeFile(kTableFile, table.serialize());
 
-    Picture *const pictures[12] = {Image24, Image25, Image26, Image27, Image28, Image29,
-                                   Image31, Image32, Image33, Image34, Image35, Image36};
-    const char *pictureFiles[12] = {"img1.bmp",  "img2.bmp",  "img3.bmp",  "img4.bmp",  "img5.bmp",  "img6.bmp",
-                                    "img31.bmp", "img32.bmp", "img33.bmp", "img34.bmp", "img35.bmp", "img36.bmp"};
+    Picture* const pictures[12] = { Image24, Image25, Image26, Image27, Image28, Image29, Image31, Image32, Image33,
+        Image34, Image35, Image36 };
+    const char* pictureFiles[12] = { "img1.bmp", "img2.bmp", "img3.bmp", "img4.bmp", "img5.bmp", "img6.bmp",
+        "img31.bmp", "img32.bmp", "img33.bmp", "img34.bmp", "img35.bmp", "img36.bmp" };
     for (int i = 0; i < 12; ++i) {
         const QImage img = pictures[i]->picture();
         writePicture(QString::fromLatin1(pictureFiles[i]), img, quint64(img.cacheKey()), true);
@@ -184,14 +195,14 @@ void TForm1::savefClick(QObject *Sender)
     m_loaded = true;
 }
 
-void TForm1::openfClick(QObject *Sender)
+void TForm1::openfClick(QObject* Sender)
 {
     // The first restore of a run: from now on a save never writes an unloaded
     // table over the saved one.
     m_loaded = true;
 
     const IniFile settings = store::readIniFile(filePath(kSettingsFile));
-    auto readInt = [](const IniFile &ini, const QString &section, const char *key, int current) {
+    auto readInt = [](const IniFile& ini, const QString& section, const char* key, int current) {
         return ini.intValue(section, QString::fromLatin1(key)).value_or(current);
     };
     Edit2 = settings.value(kSettingsSection, QStringLiteral("jxtxt")).value_or(Edit2);
@@ -210,7 +221,7 @@ void TForm1::openfClick(QObject *Sender)
     CheckBox3->setChecked(readInt(settings, kSettingsSection, "checkbox3", CheckBox3->isChecked()) != 0);
     TrackBar1->setValue(readInt(settings, kSettingsSection, "TrackBar1", TrackBar1->value()));
 
-    for (const ListFile &f : listFiles()) {
+    for (const ListFile& f : listFiles()) {
         bool exists = false;
         const QByteArray bytes = readAll(filePath(f.name), &exists);
         if (exists)
@@ -219,15 +230,15 @@ void TForm1::openfClick(QObject *Sender)
 
     Panel2->setEnabled(false);
 
-    Picture *const covers[6] = {cover1, cover2, cover3, cover4, cover5, cover6};
-    Picture *const cardPics[6] = {Image31, Image32, Image33, Image34, Image35, Image36};
+    Picture* const covers[6] = { cover1, cover2, cover3, cover4, cover5, cover6 };
+    Picture* const cardPics[6] = { Image31, Image32, Image33, Image34, Image35, Image36 };
     for (int i = 0; i < 6; ++i) {
         covers[i]->setPicture(Image30);
         covers[i]->setGeometry(cardPics[i]->geometry());
     }
     yield();
 
-    RoadGrid *const grids[5] = {DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5};
+    RoadGrid* const grids[5] = { DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5 };
     for (int i = 0; i < 5; ++i) {
         bool exists = false;
         const QByteArray bytes = readAll(filePath(QStringLiteral("grd%1.bmp").arg(i + 1)), &exists);
@@ -240,13 +251,24 @@ void TForm1::openfClick(QObject *Sender)
     }
 
     const IniFile table = store::readIniFile(filePath(kTableFile));
-    const std::pair<const char *, int *> ints[] = {
-        {"b1cash", &b1cash}, {"b2cash", &b2cash}, {"b3cash", &b3cash},         {"p1cash", &p1cash},
-        {"p2cash", &p2cash}, {"p3cash", &p3cash}, {"picture_cash", &picture_cash}, {"card1", &card1},
-        {"card2", &card2},   {"card3", &card3},   {"card4", &card4},           {"card5", &card5},
-        {"card6", &card6},   {"ptotal", &Ptotal}, {"btotal", &Btotal},
+    const std::pair<const char*, int*> ints[] = {
+        { "b1cash", &b1cash },
+        { "b2cash", &b2cash },
+        { "b3cash", &b3cash },
+        { "p1cash", &p1cash },
+        { "p2cash", &p2cash },
+        { "p3cash", &p3cash },
+        { "picture_cash", &picture_cash },
+        { "card1", &card1 },
+        { "card2", &card2 },
+        { "card3", &card3 },
+        { "card4", &card4 },
+        { "card5", &card5 },
+        { "card6", &card6 },
+        { "ptotal", &Ptotal },
+        { "btotal", &Btotal },
     };
-    for (const auto &[key, field] : ints)
+    for (const auto& [key, field] : ints)
         *field = readInt(table, kTableSection, key, *field);
     Panel29->setText(amountText(b1cash));
     Panel32->setText(amountText(b2cash));
@@ -255,12 +277,12 @@ void TForm1::openfClick(QObject *Sender)
     Panel34->setText(amountText(p2cash));
     Panel38->setText(amountText(p3cash));
     Panel56->setText(amountText(picture_cash));
-    for (const IntField &f : cursorFields()) {
+    for (const IntField& f : cursorFields()) {
         *f.value = table.intValue(kTableSection, f.key).value_or(*f.value);
         if (f.items)
             *f.value = choiceIndex(*f.value, f.items);
     }
-    auto readFlag = [&](const QString &key, bool current) {
+    auto readFlag = [&](const QString& key, bool current) {
         return table.intValue(kTableSection, key).value_or(current ? 1 : 0) != 0;
     };
     for (int i = 0; i < 6; ++i)
@@ -274,10 +296,10 @@ void TForm1::openfClick(QObject *Sender)
     last_game->setVisible(readFlag(QStringLiteral("last_game"), isShown(last_game)));
     restoreBannerColours();
 
-    Picture *const pictures[12] = {Image24, Image25, Image26, Image27, Image28, Image29,
-                                   Image31, Image32, Image33, Image34, Image35, Image36};
-    const char *pictureFiles[12] = {"img1.bmp",  "img2.bmp",  "img3.bmp",  "img4.bmp",  "img5.bmp",  "img6.bmp",
-                                    "img31.bmp", "img32.bmp", "img33.bmp", "img34.bmp", "img35.bmp", "img36.bmp"};
+    Picture* const pictures[12] = { Image24, Image25, Image26, Image27, Image28, Image29, Image31, Image32, Image33,
+        Image34, Image35, Image36 };
+    const char* pictureFiles[12] = { "img1.bmp", "img2.bmp", "img3.bmp", "img4.bmp", "img5.bmp", "img6.bmp",
+        "img31.bmp", "img32.bmp", "img33.bmp", "img34.bmp", "img35.bmp", "img36.bmp" };
     for (int i = 0; i < 12; ++i) {
         bool exists = false;
         const QByteArray bytes = readAll(filePath(QString::fromLatin1(pictureFiles[i])), &exists);
@@ -307,7 +329,7 @@ void TForm1::openfClick(QObject *Sender)
 void TForm1::restoreBannerColours()
 {
     // The banner colour follows from its text, which is all the file keeps.
-    auto colourOf = [](const QString &text, bool bankerSide) {
+    auto colourOf = [](const QString& text, bool bankerSide) {
         if (text.contains(QStringLiteral("타이")))
             return QColor(0, 128, 0);
         if (text.contains(QStringLiteral("승리")))
@@ -323,7 +345,7 @@ void TForm1::restoreSwapState()
     // Which colour each side paints is the picture in the prediction panel;
     // the swap state is read back from the restored banker-row picture, so it
     // lives exactly as long as that picture does.
-    auto isBlue = [](const QImage &img) {
+    auto isBlue = [](const QImage& img) {
         if (img.isNull())
             return false;
         qint64 red = 0, blue = 0;
@@ -342,32 +364,31 @@ void TForm1::restoreSwapState()
     showPrediction();
 }
 
-void TForm1::save_numsClick(QObject *)
+void TForm1::save_numsClick(QObject*)
 {
     IniFile snapshot = store::readIniFile(filePath(kSnapshotFile));
-    for (const IntField &f : cursorFields())
+    for (const IntField& f : cursorFields())
         snapshot.setInt(kSnapshotSection, f.key, *f.value);
     writeFile(kSnapshotFile, snapshot.serialize());
 }
 
-void TForm1::open_numsClick(QObject *)
+void TForm1::open_numsClick(QObject*)
 {
     const IniFile snapshot = store::readIniFile(filePath(kSnapshotFile));
-    for (const IntField &f : cursorFields()) {
+    for (const IntField& f : cursorFields()) {
         *f.value = snapshot.intValue(kSnapshotSection, f.key).value_or(*f.value);
         if (f.items)
             *f.value = choiceIndex(*f.value, f.items);
     }
 }
 
-void TForm1::save_picClick(QObject *)
+void TForm1::save_picClick(QObject*)
 {
-    RoadGrid *const grids[5] = {DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5};
+    RoadGrid* const grids[5] = { DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5 };
     for (int i = 0; i < 5; ++i) {
         const QString name = QStringLiteral("grd%1.bmp").arg(i + 1);
         const auto it = m_written.constFind(name);
-        const bool unchanged =
-            it != m_written.cend() && *it == grids[i]->generation() && QFile::exists(filePath(name));
+        const bool unchanged = it != m_written.cend() && *it == grids[i]->generation() && QFile::exists(filePath(name));
         const QImage img = unchanged ? QImage() : grids[i]->snapshot();
         yield();
         // The grid pictures only mirror the scoreboard lists, which are saved
@@ -378,7 +399,7 @@ void TForm1::save_picClick(QObject *)
     }
 }
 
-void TForm1::reset_but_mycashClick(QObject *)
+void TForm1::reset_but_mycashClick(QObject*)
 {
     TrackBar2->setValue(0);
     yield();
@@ -386,23 +407,23 @@ void TForm1::reset_but_mycashClick(QObject *)
     yield();
     ListBox2.clear();
     yield();
-    for (QListWidget *l : {gameListBox, winListbox, mycashListBox}) {
+    for (QListWidget* l : { gameListBox, winListbox, mycashListBox }) {
         l->clear();
         yield();
     }
-    for (const char *name : {"gLB.vx", "wLB.vx", "mLB.vx", "gLB2.vx", "wLB2.vx", "mLB2.vx"})
+    for (const char* name : { "gLB.vx", "wLB.vx", "mLB.vx", "gLB2.vx", "wLB2.vx", "mLB2.vx" })
         writeFile(QString::fromLatin1(name), QByteArray());
-    for (const char *name : {"2tx.vx", "3tx.vx", "grd1.bmp", "grd2.bmp", "grd3.bmp", "grd4.bmp", "grd5.bmp"})
+    for (const char* name : { "2tx.vx", "3tx.vx", "grd1.bmp", "grd2.bmp", "grd3.bmp", "grd4.bmp", "grd5.bmp" })
         QFile::remove(filePath(QString::fromLatin1(name)));
     QFile::remove(filePath(kTableFile));
-    for (RoadGrid *g : {DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5})
+    for (RoadGrid* g : { DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5 })
         g->clearMarks();
     b1cash = b2cash = b3cash = p1cash = p2cash = p3cash = 0;
     card1 = card2 = card3 = card4 = card5 = card6 = 0;
     Ptotal = Btotal = 0;
-    for (const IntField &f : cursorFields())
+    for (const IntField& f : cursorFields())
         *f.value = 0;
-    for (Picture *img : {Image31, Image32, Image33, Image34, Image35, Image36})
+    for (Picture* img : { Image31, Image32, Image33, Image34, Image35, Image36 })
         img->hide();
     Bwin->hide();
     Bwin->setText(QString());
@@ -411,13 +432,10 @@ void TForm1::reset_but_mycashClick(QObject *)
     last_game->hide();
 }
 
-void TForm1::en_pass_buttonClick(QObject *Sender)
+void TForm1::en_pass_buttonClick(QObject* Sender)
 {
     Edit2 = store::sealText(Edit1, Edit4.toUtf8());
     de_pass_buttonClick(Sender);
 }
 
-void TForm1::de_pass_buttonClick(QObject *)
-{
-    Edit3 = store::openSealed(Edit2, Edit4.toUtf8());
-}
+void TForm1::de_pass_buttonClick(QObject*) { Edit3 = store::openSealed(Edit2, Edit4.toUtf8()); }

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-Panel::Panel(const QString &caption, QWidget *parent)
+Panel::Panel(const QString& caption, QWidget* parent)
     : QLabel(caption, parent)
 {
     setAlignment(Qt::AlignCenter);
@@ -11,7 +11,7 @@ Panel::Panel(const QString &caption, QWidget *parent)
     applyStyle();
 }
 
-void Panel::setColours(const QColor &background, const QColor &text)
+void Panel::setColours(const QColor& background, const QColor& text)
 {
     m_background = background;
     m_text = text;
@@ -25,7 +25,7 @@ void Panel::setFontPixels(int px, bool bold)
     applyStyle();
 }
 
-void Panel::setBorder(const QString &border)
+void Panel::setBorder(const QString& border)
 {
     m_border = border;
     applyStyle();
@@ -35,64 +35,59 @@ void Panel::applyStyle()
 {
     // Declarations without a selector style this panel only, not the panels
     // and labels it holds.
-    setStyleSheet(QStringLiteral("background-color: %1; color: %2; font-size: %3px; font-weight: %4; border: %5;")
-                      .arg(m_background.alpha() == 0 ? QStringLiteral("transparent") : m_background.name(QColor::HexArgb),
-                           m_text.name(QColor::HexArgb))
-                      .arg(m_fontPx)
-                      .arg(m_bold ? QStringLiteral("bold") : QStringLiteral("normal"),
-                           m_border.isEmpty() ? QStringLiteral("none") : m_border));
+    setStyleSheet(
+        QStringLiteral("background-color: %1; color: %2; font-size: %3px; font-weight: %4; border: %5;")
+            .arg(m_background.alpha() == 0 ? QStringLiteral("transparent") : m_background.name(QColor::HexArgb),
+                m_text.name(QColor::HexArgb))
+            .arg(m_fontPx)
+            .arg(m_bold ? QStringLiteral("bold") : QStringLiteral("normal"),
+                m_border.isEmpty() ? QStringLiteral("none") : m_border));
 }
 
-void Panel::mousePressEvent(QMouseEvent *e)
+void Panel::mousePressEvent(QMouseEvent* e)
 {
     // Accepting the press is what delivers the release (the click) here.
     e->accept();
 }
 
-void Panel::mouseReleaseEvent(QMouseEvent *e)
+void Panel::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         Q_EMIT clicked();
     QLabel::mouseReleaseEvent(e);
 }
 
-void Panel::mouseDoubleClickEvent(QMouseEvent *e)
+void Panel::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton)
         Q_EMIT doubleClicked();
     QLabel::mouseDoubleClickEvent(e);
 }
 
-Picture::Picture(QWidget *parent)
+Picture::Picture(QWidget* parent)
     : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
 }
 
-void Picture::setPicture(const QImage &image)
+void Picture::setPicture(const QImage& image)
 {
     m_image = image;
     setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
 }
 
-void Picture::clearPicture()
-{
-    setPicture(QImage());
-}
+void Picture::clearPicture() { setPicture(QImage()); }
 
-void Picture::mousePressEvent(QMouseEvent *e)
-{
-    e->accept();
-}
+void Picture::mousePressEvent(QMouseEvent* e) { e->accept(); }
 
-void Picture::mouseReleaseEvent(QMouseEvent *e)
+void Picture::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton)
         Q_EMIT clicked();
     QLabel::mouseReleaseEvent(e);
 }
 
-RoadGrid::RoadGrid(int columns, int rows, int cellPx, QWidget *parent)
+RoadGrid::RoadGrid(int columns, int rows, int cellPx, QWidget* parent)
     : QWidget(parent)
     , m_columns(columns)
     , m_rows(rows)
@@ -124,7 +119,7 @@ QRect RoadGrid::cellRect(int column, int row) const
     return QRect(1 + column * m_cell, 1 + row * m_cell, m_cell, m_cell);
 }
 
-void RoadGrid::paintMark(int column, int row, const QImage &mark)
+void RoadGrid::paintMark(int column, int row, const QImage& mark)
 {
     const QRect r = cellRect(column, row);
     if (r.isEmpty() || mark.isNull())
@@ -144,7 +139,7 @@ void RoadGrid::clearMarks()
     update();
 }
 
-void RoadGrid::render(QPainter &p) const
+void RoadGrid::render(QPainter& p) const
 {
     p.fillRect(rect(), Qt::white);
     p.drawImage(QPoint(0, 0), m_canvas, QRect(0, 0, width() - 1, height() - 1));
@@ -152,13 +147,13 @@ void RoadGrid::render(QPainter &p) const
     p.drawRect(0, 0, width() - 1, height() - 1);
 }
 
-void RoadGrid::resizeEvent(QResizeEvent *e)
+void RoadGrid::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     ++m_generation;
 }
 
-void RoadGrid::paintEvent(QPaintEvent *)
+void RoadGrid::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     render(p);
@@ -181,7 +176,7 @@ QImage RoadGrid::snapshot() const
     return img;
 }
 
-void RoadGrid::drawStored(const QImage &picture)
+void RoadGrid::drawStored(const QImage& picture)
 {
     if (picture.isNull())
         return;

@@ -7,26 +7,25 @@
 
 // A captioned, coloured panel that reports clicks (the bet areas, banners,
 // title panels and bars of the table).
-class Panel : public QLabel
-{
+class Panel : public QLabel {
     Q_OBJECT
 public:
-    explicit Panel(const QString &caption = {}, QWidget *parent = nullptr);
-    void setColours(const QColor &background, const QColor &text);
+    explicit Panel(const QString& caption = {}, QWidget* parent = nullptr);
+    void setColours(const QColor& background, const QColor& text);
     QColor background() const { return m_background; }
     QColor textColour() const { return m_text; }
     void setFontPixels(int px, bool bold = true);
     // A CSS border such as "2px solid #b89b5e"; empty for none.
-    void setBorder(const QString &border);
+    void setBorder(const QString& border);
 
 Q_SIGNALS:
     void clicked();
     void doubleClicked();
 
 protected:
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
-    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     void applyStyle();
@@ -39,12 +38,11 @@ private:
 
 // A picture holder (card positions, card backs, prediction pictures). An empty
 // picture shows nothing.
-class Picture : public QLabel
-{
+class Picture : public QLabel {
     Q_OBJECT
 public:
-    explicit Picture(QWidget *parent = nullptr);
-    void setPicture(const QImage &image);
+    explicit Picture(QWidget* parent = nullptr);
+    void setPicture(const QImage& image);
     void clearPicture();
     QImage picture() const { return m_image; }
     bool hasPicture() const { return !m_image.isNull(); }
@@ -53,8 +51,8 @@ Q_SIGNALS:
     void clicked();
 
 protected:
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     QImage m_image;
@@ -63,33 +61,32 @@ private:
 // One scoreboard grid. Marks are painted once into an off-screen canvas that
 // survives any repaint of the window; clearing the canvas is the only way to
 // wipe them. Cells outside the grid are silently not painted.
-class RoadGrid : public QWidget
-{
+class RoadGrid : public QWidget {
     Q_OBJECT
 public:
-    RoadGrid(int columns, int rows, int cellPx, QWidget *parent = nullptr);
+    RoadGrid(int columns, int rows, int cellPx, QWidget* parent = nullptr);
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }
     int cellPx() const { return m_cell; }
     // Pixel rectangle of a cell in widget coordinates, empty outside the grid.
     QRect cellRect(int column, int row) const;
-    void paintMark(int column, int row, const QImage &mark);
+    void paintMark(int column, int row, const QImage& mark);
     void clearMarks();
     // The grid as it is shown (cells, lines and marks), at the widget's size.
     QImage snapshot() const;
     // Paints a stored grid picture back over the client area.
-    void drawStored(const QImage &picture);
+    void drawStored(const QImage& picture);
     // Changes whenever what the grid shows changes (marks, clearing, size).
     quint64 generation() const { return m_generation; }
 
 protected:
-    void paintEvent(QPaintEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void render(QPainter &p) const;
+    void render(QPainter& p) const;
     int m_columns, m_rows, m_cell;
-    QImage m_empty;  // white cells and dotted lines
+    QImage m_empty; // white cells and dotted lines
     QImage m_canvas; // the same with every mark painted so far
     quint64 m_generation = 0;
 };

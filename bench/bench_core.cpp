@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-static void Odds(benchmark::State &state)
+static void Odds(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(sim::exactOdds());
@@ -12,7 +12,7 @@ static void Odds(benchmark::State &state)
 BENCHMARK(Odds)->Unit(benchmark::kMillisecond);
 
 // Whole shoes: build with three passes, burn, trim and deal out.
-static void SimulateCoups(benchmark::State &state)
+static void SimulateCoups(benchmark::State& state)
 {
     std::int64_t coups = 0;
     std::uint64_t seed = 1;
@@ -24,7 +24,7 @@ static void SimulateCoups(benchmark::State &state)
 }
 BENCHMARK(SimulateCoups)->Unit(benchmark::kMillisecond);
 
-static void BuildShoe(benchmark::State &state)
+static void BuildShoe(benchmark::State& state)
 {
     cards::Rng rng(5);
     for (auto _ : state)

@@ -17,7 +17,7 @@ long rssKb()
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
+    for (const QByteArray& line : f.readAll().split('\n'))
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
@@ -25,7 +25,7 @@ long rssKb()
 
 // Median of several runs, in milliseconds. An operation that returns a
 // number reports its own time (to leave out its preparation).
-double timeMs(const std::function<void()> &op, int runs = 15)
+double timeMs(const std::function<void()>& op, int runs = 15)
 {
     std::vector<double> t;
     for (int i = 0; i < runs; ++i) {
@@ -38,7 +38,7 @@ double timeMs(const std::function<void()> &op, int runs = 15)
     return t[t.size() / 2];
 }
 
-double selfTimedMs(const std::function<double()> &op, int runs = 15)
+double selfTimedMs(const std::function<double()>& op, int runs = 15)
 {
     std::vector<double> t;
     for (int i = 0; i < runs; ++i)
@@ -47,13 +47,13 @@ double selfTimedMs(const std::function<double()> &op, int runs = 15)
     return t[t.size() / 2];
 }
 
-void report(const char *name, double value, const char *unit, const char *target = "")
+void report(const char* name, double value, const char* unit, const char* target = "")
 {
     std::printf("%-44s %10.2f %-6s %s\n", name, value, unit, target);
     std::fflush(stdout);
 }
 
-std::unique_ptr<TForm1> makeWindow(const QString &dir)
+std::unique_ptr<TForm1> makeWindow(const QString& dir)
 {
     auto w = std::make_unique<TForm1>();
     w->setDirectory(dir);
@@ -65,7 +65,7 @@ std::unique_ptr<TForm1> makeWindow(const QString &dir)
 }
 
 // Records n coups the way settlement leaves them, without saving each one.
-void recordCoups(TForm1 &w, int n)
+void recordCoups(TForm1& w, int n)
 {
     cards::Rng rng(9);
     for (int i = 0; i < n; ++i) {
@@ -93,7 +93,7 @@ void recordCoups(TForm1 &w, int n)
 
 // The longest stretch without event processing while one coup is played:
 // a zero-interval timer notes every return to the event loop.
-double longestBlockMs(TForm1 &w)
+double longestBlockMs(TForm1& w)
 {
     cards::Rng rng(4);
     w.ListBox3.clear();
@@ -125,7 +125,7 @@ double longestBlockMs(TForm1 &w)
 }
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -161,14 +161,16 @@ int main(int argc, char **argv)
     const long rssAfter = rssKb();
     report("recording 10,000 results, per result", double(fill.elapsed()) / 10000.0, "ms");
     report("memory added by 10,000 recorded coups", double(rssAfter - rssBefore) / 1024.0, "MiB");
-    const double save10k = selfTimedMs([&] {
-        nextCoup();
-        QElapsedTimer e;
-        e.start();
-        w->savefClick();
-        w->save_picClick();
-        return double(e.nsecsElapsed()) / 1e6;
-    }, 7);
+    const double save10k = selfTimedMs(
+        [&] {
+            nextCoup();
+            QElapsedTimer e;
+            e.start();
+            w->savefClick();
+            w->save_picClick();
+            return double(e.nsecsElapsed()) / 1e6;
+        },
+        7);
     report("save with 10,000 coups", save10k, "ms", "target < 3 x fresh");
     report("  ratio to fresh", save10k / save, "x");
     w->savefClick();
@@ -177,12 +179,15 @@ int main(int argc, char **argv)
     report("restore with 10,000 coups", restore10k, "ms", "target < 3 x fresh");
     report("  ratio to fresh", restore10k / restore, "x");
     report("redraw (draw_all) with 10,000 coups", timeMs([&] { r10k->draw_allClick(); }, 7), "ms");
-    report("settlement + save with 10,000 coups", timeMs([&] {
-               r10k->Ptotal = 8;
-               r10k->Btotal = 2;
-               r10k->Button18Click();
-           }, 7),
-           "ms");
+    report("settlement + save with 10,000 coups",
+        timeMs(
+            [&] {
+                r10k->Ptotal = 8;
+                r10k->Btotal = 2;
+                r10k->Button18Click();
+            },
+            7),
+        "ms");
     report("resident memory at the end", double(rssKb()) / 1024.0, "MiB");
     report("resident memory at start", double(rssStart) / 1024.0, "MiB");
     return 0;

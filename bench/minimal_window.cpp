@@ -5,17 +5,16 @@
 #include <QScreen>
 #include <QWidget>
 
-class Minimal : public QWidget
-{
+class Minimal : public QWidget {
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.fillRect(rect(), QColor(16, 16, 16));
     }
 };
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     Minimal w;

@@ -16,7 +16,7 @@ bool chipAccepted(bool bettingOpen, int mybet, int mycash, int stake, int limit,
     return true;
 }
 
-bool rechargeDue(const Stakes &stakes, int mycash, int maxbet3)
+bool rechargeDue(const Stakes& stakes, int mycash, int maxbet3)
 {
     const qint64 holding = stakes.total() + mycash;
     if (holding >= maxbet3)

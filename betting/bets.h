@@ -5,24 +5,21 @@ namespace betting {
 
 // The seven stakes of the coming coup, named as the table names them.
 struct Stakes {
-    int p1cash = 0;       // Player
-    int b1cash = 0;       // Banker
-    int p2cash = 0;       // Tie
-    int b2cash = 0;       // Super 6
-    int p3cash = 0;       // Player Pair
-    int b3cash = 0;       // Banker Pair
+    int p1cash = 0; // Player
+    int b1cash = 0; // Banker
+    int p2cash = 0; // Tie
+    int b2cash = 0; // Super 6
+    int p3cash = 0; // Player Pair
+    int b3cash = 0; // Banker Pair
     int picture_cash = 0; // Picture
-    qint64 total() const
-    {
-        return qint64(p1cash) + b1cash + p2cash + b2cash + p3cash + b3cash + picture_cash;
-    }
+    qint64 total() const { return qint64(p1cash) + b1cash + p2cash + b2cash + p3cash + b3cash + picture_cash; }
 };
 
 struct Limits {
-    int minbet = 1000;     // smallest total stake on any one area
-    int maxbet = 1000000;  // largest total on Player and on Banker
+    int minbet = 1000; // smallest total stake on any one area
+    int maxbet = 1000000; // largest total on Player and on Banker
     int maxbet2 = 1000000; // largest total on each side bet
-    int maxbet3 = 0;       // level the recharge restores
+    int maxbet3 = 0; // level the recharge restores
 };
 
 // The four placement tests, in order; the first that fails refuses the chip
@@ -31,6 +28,6 @@ bool chipAccepted(bool bettingOpen, int mybet, int mycash, int stake, int limit,
 
 // The recharge is due when the whole holding (bankroll plus stakes) is below
 // the recharge level and the bankroll itself is below it too.
-bool rechargeDue(const Stakes &stakes, int mycash, int maxbet3);
+bool rechargeDue(const Stakes& stakes, int mycash, int maxbet3);
 
 } // namespace betting

@@ -18,14 +18,14 @@ bool isPair(int first, int second)
     return first == second;
 }
 
-Settlement settle(const CoupFacts &coup, const Stakes &s, int mycash)
+Settlement settle(const CoupFacts& coup, const Stakes& s, int mycash)
 {
     Settlement out;
     const QString bs = QString::number(coup.btotal);
     const QString ps = QString::number(coup.ptotal);
     qint64 cash = mycash;
-    auto credit = [&](qint64 amount, const QString &line) {
-        out.credits.push_back({amount, line});
+    auto credit = [&](qint64 amount, const QString& line) {
+        out.credits.push_back({ amount, line });
         out.wintotal += amount;
         cash += amount;
     };

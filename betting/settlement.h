@@ -27,22 +27,22 @@ struct Credit {
 
 struct Settlement {
     Result result = Result::Player;
-    QString gameLetter;          // "T", "S", "B" or "P"
+    QString gameLetter; // "T", "S", "B" or "P"
     QString bwinText, pwinText;
     BannerColour bwinColour = BannerColour::Black, pwinColour = BannerColour::Black;
     std::vector<Credit> credits; // main result first, then pairs, then Picture
-    qint64 wintotal = 0;         // sum of all returns
-    qint64 totalbet = 0;         // sum of the seven stakes
-    qint64 profit = 0;           // wintotal - totalbet
-    int cashAfter = 0;           // bankroll after every credit (saturated)
-    QString cashLine;            // bankroll record line
-    QString guide;               // status text after settlement
+    qint64 wintotal = 0; // sum of all returns
+    qint64 totalbet = 0; // sum of the seven stakes
+    qint64 profit = 0; // wintotal - totalbet
+    int cashAfter = 0; // bankroll after every credit (saturated)
+    QString cashLine; // bankroll record line
+    QString guide; // status text after settlement
 };
 
 // The pair test works on the decimal texts: two cards pair when the texts have
 // the same length and the same last character.
 bool isPair(int first, int second);
 
-Settlement settle(const CoupFacts &coup, const Stakes &stakes, int mycash);
+Settlement settle(const CoupFacts& coup, const Stakes& stakes, int mycash);
 
 } // namespace betting

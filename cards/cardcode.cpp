@@ -11,10 +11,7 @@ int point(int code)
     return code < 0 ? 0 : code;
 }
 
-int handPoint(int pointSum)
-{
-    return pointSum % 10;
-}
+int handPoint(int pointSum) { return pointSum % 10; }
 
 int burnCount(int code)
 {
@@ -30,28 +27,18 @@ bool holdsCard(int v)
         || (v > 400 && v < 404);
 }
 
-static int digits(int v)
-{
-    return v >= 100 ? 3 : (v >= 10 ? 2 : 1);
-}
+static int digits(int v) { return v >= 100 ? 3 : (v >= 10 ? 2 : 1); }
 
-bool sameRank(int a, int b)
-{
-    return digits(a) == digits(b) && (a % 10) == (b % 10);
-}
+bool sameRank(int a, int b) { return digits(a) == digits(b) && (a % 10) == (b % 10); }
 
-bool isCourt(int code)
-{
-    return code > 99;
-}
+bool isCourt(int code) { return code > 99; }
 
-const std::array<int, 52> &templateDeck()
+const std::array<int, 52>& templateDeck()
 {
     // Changing this order changes every shuffle made from a given seed.
-    static const std::array<int, 52> deck = {
-        32, 33, 34, 35, 303, 401, 36, 37, 38, 39, 40,  17,  18,  19,  20,  21,  22, 43,
-        44, 103, 201, 202, 23, 24, 25, 26, 10, 30, 31, 41, 42, 203, 301, 45, 46, 47,
-        48, 49, 101, 102, 11, 12, 13, 14, 15, 16, 27, 28, 29, 302, 402, 403};
+    static const std::array<int, 52> deck = { 32, 33, 34, 35, 303, 401, 36, 37, 38, 39, 40, 17, 18, 19, 20, 21, 22, 43,
+        44, 103, 201, 202, 23, 24, 25, 26, 10, 30, 31, 41, 42, 203, 301, 45, 46, 47, 48, 49, 101, 102, 11, 12, 13, 14,
+        15, 16, 27, 28, 29, 302, 402, 403 };
     return deck;
 }
 
@@ -59,7 +46,7 @@ QString faceResource(int code)
 {
     if (!holdsCard(code))
         return {};
-    static const char suits[] = {'?', 'C', 'D', 'H', 'S'};
+    static const char suits[] = { '?', 'C', 'D', 'H', 'S' };
     QChar rank;
     int suit;
     if (code > 100) {

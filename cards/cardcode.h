@@ -23,7 +23,7 @@ bool sameRank(int a, int b);
 // Jack, queen or king.
 bool isCourt(int code);
 // The 52 codes in the fixed order in which each deck enters the shoe.
-const std::array<int, 52> &templateDeck();
+const std::array<int, 52>& templateDeck();
 // Resource path of the face picture, or an empty string for a non-card.
 QString faceResource(int code);
 

@@ -4,10 +4,7 @@
 
 namespace cards {
 
-bool playerDraws(int ab, int de)
-{
-    return ab < 6 && de < 8;
-}
+bool playerDraws(int ab, int de) { return ab < 6 && de < 8; }
 
 bool bankerDraws(int ab, int de, int playerThird, int c)
 {
@@ -32,7 +29,7 @@ bool bankerDraws(int ab, int de, int playerThird, int c)
     return kk;
 }
 
-Coup dealCoup(const int *shoe, std::size_t available)
+Coup dealCoup(const int* shoe, std::size_t available)
 {
     Coup coup;
     std::size_t next = 0;

@@ -7,7 +7,7 @@ namespace cards {
 
 struct Coup {
     // Slots in the table's order: player 1, 2, 3, banker 1, 2, 3 (0 = no card).
-    std::array<int, 6> card{};
+    std::array<int, 6> card {};
     int ptotal = 0;
     int btotal = 0;
     int cardsUsed = 0;
@@ -23,6 +23,6 @@ bool bankerDraws(int ab, int de, int playerThird, int c);
 // Deals one coup from `shoe` (next card first). The caller guarantees at least
 // six cards. Cards are taken player, banker, player, banker, then the player's
 // third card, then the banker's third card.
-Coup dealCoup(const int *shoe, std::size_t available);
+Coup dealCoup(const int* shoe, std::size_t available);
 
 } // namespace cards

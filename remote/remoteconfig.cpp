@@ -6,7 +6,7 @@
 
 namespace remote {
 
-QStringList splitLines(const QString &text)
+QStringList splitLines(const QString& text)
 {
     QStringList lines;
     qsizetype start = 0;
@@ -25,11 +25,11 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-RemoteConfig parseConfig(const QString &text)
+RemoteConfig parseConfig(const QString& text)
 {
     RemoteConfig c;
     c.lines = splitLines(text);
-    const QStringList &l = c.lines;
+    const QStringList& l = c.lines;
     if (l.size() < 1)
         return c;
     c.programName = l[0];
@@ -39,7 +39,7 @@ RemoteConfig parseConfig(const QString &text)
     if (l.size() < 3)
         return c;
     c.exitLink = l[2];
-    std::optional<int> *amounts[4] = {&c.minbet, &c.maxbet, &c.maxbet2, &c.maxbet3};
+    std::optional<int>* amounts[4] = { &c.minbet, &c.maxbet, &c.maxbet2, &c.maxbet3 };
     for (int i = 0; i < 4; ++i) {
         if (l.size() < 4 + i)
             return c;
@@ -51,7 +51,7 @@ RemoteConfig parseConfig(const QString &text)
     return c;
 }
 
-bool isWebLink(const QString &url)
+bool isWebLink(const QString& url)
 {
     const QUrl u(url.trimmed(), QUrl::StrictMode);
     const QString scheme = u.scheme().toLower();

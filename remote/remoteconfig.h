@@ -9,22 +9,22 @@
 namespace remote {
 
 struct RemoteConfig {
-    QStringList lines;                     // every line of the text
-    std::optional<QString> programName;    // line 1
-    std::optional<QString> homePage;       // line 2
-    std::optional<QString> exitLink;       // line 3
-    std::optional<int> minbet;             // line 4
-    std::optional<int> maxbet;             // line 5
-    std::optional<int> maxbet2;            // line 6
-    std::optional<int> maxbet3;            // line 7: recharge level
+    QStringList lines; // every line of the text
+    std::optional<QString> programName; // line 1
+    std::optional<QString> homePage; // line 2
+    std::optional<QString> exitLink; // line 3
+    std::optional<int> minbet; // line 4
+    std::optional<int> maxbet; // line 5
+    std::optional<int> maxbet2; // line 6
+    std::optional<int> maxbet3; // line 7: recharge level
 };
 
 // Lines end with CR LF, LF or CR; a final line break adds no line.
-QStringList splitLines(const QString &text);
-RemoteConfig parseConfig(const QString &text);
+QStringList splitLines(const QString& text);
+RemoteConfig parseConfig(const QString& text);
 
 // Links that come from the network are opened only when they are http or
 // https addresses with a host.
-bool isWebLink(const QString &url);
+bool isWebLink(const QString& url);
 
 } // namespace remote

@@ -10,7 +10,7 @@
 
 namespace remote {
 
-QString fetchText(const QString &url, int timeoutMs)
+QString fetchText(const QString& url, int timeoutMs)
 {
     const QUrl u(url);
     if (!u.isValid())
@@ -28,7 +28,7 @@ QString fetchText(const QString &url, int timeoutMs)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 
-    QNetworkReply *reply = manager.get(request);
+    QNetworkReply* reply = manager.get(request);
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);

@@ -38,7 +38,7 @@ Mark BigRoad::record(Entry entry)
     if (firstMark)
         cursor.column = cursor.row = cursor.rowCopy = 0;
     mainbox.prepend(cellText(cursor.column, cursor.row));
-    return {cursor.column, cursor.row, pictureFor(entry)};
+    return { cursor.column, cursor.row, pictureFor(entry) };
 }
 
 void BigRoad::finish(Entry entry)
@@ -64,7 +64,7 @@ Mark BeadPlate::record(int picture)
         cursor.rowCopy = 0;
     }
     mainbox2.prepend(cellText(cursor.column, cursor.row));
-    return {cursor.column, cursor.row, picture};
+    return { cursor.column, cursor.row, picture };
 }
 
 } // namespace roads

@@ -16,14 +16,13 @@ enum MarkPicture {
     GreenStar = 15,
 };
 
-class BigRoad
-{
+class BigRoad {
 public:
     static constexpr int kRows = 9;
 
-    Cursor cursor;       // SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4
-    int rg1 = -1;        // colour of the entry being recorded (0 Banker, 1 Player)
-    int rg2 = -1;        // colour of the last Banker, Super 6 or Player entry
+    Cursor cursor; // SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4
+    int rg1 = -1; // colour of the entry being recorded (0 Banker, 1 Player)
+    int rg2 = -1; // colour of the last Banker, Super 6 or Player entry
     QStringList mainbox; // cell texts, newest first
 
     // Steps 2 … 7 of a recording: colour, start values, placement and the
@@ -36,11 +35,10 @@ public:
     void restart() { cursor.count = -1; }
 };
 
-class BeadPlate
-{
+class BeadPlate {
 public:
     static constexpr int kRows = 6;
-    Cursor cursor;        // SpinEdit11, SpinEdit22, SpinEdit33, SpinEdit44
+    Cursor cursor; // SpinEdit11, SpinEdit22, SpinEdit33, SpinEdit44
     QStringList mainbox2; // cell texts, newest first
 
     // Fills six-cell columns in the order of the results.

@@ -2,7 +2,7 @@
 
 namespace roads {
 
-void placeInColumn(Cursor &c, int rows, bool colourChanged)
+void placeInColumn(Cursor& c, int rows, bool colourChanged)
 {
     if (c.rowCopy + 1 > rows) {
         if (colourChanged) {
@@ -17,12 +17,9 @@ void placeInColumn(Cursor &c, int rows, bool colourChanged)
     }
 }
 
-QString cellText(int column, int row)
-{
-    return QString::number(column) + QLatin1Char(',') + QString::number(row);
-}
+QString cellText(int column, int row) { return QString::number(column) + QLatin1Char(',') + QString::number(row); }
 
-std::optional<std::pair<int, int>> parseCell(const QString &text)
+std::optional<std::pair<int, int>> parseCell(const QString& text)
 {
     const qsizetype comma = text.indexOf(QLatin1Char(','));
     if (comma < 0)

@@ -8,10 +8,10 @@
 namespace roads {
 
 struct Cursor {
-    int column = 0;  // column of the last mark
-    int row = 0;     // row of the last mark
+    int column = 0; // column of the last mark
+    int row = 0; // row of the last mark
     int rowCopy = 0; // copy of the row, read by the bottom test
-    int count = 0;   // entries since the road was last started (0 = empty)
+    int count = 0; // entries since the road was last started (0 = empty)
 };
 
 // One painted cell and the number of the mark picture painted there.
@@ -24,11 +24,11 @@ struct Mark {
 // The cursor has just been stepped one row down. A run of one colour goes
 // down a column; a change of colour starts row 0 of the next column; a run
 // that reaches the bottom row continues to the right along it.
-void placeInColumn(Cursor &c, int rows, bool colourChanged);
+void placeInColumn(Cursor& c, int rows, bool colourChanged);
 
 QString cellText(int column, int row);
 // Splits at the first comma; the part after it is trimmed (at most 100
 // characters are read). Nothing when either part is not an integer.
-std::optional<std::pair<int, int>> parseCell(const QString &text);
+std::optional<std::pair<int, int>> parseCell(const QString& text);
 
 } // namespace roads

@@ -28,7 +28,7 @@ Mark DerivedRoad::step(int side)
     cells.prepend(cellText(cursor.column, cursor.row));
     pictures.prepend(QString::number(picture));
     previous = side;
-    return {cursor.column, cursor.row, picture};
+    return { cursor.column, cursor.row, picture };
 }
 
 } // namespace roads

@@ -8,8 +8,7 @@
 
 namespace roads {
 
-class DerivedRoad
-{
+class DerivedRoad {
 public:
     DerivedRoad(int threshold, int redPicture, int bluePicture)
         : m_threshold(threshold)
@@ -18,12 +17,12 @@ public:
     {
     }
 
-    Cursor cursor;        // column, row, row copy, entry counter
-    int current = -1;     // current side flag (0 Banker, 1 Player)
-    int previous = -1;    // previous side flag
-    int run = 0;          // repeated sides since the last swap
+    Cursor cursor; // column, row, row copy, entry counter
+    int current = -1; // current side flag (0 Banker, 1 Player)
+    int previous = -1; // previous side flag
+    int run = 0; // repeated sides since the last swap
     bool swapped = false; // hint "player": the Banker row holds the blue mark
-    QStringList cells;    // cell texts, newest first
+    QStringList cells; // cell texts, newest first
     QStringList pictures; // picture numbers, newest first
 
     int threshold() const { return m_threshold; }

@@ -12,27 +12,27 @@
 namespace store {
 
 namespace {
-QList<QByteArray> splitLines(const QByteArray &bytes)
-{
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.append(bytes.mid(start, i - start));
-            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
-                ++i;
-            start = i + 1;
+    QList<QByteArray> splitLines(const QByteArray& bytes)
+    {
+        QList<QByteArray> lines;
+        qsizetype start = 0;
+        const qsizetype n = bytes.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = bytes[i];
+            if (c == '\r' || c == '\n') {
+                lines.append(bytes.mid(start, i - start));
+                if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
+                    ++i;
+                start = i + 1;
+            }
         }
+        if (start < n)
+            lines.append(bytes.mid(start));
+        return lines;
     }
-    if (start < n)
-        lines.append(bytes.mid(start));
-    return lines;
-}
 } // namespace
 
-std::optional<int> parseInt32(const QString &text)
+std::optional<int> parseInt32(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -52,14 +52,14 @@ std::optional<int> parseInt32(const QString &text)
     return int(v);
 }
 
-IniFile IniFile::parse(const QByteArray &raw)
+IniFile IniFile::parse(const QByteArray& raw)
 {
     IniFile ini;
     QByteArray bytes = raw;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    Section *current = nullptr;
-    for (const QByteArray &lineBytes : splitLines(bytes)) {
+    Section* current = nullptr;
+    for (const QByteArray& lineBytes : splitLines(bytes)) {
         const QString line = QString::fromUtf8(lineBytes);
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
@@ -68,7 +68,7 @@ IniFile IniFile::parse(const QByteArray &raw)
             const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed();
             current = ini.find(name);
             if (!current) {
-                ini.m_sections.push_back({name, {}});
+                ini.m_sections.push_back({ name, {} });
                 current = &ini.m_sections.back();
             }
             continue;
@@ -81,7 +81,7 @@ IniFile IniFile::parse(const QByteArray &raw)
             continue;
         const QString value = line.mid(eq + 1);
         bool replaced = false;
-        for (auto &e : current->entries) {
+        for (auto& e : current->entries) {
             if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
                 e.second = value;
                 replaced = true;
@@ -97,39 +97,36 @@ IniFile IniFile::parse(const QByteArray &raw)
 QByteArray IniFile::serialize() const
 {
     QByteArray out;
-    for (const Section &s : m_sections) {
+    for (const Section& s : m_sections) {
         out += '[' + s.name.toUtf8() + "]\r\n";
-        for (const auto &e : s.entries)
+        for (const auto& e : s.entries)
             out += e.first.toUtf8() + '=' + e.second.toUtf8() + "\r\n";
     }
     return out;
 }
 
-IniFile::Section *IniFile::find(const QString &name)
+IniFile::Section* IniFile::find(const QString& name)
 {
-    for (Section &s : m_sections)
+    for (Section& s : m_sections)
         if (s.name.compare(name, Qt::CaseInsensitive) == 0)
             return &s;
     return nullptr;
 }
 
-const IniFile::Section *IniFile::find(const QString &name) const
-{
-    return const_cast<IniFile *>(this)->find(name);
-}
+const IniFile::Section* IniFile::find(const QString& name) const { return const_cast<IniFile*>(this)->find(name); }
 
-std::optional<QString> IniFile::value(const QString &section, const QString &key) const
+std::optional<QString> IniFile::value(const QString& section, const QString& key) const
 {
-    const Section *s = find(section);
+    const Section* s = find(section);
     if (!s)
         return std::nullopt;
-    for (const auto &e : s->entries)
+    for (const auto& e : s->entries)
         if (e.first.compare(key, Qt::CaseInsensitive) == 0)
             return e.second;
     return std::nullopt;
 }
 
-std::optional<int> IniFile::intValue(const QString &section, const QString &key) const
+std::optional<int> IniFile::intValue(const QString& section, const QString& key) const
 {
     const auto v = value(section, key);
     if (!v)
@@ -137,19 +134,19 @@ std::optional<int> IniFile::intValue(const QString &section, const QString &key)
     return parseInt32(*v);
 }
 
-void IniFile::setValue(const QString &section, const QString &key, const QString &value)
+void IniFile::setValue(const QString& section, const QString& key, const QString& value)
 {
     // A value cannot hold a line break in this format; keep only its first line.
     QString clean = value;
     const qsizetype br = clean.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     if (br >= 0)
         clean.truncate(br);
-    Section *s = find(section);
+    Section* s = find(section);
     if (!s) {
-        m_sections.push_back({section, {}});
+        m_sections.push_back({ section, {} });
         s = &m_sections.back();
     }
-    for (auto &e : s->entries) {
+    for (auto& e : s->entries) {
         if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
             e.second = clean;
             return;
@@ -158,17 +155,17 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     s->entries.emplace_back(key, clean);
 }
 
-void IniFile::setInt(const QString &section, const QString &key, qint64 value)
+void IniFile::setInt(const QString& section, const QString& key, qint64 value)
 {
     setValue(section, key, QString::number(value));
 }
 
-void IniFile::setFlag(const QString &section, const QString &key, bool value)
+void IniFile::setFlag(const QString& section, const QString& key, bool value)
 {
     setValue(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-IniFile readIniFile(const QString &path)
+IniFile readIniFile(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -177,15 +174,15 @@ IniFile readIniFile(const QString &path)
 }
 
 namespace {
-// Most of the table's thirty files do not change from one coup to the next.
-bool holds(const QString &path, const QByteArray &bytes)
-{
-    QFile old(path);
-    return old.open(QIODevice::ReadOnly) && old.size() == bytes.size() && old.readAll() == bytes;
-}
+    // Most of the table's thirty files do not change from one coup to the next.
+    bool holds(const QString& path, const QByteArray& bytes)
+    {
+        QFile old(path);
+        return old.open(QIODevice::ReadOnly) && old.size() == bytes.size() && old.readAll() == bytes;
+    }
 } // namespace
 
-bool replaceFileQuickly(const QString &path, const QByteArray &bytes, bool compare)
+bool replaceFileQuickly(const QString& path, const QByteArray& bytes, bool compare)
 {
     if (compare && holds(path, bytes))
         return true;
@@ -196,15 +193,15 @@ bool replaceFileQuickly(const QString &path, const QByteArray &bytes, bool compa
     // std::filesystem::rename replaces an existing file in one step (rename
     // on POSIX, MoveFileEx with MOVEFILE_REPLACE_EXISTING on Windows).
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(tmp.fileName().toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), ec);
+    std::filesystem::rename(
+        std::filesystem::path(tmp.fileName().toStdU16String()), std::filesystem::path(path.toStdU16String()), ec);
     if (ec)
         return false;
     tmp.setAutoRemove(false);
     return true;
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes)
+bool writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     // A file that already holds exactly these bytes is left alone: each
     // rewrite costs a flush to disk.

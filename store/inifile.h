@@ -10,22 +10,21 @@
 
 namespace store {
 
-class IniFile
-{
+class IniFile {
 public:
     // Parses any bytes; a UTF-8 byte-order mark is skipped, lines without "="
     // outside a section header are ignored, CR LF, LF and CR all end a line.
-    static IniFile parse(const QByteArray &bytes);
+    static IniFile parse(const QByteArray& bytes);
     // Written with CR LF line ends and no byte-order mark.
     QByteArray serialize() const;
 
-    std::optional<QString> value(const QString &section, const QString &key) const;
+    std::optional<QString> value(const QString& section, const QString& key) const;
     // A whole decimal number within 32 bits, or nothing.
-    std::optional<int> intValue(const QString &section, const QString &key) const;
+    std::optional<int> intValue(const QString& section, const QString& key) const;
     // Replaces the key's value in place or appends the key to its section.
-    void setValue(const QString &section, const QString &key, const QString &value);
-    void setInt(const QString &section, const QString &key, qint64 value);
-    void setFlag(const QString &section, const QString &key, bool value);
+    void setValue(const QString& section, const QString& key, const QString& value);
+    void setInt(const QString& section, const QString& key, qint64 value);
+    void setFlag(const QString& section, const QString& key, bool value);
 
     bool isEmpty() const { return m_sections.empty(); }
 
@@ -34,24 +33,24 @@ private:
         QString name;
         std::vector<std::pair<QString, QString>> entries;
     };
-    Section *find(const QString &name);
-    const Section *find(const QString &name) const;
+    Section* find(const QString& name);
+    const Section* find(const QString& name) const;
     std::vector<Section> m_sections;
 };
 
 // Whole decimal number within 32 bits (surrounding blanks allowed).
-std::optional<int> parseInt32(const QString &text);
+std::optional<int> parseInt32(const QString& text);
 
 // Reads a file; a missing or unreadable file gives an empty IniFile.
-IniFile readIniFile(const QString &path);
+IniFile readIniFile(const QString& path);
 // Writes through a temporary file that replaces the old one only when
 // complete, so the file is always either the old or the new version. A file
 // that already holds these bytes is not rewritten.
-bool writeFileAtomically(const QString &path, const QByteArray &bytes);
+bool writeFileAtomically(const QString& path, const QByteArray& bytes);
 // The same replacement without waiting for the disk: a crash of the program
 // still leaves the old or the new file, a power failure may lose the newest
 // version. For large pictures that only mirror what other files hold.
 // `compare` first checks whether the file already holds these bytes.
-bool replaceFileQuickly(const QString &path, const QByteArray &bytes, bool compare = true);
+bool replaceFileQuickly(const QString& path, const QByteArray& bytes, bool compare = true);
 
 } // namespace store

@@ -1,9 +1,8 @@
 #include "listfile.h"
 
-
 namespace store {
 
-QByteArray serializeLines(const QStringList &items)
+QByteArray serializeLines(const QStringList& items)
 {
     if (items.isEmpty())
         return {};
@@ -11,10 +10,10 @@ QByteArray serializeLines(const QStringList &items)
     QString text = items.join(QStringLiteral("\r\n"));
     text += QStringLiteral("\r\n");
     // An item cannot hold a line break in this format.
-    for (const QString &item : items) {
+    for (const QString& item : items) {
         if (item.contains(QLatin1Char('\r')) || item.contains(QLatin1Char('\n'))) {
             QStringList clean = items;
-            for (QString &c : clean)
+            for (QString& c : clean)
                 c.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
             return serializeLines(clean);
         }
@@ -22,7 +21,7 @@ QByteArray serializeLines(const QStringList &items)
     return text.toUtf8();
 }
 
-QStringList parseLines(const QByteArray &raw)
+QStringList parseLines(const QByteArray& raw)
 {
     QByteArray bytes = raw;
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -44,7 +43,7 @@ QStringList parseLines(const QByteArray &raw)
     return lines;
 }
 
-QByteArray bitmapBytes(const QImage &image)
+QByteArray bitmapBytes(const QImage& image)
 {
     if (image.isNull())
         return {};
@@ -59,7 +58,7 @@ QByteArray bitmapBytes(const QImage &image)
     const qsizetype rowBytes = (qsizetype(w) * 3 + 3) & ~qsizetype(3);
     const qsizetype pixelBytes = rowBytes * h;
     QByteArray out(54 + pixelBytes, '\0');
-    auto *b = reinterpret_cast<uchar *>(out.data());
+    auto* b = reinterpret_cast<uchar*>(out.data());
     auto put32 = [b](int offset, quint32 v) {
         b[offset] = uchar(v);
         b[offset + 1] = uchar(v >> 8);
@@ -73,14 +72,14 @@ QByteArray bitmapBytes(const QImage &image)
     put32(14, 40);
     put32(18, quint32(w));
     put32(22, quint32(h)); // positive: rows bottom-up
-    b[26] = 1;             // planes
-    b[28] = 24;            // bits per pixel, no compression
+    b[26] = 1; // planes
+    b[28] = 24; // bits per pixel, no compression
     put32(34, quint32(pixelBytes));
     put32(38, quint32(src.dotsPerMeterX() > 0 ? src.dotsPerMeterX() : 2835));
     put32(42, quint32(src.dotsPerMeterY() > 0 ? src.dotsPerMeterY() : 2835));
     for (int y = 0; y < h; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
-        uchar *row = b + 54 + rowBytes * (h - 1 - y);
+        const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        uchar* row = b + 54 + rowBytes * (h - 1 - y);
         for (int x = 0; x < w; ++x) {
             const QRgb p = line[x];
             row[3 * x] = uchar(qBlue(p));

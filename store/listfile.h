@@ -8,10 +8,10 @@
 
 namespace store {
 
-QByteArray serializeLines(const QStringList &items);
-QStringList parseLines(const QByteArray &bytes);
+QByteArray serializeLines(const QStringList& items);
+QStringList parseLines(const QByteArray& bytes);
 
 // Windows bitmap bytes of a picture; a picture-less image is an empty file.
-QByteArray bitmapBytes(const QImage &image);
+QByteArray bitmapBytes(const QImage& image);
 
 } // namespace store

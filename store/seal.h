@@ -8,10 +8,10 @@
 namespace store {
 
 // Seals a text; an empty key (refused by the cipher) gives an empty text.
-QString sealText(const QString &text, const QByteArray &key);
+QString sealText(const QString& text, const QByteArray& key);
 // Opens a sealed text. Anything that is not a valid sealed text of this key
 // (not Base64, a length that is negative or beyond the decrypted bytes,
 // another key, no key) opens to the empty text.
-QString openSealed(const QString &sealed, const QByteArray &key);
+QString openSealed(const QString& sealed, const QByteArray& key);
 
 } // namespace store

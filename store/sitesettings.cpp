@@ -7,7 +7,7 @@
 
 namespace store {
 
-SiteSettings SiteSettings::fromIni(const QByteArray &bytes)
+SiteSettings SiteSettings::fromIni(const QByteArray& bytes)
 {
     SiteSettings s;
     const IniFile ini = IniFile::parse(bytes);
@@ -37,7 +37,7 @@ SiteSettings SiteSettings::fromIni(const QByteArray &bytes)
     return s;
 }
 
-SiteSettings SiteSettings::load(const QString &path)
+SiteSettings SiteSettings::load(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))

@@ -17,8 +17,8 @@ struct SiteSettings {
     QByteArray sealKey = QByteArrayLiteral("pellamdxgetsky");
 
     // Any malformed value keeps its default.
-    static SiteSettings fromIni(const QByteArray &bytes);
-    static SiteSettings load(const QString &path);
+    static SiteSettings fromIni(const QByteArray& bytes);
+    static SiteSettings load(const QString& path);
 };
 
 } // namespace store

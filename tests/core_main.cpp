@@ -1,7 +1,7 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     // Pictures are encoded without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,23 +8,23 @@
 #include <random>
 
 namespace {
-int fail(const QString &message)
+int fail(const QString& message)
 {
     std::fprintf(stderr, "baccarat-sim: %s\n", message.toUtf8().constData());
     return 2;
 }
 
-void print(const QString &text)
+void print(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
 }
 
-const char *kUsage = "usage: baccarat-sim odds [--json] | deal --shoe FILE [--json] | "
+const char* kUsage = "usage: baccarat-sim odds [--json] | deal --shoe FILE [--json] | "
                      "simulate --shoes N [--seed S] [--json]";
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
@@ -36,8 +36,8 @@ int main(int argc, char **argv)
     QString shoesText, seedText;
     bool haveShoe = false, haveShoes = false, haveSeed = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        auto value = [&](QString &out, bool &seen) -> bool {
+        const QString& a = args[i];
+        auto value = [&](QString& out, bool& seen) -> bool {
             if (i + 1 >= args.size() || seen)
                 return false;
             out = args[++i];
@@ -74,7 +74,7 @@ int main(int argc, char **argv)
             return fail(error);
         QString out;
         int n = 0;
-        for (const sim::CoupLine &c : sim::dealShoe(*shoe))
+        for (const sim::CoupLine& c : sim::dealShoe(*shoe))
             out += (json ? sim::coupJson(c) : sim::coupText(c, ++n)) + QLatin1Char('\n');
         print(out);
         return 0;
@@ -86,7 +86,7 @@ int main(int argc, char **argv)
         const qlonglong shoes = shoesText.toLongLong(&ok);
         if (!ok || shoes <= 0 || shoesText.trimmed() != shoesText)
             return fail(QStringLiteral("--shoes must be a positive whole number, not \"%1\"").arg(shoesText));
-        std::uint64_t seed = std::random_device{}();
+        std::uint64_t seed = std::random_device {}();
         if (haveSeed) {
             seed = seedText.toULongLong(&ok);
             if (!ok)

@@ -9,24 +9,18 @@
 
 namespace sim {
 
-const char *outcomeKey(int o)
+const char* outcomeKey(int o)
 {
-    static const char *keys[OutcomeCount] = {"player",      "banker",      "tie",    "super6",
-                                             "player_pair", "banker_pair", "picture"};
+    static const char* keys[OutcomeCount]
+        = { "player", "banker", "tie", "super6", "player_pair", "banker_pair", "picture" };
     return keys[o];
 }
 
 namespace {
-// Thirteen ranks: 0 ten, 1 ace … 9 nine, 10 jack, 11 queen, 12 king.
-constexpr int kRanks = 13;
-int rankPoint(int r)
-{
-    return r >= 1 && r <= 9 ? r : 0;
-}
-bool rankCourt(int r)
-{
-    return r >= 10;
-}
+    // Thirteen ranks: 0 ten, 1 ace … 9 nine, 10 jack, 11 queen, 12 king.
+    constexpr int kRanks = 13;
+    int rankPoint(int r) { return r >= 1 && r <= 9 ? r : 0; }
+    bool rankCourt(int r) { return r >= 10; }
 } // namespace
 
 Odds exactOdds()
@@ -34,7 +28,7 @@ Odds exactOdds()
     std::array<int, kRanks> left;
     left.fill(cards::kDecks * 4);
     double total = cards::kShoeSize;
-    std::array<double, OutcomeCount> p{};
+    std::array<double, OutcomeCount> p {};
 
     // Opening cards in dealing order: player, banker, player, banker.
     for (int p1 = 0; p1 < kRanks; ++p1) {
@@ -117,7 +111,7 @@ Odds exactOdds()
     return odds;
 }
 
-std::vector<CoupLine> dealShoe(const std::vector<int> &shoe)
+std::vector<CoupLine> dealShoe(const std::vector<int>& shoe)
 {
     std::vector<CoupLine> out;
     std::size_t next = 0;
@@ -137,7 +131,7 @@ std::vector<CoupLine> dealShoe(const std::vector<int> &shoe)
     return out;
 }
 
-std::optional<std::vector<int>> readShoe(const QString &path, QString &error)
+std::optional<std::vector<int>> readShoe(const QString& path, QString& error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -152,7 +146,8 @@ std::optional<std::vector<int>> readShoe(const QString &path, QString &error)
         const QString text = lines[i].trimmed();
         const int code = text.toInt(&ok);
         if (!ok || !cards::holdsCard(code) || QString::number(code) != text) {
-            error = QStringLiteral("%1: line %2 is not a card code: \"%3\"").arg(path).arg(i + 1).arg(lines[i].left(40));
+            error
+                = QStringLiteral("%1: line %2 is not a card code: \"%3\"").arg(path).arg(i + 1).arg(lines[i].left(40));
             return std::nullopt;
         }
         shoe.push_back(code);
@@ -168,7 +163,7 @@ Counts simulate(std::int64_t shoes, std::uint64_t seed)
     for (std::int64_t s = 0; s < shoes; ++s) {
         std::vector<int> shoe = cards::buildShoe(rng);
         cards::burnAndTrim(shoe, rng);
-        for (const CoupLine &coup : dealShoe(shoe)) {
+        for (const CoupLine& coup : dealShoe(shoe)) {
             ++c.coups;
             switch (coup.result) {
             case 'P':
@@ -194,19 +189,13 @@ Counts simulate(std::int64_t shoes, std::uint64_t seed)
 }
 
 namespace {
-QString number(double v)
-{
-    return QString::number(v, 'f', 10);
-}
-QString flag(bool b)
-{
-    return b ? QStringLiteral("true") : QStringLiteral("false");
-}
-const char *kNames[OutcomeCount] = {"Player", "Banker", "Tie", "Super 6 (banker wins on six)", "Player Pair",
-                                     "Banker Pair", "Picture (banker's third card J/Q/K)"};
+    QString number(double v) { return QString::number(v, 'f', 10); }
+    QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+    const char* kNames[OutcomeCount] = { "Player", "Banker", "Tie", "Super 6 (banker wins on six)", "Player Pair",
+        "Banker Pair", "Picture (banker's third card J/Q/K)" };
 } // namespace
 
-QString oddsJson(const Odds &o)
+QString oddsJson(const Odds& o)
 {
     QString probabilities, edges;
     for (int i = 0; i < OutcomeCount; ++i) {
@@ -217,12 +206,12 @@ QString oddsJson(const Odds &o)
     return QStringLiteral("{\"probabilities\": {%1}, \"house_edge\": {%2}}").arg(probabilities, edges);
 }
 
-QString oddsTable(const Odds &o)
+QString oddsTable(const Odds& o)
 {
     QString out = QStringLiteral("One coup from a full eight-deck shoe (exact)\n\n%1  %2  %3\n")
                       .arg(QStringLiteral("Bet").leftJustified(38), QStringLiteral("Probability").rightJustified(12),
-                           QStringLiteral("House edge").rightJustified(11));
-    const char *pays[OutcomeCount] = {"1:1", "1:1, half on a six", "8:1", "12:1", "11:1", "11:1", "8:1"};
+                          QStringLiteral("House edge").rightJustified(11));
+    const char* pays[OutcomeCount] = { "1:1", "1:1, half on a six", "8:1", "12:1", "11:1", "11:1", "8:1" };
     for (int i = 0; i < OutcomeCount; ++i)
         out += QStringLiteral("%1  %2  %3%  (pays %4)\n")
                    .arg(QString::fromLatin1(kNames[i]).leftJustified(38))
@@ -232,7 +221,7 @@ QString oddsTable(const Odds &o)
     return out;
 }
 
-QString coupJson(const CoupLine &c)
+QString coupJson(const CoupLine& c)
 {
     QString cards;
     for (int i = 0; i < 6; ++i)
@@ -246,7 +235,7 @@ QString coupJson(const CoupLine &c)
         .arg(flag(c.playerPair), flag(c.bankerPair), flag(c.picture));
 }
 
-QString coupText(const CoupLine &c, int number)
+QString coupText(const CoupLine& c, int number)
 {
     auto hand = [](int a, int b, int third) {
         QString s = QString::number(a) + QLatin1Char(' ') + QString::number(b);
@@ -271,7 +260,7 @@ QString coupText(const CoupLine &c, int number)
         .arg(extras);
 }
 
-QString countsJson(const Counts &c)
+QString countsJson(const Counts& c)
 {
     QString counts;
     for (int i = 0; i < OutcomeCount; ++i)
@@ -280,7 +269,7 @@ QString countsJson(const Counts &c)
     return QStringLiteral("{\"shoes\": %1, \"coups\": %2, \"counts\": {%3}}").arg(c.shoes).arg(c.coups).arg(counts);
 }
 
-QString countsTable(const Counts &c)
+QString countsTable(const Counts& c)
 {
     QString out = QStringLiteral("%1 shoes, %2 coups\n").arg(c.shoes).arg(c.coups);
     for (int i = 0; i < OutcomeCount; ++i) {

@@ -11,7 +11,7 @@
 
 namespace e2e {
 
-inline QString run(const QString &program, const QStringList &args, int timeoutMs = 10000)
+inline QString run(const QString& program, const QStringList& args, int timeoutMs = 10000)
 {
     QProcess p;
     p.start(program, args);
@@ -22,19 +22,16 @@ inline QString run(const QString &program, const QStringList &args, int timeoutM
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-inline void sleepMs(int ms)
-{
-    QThread::msleep(ulong(ms));
-}
+inline void sleepMs(int ms) { QThread::msleep(ulong(ms)); }
 
 // Waits until a visible window whose name matches the pattern exists.
-inline QString waitForWindow(const QString &pattern, int timeoutMs = 15000)
+inline QString waitForWindow(const QString& pattern, int timeoutMs = 15000)
 {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < timeoutMs) {
-        const QString ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                           QStringLiteral("--name"), pattern});
+        const QString ids = run(QStringLiteral("xdotool"),
+            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern });
         if (!ids.isEmpty())
             return ids.split(QLatin1Char('\n')).last();
         sleepMs(100);
@@ -42,16 +39,14 @@ inline QString waitForWindow(const QString &pattern, int timeoutMs = 15000)
     return {};
 }
 
-inline void key(const QString &keys)
-{
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
-}
+inline void key(const QString& keys) { run(QStringLiteral("xdotool"), { QStringLiteral("key"), keys }); }
 
-inline void screenshot(const QString &name)
+inline void screenshot(const QString& name)
 {
     QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
-    run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                   QStringLiteral(ARTEFACT_DIR "/") + name + QStringLiteral(".png")});
+    run(QStringLiteral("import"),
+        { QStringLiteral("-window"), QStringLiteral("root"),
+            QStringLiteral(ARTEFACT_DIR "/") + name + QStringLiteral(".png") });
 }
 
 // A copy of the game alone in a fresh folder.
@@ -65,13 +60,13 @@ struct Game {
         exe = dir.path() + QStringLiteral("/baccarat");
         QFile::copy(QStringLiteral(BACCARAT_EXE), exe);
     }
-    void writeFile(const QString &name, const QByteArray &bytes)
+    void writeFile(const QString& name, const QByteArray& bytes)
     {
         QFile f(dir.path() + QLatin1Char('/') + name);
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
     }
-    QByteArray readFile(const QString &name) const
+    QByteArray readFile(const QString& name) const
     {
         QFile f(dir.path() + QLatin1Char('/') + name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -93,10 +88,10 @@ struct Game {
 };
 
 // The non-empty lines of a list file.
-inline QStringList lines(const QByteArray &bytes)
+inline QStringList lines(const QByteArray& bytes)
 {
     QStringList out;
-    for (const QByteArray &l : bytes.split('\n'))
+    for (const QByteArray& l : bytes.split('\n'))
         if (!l.trimmed().isEmpty())
             out << QString::fromUtf8(l.trimmed());
     return out;
@@ -104,7 +99,8 @@ inline QStringList lines(const QByteArray &bytes)
 
 inline bool haveDisplay()
 {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+    return !qEnvironmentVariableIsEmpty("DISPLAY")
+        && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
 }
 
 } // namespace e2e

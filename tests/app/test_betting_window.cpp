@@ -3,10 +3,7 @@
 #include <QTest>
 
 namespace {
-void click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-}
+void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 } // namespace
 
 TEST_F(WindowTest, ChipsAndAreasTakeRealClicks)
@@ -17,17 +14,20 @@ TEST_F(WindowTest, ChipsAndAreasTakeRealClicks)
     EXPECT_EQ(w->mybet, 10000);
     EXPECT_EQ(w->cash2->text(), QStringLiteral("10,000"));
     struct Area {
-        QWidget *clickable;
-        int *stake;
-        Panel *panel;
+        QWidget* clickable;
+        int* stake;
+        Panel* panel;
     };
     const Area areas[] = {
-        {w->Panel30, &w->p1cash, w->Panel30},       {w->SpeedButton9, &w->b1cash, w->Panel29},
-        {w->Panel34, &w->p2cash, w->Panel34},       {w->SpeedButton11, &w->b2cash, w->Panel32},
-        {w->Panel38, &w->p3cash, w->Panel38},       {w->Panel36, &w->b3cash, w->Panel36},
-        {w->Panel56, &w->picture_cash, w->Panel56},
+        { w->Panel30, &w->p1cash, w->Panel30 },
+        { w->SpeedButton9, &w->b1cash, w->Panel29 },
+        { w->Panel34, &w->p2cash, w->Panel34 },
+        { w->SpeedButton11, &w->b2cash, w->Panel32 },
+        { w->Panel38, &w->p3cash, w->Panel38 },
+        { w->Panel36, &w->b3cash, w->Panel36 },
+        { w->Panel56, &w->picture_cash, w->Panel56 },
     };
-    for (const Area &a : areas) {
+    for (const Area& a : areas) {
         click(a.clickable);
         EXPECT_EQ(*a.stake, 10000);
         EXPECT_EQ(a.panel->text(), QStringLiteral("10,000"));
@@ -38,7 +38,7 @@ TEST_F(WindowTest, ChipsAndAreasTakeRealClicks)
     // Cancel gives every stake back.
     click(w->zero_betting);
     EXPECT_EQ(w->mycash, 100000);
-    for (const Area &a : areas) {
+    for (const Area& a : areas) {
         EXPECT_EQ(*a.stake, 0);
         EXPECT_EQ(a.panel->text(), QStringLiteral("0"));
     }
@@ -48,21 +48,21 @@ TEST_F(WindowTest, ChipsAndAreasTakeRealClicks)
 TEST_F(WindowTest, RefusedChipsChangeNothing)
 {
     struct Case {
-        const char *name;
+        const char* name;
         bool open;
         int cash, chip, minbet, stakeBefore;
         bool accepted;
     };
     const Case cases[] = {
-        {"betting closed", false, 100000, 1000, 1000, 0, false},
-        {"bankroll too small", true, 5000, 10000, 1000, 0, false},
-        {"over the limit", true, 2000000, 100000, 1000, 990000, false},
-        {"exactly the limit", true, 2000000, 10000, 1000, 990000, true},
-        {"under the minimum", true, 100000, 1000, 5000, 0, false},
-        {"minimum reached by the area", true, 100000, 1000, 5000, 10000, true},
-        {"no chip", true, 100000, 0, 1000, 0, false},
+        { "betting closed", false, 100000, 1000, 1000, 0, false },
+        { "bankroll too small", true, 5000, 10000, 1000, 0, false },
+        { "over the limit", true, 2000000, 100000, 1000, 990000, false },
+        { "exactly the limit", true, 2000000, 10000, 1000, 990000, true },
+        { "under the minimum", true, 100000, 1000, 5000, 0, false },
+        { "minimum reached by the area", true, 100000, 1000, 5000, 10000, true },
+        { "no chip", true, 100000, 0, 1000, 0, false },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         w->Panel2->setEnabled(c.open);
         w->setMycash(c.cash);
@@ -123,8 +123,11 @@ TEST_F(WindowTest, SettlementShowsBannersPaysAndRecords)
     w->p3cash = 1000;
     w->b3cash = 1000;
     w->picture_cash = 1000;
-    w->card1 = 13; w->card2 = 23; // player pair
-    w->card4 = 101; w->card5 = 401; w->card6 = 203; // banker pair, picture
+    w->card1 = 13;
+    w->card2 = 23; // player pair
+    w->card4 = 101;
+    w->card5 = 401;
+    w->card6 = 203; // banker pair, picture
     w->Ptotal = 5;
     w->Btotal = 7;
     w->Button18Click();
@@ -147,19 +150,19 @@ TEST_F(WindowTest, SettlementShowsBannersPaysAndRecords)
     EXPECT_EQ(w->gameListBox->item(0)->text(), QStringLiteral("B"));
     EXPECT_EQ(w->gameListBox->toolTip(), QStringLiteral("1"));
     EXPECT_EQ(w->guide2->text(), QStringLiteral("총배팅액:13,000\r\n순상금액:40,000"));
-    for (QListWidget *l : {w->gameListBox, w->winListbox, w->mycashListBox})
+    for (QListWidget* l : { w->gameListBox, w->winListbox, w->mycashListBox })
         EXPECT_EQ(l->currentRow(), 0);
     EXPECT_EQ(w->b1cash + w->p3cash + w->b3cash + w->picture_cash, 0);
     EXPECT_EQ(w->Panel29->text(), QStringLiteral("0"));
     // The result reached the scoreboard.
-    EXPECT_EQ(w->m_big.mainbox, QStringList{QStringLiteral("0,0")});
-    EXPECT_EQ(w->m_bead.mainbox2, QStringList{QStringLiteral("0,0")});
+    EXPECT_EQ(w->m_big.mainbox, QStringList { QStringLiteral("0,0") });
+    EXPECT_EQ(w->m_bead.mainbox2, QStringList { QStringLiteral("0,0") });
 }
 
 TEST_F(WindowTest, GameRecordReadsNewestFirst)
 {
-    const std::pair<int, int> coups[] = {{8, 2}, {2, 8}, {5, 5}}; // P, B, T
-    for (const auto &[p, b] : coups) {
+    const std::pair<int, int> coups[] = { { 8, 2 }, { 2, 8 }, { 5, 5 } }; // P, B, T
+    for (const auto& [p, b] : coups) {
         w->Ptotal = p;
         w->Btotal = b;
         w->Button18Click();

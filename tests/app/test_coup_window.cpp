@@ -12,7 +12,7 @@ TEST_F(WindowTest, ShoeBuildCutAndBurnInOrder)
     EXPECT_EQ(w->Label4, QStringLiteral("416"));
     EXPECT_EQ(w->cardall_count, QStringLiteral("416"));
     std::map<QString, int> count;
-    for (const QString &c : w->ListBox3)
+    for (const QString& c : w->ListBox3)
         ++count[c];
     EXPECT_EQ(count.size(), 52u);
     EXPECT_EQ(w->guide2->text(), QStringLiteral("8덱준비과정입니다."));
@@ -55,7 +55,7 @@ TEST_F(WindowTest, BurnShowsStartEvenOnAnEmptyShoe)
 TEST_F(WindowTest, DealShowsTheCoupCardByCard)
 {
     // Player 2 + 3 draws a nine; banker 3 + 4 stands.
-    setShoe({12, 23, 13, 24, 19, 45, 11, 11, 11, 11, 11, 11, 11, 11, 11});
+    setShoe({ 12, 23, 13, 24, 19, 45, 11, 11, 11, 11, 11, 11, 11, 11, 11 });
     w->Button1Click();
     EXPECT_EQ(w->card1, 12);
     EXPECT_EQ(w->card2, 13);
@@ -70,9 +70,9 @@ TEST_F(WindowTest, DealShowsTheCoupCardByCard)
     EXPECT_EQ(w->TrackBar2->value(), 416 - 15);
     EXPECT_TRUE(w->last_game->isHidden());
     // The four opening cards lie face down.
-    for (Picture *p : {w->Image31, w->Image32, w->Image34, w->Image35})
+    for (Picture* p : { w->Image31, w->Image32, w->Image34, w->Image35 })
         EXPECT_FALSE(p->isHidden());
-    for (Picture *c : {w->cover1, w->cover2, w->cover4, w->cover5})
+    for (Picture* c : { w->cover1, w->cover2, w->cover4, w->cover5 })
         EXPECT_FALSE(c->isHidden());
     EXPECT_TRUE(w->Image33->isHidden());
     EXPECT_EQ(w->guide2->text(), QStringLiteral("Banker 2카드딜링"));
@@ -96,7 +96,7 @@ TEST_F(WindowTest, DealShowsTheCoupCardByCard)
     EXPECT_TRUE(w->cover6->isHidden());
 
     w->Button19Click();
-    for (Picture *p : {w->Image31, w->Image32, w->Image33, w->Image34, w->Image35, w->Image36})
+    for (Picture* p : { w->Image31, w->Image32, w->Image33, w->Image34, w->Image35, w->Image36 })
         EXPECT_FALSE(p->hasPicture());
     EXPECT_TRUE(w->Pwin->isHidden());
     EXPECT_TRUE(w->Bwin->isHidden());
@@ -104,12 +104,12 @@ TEST_F(WindowTest, DealShowsTheCoupCardByCard)
 
 TEST_F(WindowTest, ShoeEndsAtSixCardsAndWarnsFromEleven)
 {
-    setShoe({11, 12, 13, 14, 15, 16, 17, 18, 19, 10, 11});
+    setShoe({ 11, 12, 13, 14, 15, 16, 17, 18, 19, 10, 11 });
     w->Button1Click();
     EXPECT_FALSE(w->last_game->isHidden());
     EXPECT_NE(w->card1, 0);
 
-    setShoe({11, 12, 13, 14, 15, 16});
+    setShoe({ 11, 12, 13, 14, 15, 16 });
     w->autogame1->show();
     w->Button1Click();
     EXPECT_TRUE(w->last_game->isHidden());

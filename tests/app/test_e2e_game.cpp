@@ -27,24 +27,24 @@ const QPoint kExit(47, 24), kRecharge(1184, 738), kChip1000(734, 738), kChip1000
 const QPoint kPlayer(576, 433), kBanker(881, 433), kTie(576, 516), kSuper6(881, 516), kPlayerPair(576, 597),
     kBankerPair(881, 597), kPicture(729, 680);
 
-void click(const QPoint &p)
+void click(const QPoint& p)
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
-                                    QStringLiteral("click"), QStringLiteral("1")});
+    run(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
+            QStringLiteral("1") });
     sleepMs(150);
 }
 
-
-QString iniValue(const QByteArray &ini, const QByteArray &key)
+QString iniValue(const QByteArray& ini, const QByteArray& key)
 {
-    for (const QByteArray &l : ini.split('\n'))
+    for (const QByteArray& l : ini.split('\n'))
         if (l.startsWith(key + '='))
             return QString::fromUtf8(l.mid(key.size() + 1).trimmed());
     return {};
 }
 
 // Waits until a file's content satisfies a test (the game saves on its own).
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer t;
     t.start();
@@ -57,30 +57,31 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
 }
 
 // The chip bar turns from grey to its colours when betting opens.
-QColor pixel(const QPoint &p)
+QColor pixel(const QPoint& p)
 {
-    const QString out = run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                      QStringLiteral("-crop"),
-                                                      QStringLiteral("1x1+%1+%2").arg(p.x()).arg(p.y()),
-                                                      QStringLiteral("txt:-")});
+    const QString out = run(QStringLiteral("import"),
+        { QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+            QStringLiteral("1x1+%1+%2").arg(p.x()).arg(p.y()), QStringLiteral("txt:-") });
     // "0,0: (…)  #1E50C8  srgb(30,80,200)" after a header line.
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("0,0:.*srgb\\((\\d+),(\\d+),(\\d+)\\)")).match(out);
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("0,0:.*srgb\\((\\d+),(\\d+),(\\d+)\\)")).match(out);
     return m.hasMatch() ? QColor(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QColor();
 }
 
 bool waitForBetting(int timeoutMs)
 {
-    return waitFor([] {
-        const QColor c = pixel(kChip10000 + QPoint(-25, 0));
-        return c.isValid() && c.blue() > 150 && c.red() < 100;
-    }, timeoutMs);
+    return waitFor(
+        [] {
+            const QColor c = pixel(kChip10000 + QPoint(-25, 0));
+            return c.isValid() && c.blue() > 150 && c.red() < 100;
+        },
+        timeoutMs);
 }
 
 const QByteArray kConfig = "[site]\r\nserver=file://" SAMPLE_SERVER "\r\n";
 const QByteArray kSettings = "[dxgets1]\r\nmybet=1000\r\nspinedit6=15\r\ncheckbox2=1\r\ncheckbox3=1\r\n";
 
-const QStringList kSavedLists = {"gLB.vx", "wLB.vx", "mLB.vx", "mainLB.vx", "mainLB2.vx", "3tx.vx"};
+const QStringList kSavedLists = { "gLB.vx", "wLB.vx", "mLB.vx", "mainLB.vx", "mainLB2.vx", "3tx.vx" };
 } // namespace
 
 TEST(Game, NewGameCoupSettlementAndContinue)
@@ -111,8 +112,9 @@ TEST(Game, NewGameCoupSettlementAndContinue)
     const QByteArray shoe = game.readFile(QStringLiteral("3tx.vx"));
     ASSERT_GT(lines(shoe).size(), 390);
     QProcess sim;
-    sim.start(QStringLiteral(SIM_EXE), {QStringLiteral("deal"), QStringLiteral("--shoe"),
-                                        game.dir.path() + QStringLiteral("/3tx.vx"), QStringLiteral("--json")});
+    sim.start(QStringLiteral(SIM_EXE),
+        { QStringLiteral("deal"), QStringLiteral("--shoe"), game.dir.path() + QStringLiteral("/3tx.vx"),
+            QStringLiteral("--json") });
     ASSERT_TRUE(sim.waitForFinished(10000));
     const QByteArray first = sim.readAllStandardOutput().split('\n').first();
     const QJsonObject coup = QJsonDocument::fromJson(first).object();
@@ -121,10 +123,10 @@ TEST(Game, NewGameCoupSettlementAndContinue)
     // Fill the bankroll and put chips on all seven areas.
     click(kRecharge);
     click(kChip10000);
-    for (const QPoint &p : {kPlayer, kBanker, kBanker})
+    for (const QPoint& p : { kPlayer, kBanker, kBanker })
         click(p);
     click(kChip1000);
-    for (const QPoint &p : {kTie, kSuper6, kPlayerPair, kBankerPair, kPicture})
+    for (const QPoint& p : { kTie, kSuper6, kPlayerPair, kBankerPair, kPicture })
         click(p);
     screenshot(QStringLiteral("game-3-bets"));
     betting::Stakes stakes;
@@ -147,11 +149,11 @@ TEST(Game, NewGameCoupSettlementAndContinue)
     ASSERT_TRUE(waitFor([&] { return iniValue(game.readFile(QStringLiteral("fdeffexg.ini")), "bwin") == "1"; }, 45000));
     sleepMs(1500);
     screenshot(QStringLiteral("game-4-settled"));
-    EXPECT_EQ(lines(game.readFile(QStringLiteral("gLB.vx"))), QStringList{expected.gameLetter});
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("gLB.vx"))), QStringList { expected.gameLetter });
     EXPECT_EQ(expected.gameLetter, coup.value(QStringLiteral("result")).toString());
-    EXPECT_EQ(lines(game.readFile(QStringLiteral("mLB.vx"))), QStringList{expected.cashLine});
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("mLB.vx"))), QStringList { expected.cashLine });
     QStringList winLines;
-    for (const betting::Credit &c : expected.credits)
+    for (const betting::Credit& c : expected.credits)
         if (!c.winLine.isEmpty())
             winLines.prepend(c.winLine);
     EXPECT_EQ(lines(game.readFile(QStringLiteral("wLB.vx"))), winLines);
@@ -161,7 +163,7 @@ TEST(Game, NewGameCoupSettlementAndContinue)
     EXPECT_EQ(iniValue(table, "bwin"), QStringLiteral("1"));
     EXPECT_EQ(iniValue(table, "card1"), QString::number(facts.card1));
     EXPECT_EQ(iniValue(table, "card6"), QString::number(facts.card6));
-    EXPECT_EQ(lines(game.readFile(QStringLiteral("mainLB.vx"))), QStringList{QStringLiteral("0,0")});
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("mainLB.vx"))), QStringList { QStringLiteral("0,0") });
 
     // Close with Yes.
     sleepMs(1000);
@@ -171,7 +173,7 @@ TEST(Game, NewGameCoupSettlementAndContinue)
     ASSERT_TRUE(game.process.waitForFinished(10000));
     EXPECT_EQ(game.process.exitCode(), 0);
     QMap<QString, QByteArray> saved;
-    for (const QString &f : kSavedLists)
+    for (const QString& f : kSavedLists)
         saved[f] = game.readFile(f);
     const QString sealed = iniValue(game.readFile(QStringLiteral("ddeffexg.ini")), "jxtxt");
 
@@ -186,7 +188,7 @@ TEST(Game, NewGameCoupSettlementAndContinue)
     game.process.terminate();
     ASSERT_TRUE(game.process.waitForFinished(10000));
     EXPECT_EQ(game.process.exitCode(), 0);
-    for (const QString &f : kSavedLists)
+    for (const QString& f : kSavedLists)
         EXPECT_EQ(game.readFile(f), saved[f]) << f.toStdString();
     EXPECT_EQ(iniValue(game.readFile(QStringLiteral("ddeffexg.ini")), "jxtxt"), sealed);
 }
@@ -205,9 +207,9 @@ TEST(Game, EndOfShoeOpensTheNextShoesCut)
     sleepMs(1200);
     key(QStringLiteral("n"));
     // The settlement saves the record files first and the table file after them.
-    ASSERT_TRUE(waitFor([&] { return !iniValue(game.readFile(QStringLiteral("fdeffexg.ini")), "last_game").isEmpty(); },
-                        45000));
-    EXPECT_EQ(lines(game.readFile(QStringLiteral("gLB.vx"))), QStringList{QStringLiteral("B")});
+    ASSERT_TRUE(waitFor(
+        [&] { return !iniValue(game.readFile(QStringLiteral("fdeffexg.ini")), "last_game").isEmpty(); }, 45000));
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("gLB.vx"))), QStringList { QStringLiteral("B") });
     EXPECT_EQ(iniValue(game.readFile(QStringLiteral("fdeffexg.ini")), "last_game"), QStringLiteral("1"));
     screenshot(QStringLiteral("shoe-1-last-game"));
     // The next deal finds 3 cards: the new shoe's cut dialog opens.
@@ -226,9 +228,10 @@ TEST(Game, StoppedInTheMiddleOfACoupLosesNothing)
         GTEST_SKIP() << "needs an X server";
     Game game;
     game.writeFile(QStringLiteral("config.ini"), kConfig);
-    const QByteArray key = store::SiteSettings{}.sealKey;
-    game.writeFile(QStringLiteral("ddeffexg.ini"), "[dxgets1]\r\njxtxt=" + store::sealText(QStringLiteral("1000000"), key).toUtf8()
-                                                    + "\r\nmybet=10000\r\nspinedit6=15\r\n");
+    const QByteArray key = store::SiteSettings {}.sealKey;
+    game.writeFile(QStringLiteral("ddeffexg.ini"),
+        "[dxgets1]\r\njxtxt=" + store::sealText(QStringLiteral("1000000"), key).toUtf8()
+            + "\r\nmybet=10000\r\nspinedit6=15\r\n");
     cards::Rng rng(11);
     QByteArray shoe;
     for (int code : cards::buildShoe(rng))

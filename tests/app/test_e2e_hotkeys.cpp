@@ -20,13 +20,13 @@ TEST(Hotkeys, LogAGameWatchedInAnotherWindow)
 
     // Another program takes the focus.
     QProcess other;
-    other.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("elsewhere"),
-                                            QStringLiteral("-geometry"), QStringLiteral("300x100+50+500"),
-                                            QStringLiteral("a game watched elsewhere")});
+    other.start(QStringLiteral("xmessage"),
+        { QStringLiteral("-name"), QStringLiteral("elsewhere"), QStringLiteral("-geometry"),
+            QStringLiteral("300x100+50+500"), QStringLiteral("a game watched elsewhere") });
     ASSERT_TRUE(other.waitForStarted());
     const QString otherWin = waitForWindow(QStringLiteral("^xmessage$|elsewhere"));
     ASSERT_FALSE(otherWin.isEmpty());
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), otherWin});
+    run(QStringLiteral("xdotool"), { QStringLiteral("windowfocus"), QStringLiteral("--sync"), otherWin });
     sleepMs(300);
 
     key(QStringLiteral("ctrl+F1")); // Player
@@ -34,9 +34,9 @@ TEST(Hotkeys, LogAGameWatchedInAnotherWindow)
     key(QStringLiteral("ctrl+F2")); // Banker
     sleepMs(400);
     key(QStringLiteral("ctrl+F7")); // not a hotkey
-    key(QStringLiteral("F1"));      // no Control
+    key(QStringLiteral("F1")); // no Control
     sleepMs(600);
-    EXPECT_EQ(run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}), otherWin);
+    EXPECT_EQ(run(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") }), otherWin);
 
     // A second copy of the game runs, without hotkeys and without complaints.
     Game second;
@@ -46,7 +46,7 @@ TEST(Hotkeys, LogAGameWatchedInAnotherWindow)
     ASSERT_TRUE(second.process.waitForStarted());
     sleepMs(2500);
     screenshot(QStringLiteral("hotkeys-second-copy"));
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), otherWin});
+    run(QStringLiteral("xdotool"), { QStringLiteral("windowfocus"), QStringLiteral("--sync"), otherWin });
     key(QStringLiteral("ctrl+F1"));
     sleepMs(600);
     screenshot(QStringLiteral("hotkeys-logged"));
@@ -61,8 +61,8 @@ TEST(Hotkeys, LogAGameWatchedInAnotherWindow)
     game.process.terminate();
     ASSERT_TRUE(game.process.waitForFinished(10000));
     EXPECT_EQ(game.process.exitCode(), 0);
-    EXPECT_EQ(lines(game.readFile(QStringLiteral("mainLB.vx"))), (QStringList{"2,0", "1,0", "0,0"}));
-    EXPECT_EQ(lines(game.readFile(QStringLiteral("mainLB2.vx"))), (QStringList{"0,2", "0,1", "0,0"}));
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("mainLB.vx"))), (QStringList { "2,0", "1,0", "0,0" }));
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("mainLB2.vx"))), (QStringList { "0,2", "0,1", "0,0" }));
     // Hotkeys write no game record.
     EXPECT_TRUE(lines(game.readFile(QStringLiteral("gLB.vx"))).isEmpty());
     other.kill();

@@ -14,8 +14,8 @@ TEST(Session, StartsAnswersAndClosesThroughTheExitButton)
     game.start();
     const QString win = waitForWindow(kTitle);
     ASSERT_FALSE(win.isEmpty());
-    EXPECT_EQ(run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), win}),
-              QStringLiteral("Pellam - Baccarat (바카라트레이닝게임)"));
+    EXPECT_EQ(run(QStringLiteral("xdotool"), { QStringLiteral("getwindowname"), win }),
+        QStringLiteral("Pellam - Baccarat (바카라트레이닝게임)"));
     // The start question: continue ("No").
     sleepMs(1500);
     screenshot(QStringLiteral("start-question"));
@@ -23,8 +23,9 @@ TEST(Session, StartsAnswersAndClosesThroughTheExitButton)
     sleepMs(1500);
     screenshot(QStringLiteral("table-betting"));
     // "종료" sits at the left end of the top bar.
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("24"),
-                                    QStringLiteral("click"), QStringLiteral("1")});
+    run(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("24"), QStringLiteral("click"),
+            QStringLiteral("1") });
     sleepMs(1500);
     screenshot(QStringLiteral("close-question"));
     key(QStringLiteral("Return"));

@@ -12,20 +12,19 @@
 namespace {
 // A real HTTP server on 127.0.0.1 that answers every request with one fixed
 // response, sent in pieces, and records what it received.
-class TinyHttpServer : public QObject
-{
+class TinyHttpServer : public QObject {
 public:
     QByteArray status = "200 OK";
     QByteArray body;
-    int chunk = 0;        // send the body in pieces of this size (0 = at once)
-    bool answer = true;   // false: accept and never answer
+    int chunk = 0; // send the body in pieces of this size (0 = at once)
+    bool answer = true; // false: accept and never answer
     QByteArray request;
 
     TinyHttpServer()
     {
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+            while (QTcpSocket* s = m_server.nextPendingConnection()) {
                 connect(s, &QTcpSocket::readyRead, this, [this, s] {
                     request += s->readAll();
                     if (!request.contains("\r\n\r\n") || !answer)
@@ -54,10 +53,9 @@ private:
 };
 } // namespace
 
-class RemoteTest : public WindowTest
-{
+class RemoteTest : public WindowTest {
 protected:
-    void configure(const QString &server, int timeoutMs = 2000)
+    void configure(const QString& server, int timeoutMs = 2000)
     {
         QFile f(dir.path() + QStringLiteral("/config.ini"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -70,22 +68,23 @@ protected:
 TEST_F(RemoteTest, AppliesTheServersLines)
 {
     struct Case {
-        const char *name;
+        const char* name;
         QByteArray body;
         QString proname, myurl, myurl2;
         int minbet, maxbet, maxbet2, maxbet3;
     };
     const QString design = QStringLiteral("프로그램이름");
     const Case cases[] = {
-        {"seven lines", "Table\r\nhttps://h.example/\r\nhttps://x.example/\r\n2500\r\n2000000\r\n500000\r\n9000000\r\n",
-         "Table", "https://h.example/", "https://x.example/", 2500, 2000000, 500000, 9000000},
-        {"eight lines, LF", "Table\nh\nx\n1000\n1000000\n1000000\n10000000\nignored\n", "Table", "h", "x", 1000,
-         1000000, 1000000, 10000000},
-        {"three lines, CR", "Table\rh\rx", "Table", "h", "x", 1000, 1000000, 1000000, 0},
-        {"letters in line 4", "Table\r\nh\r\nx\r\nabc\r\n5\r\n6\r\n7\r\n", "Table", "h", "x", 1000, 1000000, 1000000,
-         0},
+        { "seven lines",
+            "Table\r\nhttps://h.example/\r\nhttps://x.example/\r\n2500\r\n2000000\r\n500000\r\n9000000\r\n", "Table",
+            "https://h.example/", "https://x.example/", 2500, 2000000, 500000, 9000000 },
+        { "eight lines, LF", "Table\nh\nx\n1000\n1000000\n1000000\n10000000\nignored\n", "Table", "h", "x", 1000,
+            1000000, 1000000, 10000000 },
+        { "three lines, CR", "Table\rh\rx", "Table", "h", "x", 1000, 1000000, 1000000, 0 },
+        { "letters in line 4", "Table\r\nh\r\nx\r\nabc\r\n5\r\n6\r\n7\r\n", "Table", "h", "x", 1000, 1000000, 1000000,
+            0 },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TinyHttpServer server;
         server.body = c.body;
@@ -187,7 +186,7 @@ TEST_F(RemoteTest, DeveloperButtons)
 {
     w->Button26Click(); // nothing recorded yet: nothing changes
     EXPECT_EQ(w->m_button26Caption, QStringLiteral("test"));
-    w->m_big.mainbox = QStringList{QStringLiteral("12,  3 ")};
+    w->m_big.mainbox = QStringList { QStringLiteral("12,  3 ") };
     w->Button26Click();
     EXPECT_EQ(w->m_button26Caption, QStringLiteral("12,3"));
     w->Button27Click();

@@ -1,20 +1,19 @@
 #include "windowfixture.h"
 
 namespace {
-QColor centre(RoadGrid *g, int column, int row)
+QColor centre(RoadGrid* g, int column, int row)
 {
     const QImage img = g->snapshot();
     return img.pixelColor(g->cellRect(column, row).center());
 }
-bool isRed(const QColor &c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; }
-bool isBlue(const QColor &c) { return c.blue() > 150 && c.red() < 90; }
-bool isGreen(const QColor &c) { return c.green() > 120 && c.red() < 90 && c.blue() < 90; }
-bool isWhite(const QColor &c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; }
+bool isRed(const QColor& c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; }
+bool isBlue(const QColor& c) { return c.blue() > 150 && c.red() < 90; }
+bool isGreen(const QColor& c) { return c.green() > 120 && c.red() < 90 && c.blue() < 90; }
+bool isWhite(const QColor& c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; }
 
 } // namespace
 
-class RoadsTest : public WindowTest
-{
+class RoadsTest : public WindowTest {
 protected:
     // A new game: reset, then the burn restarts the big road.
     void newGame()
@@ -25,10 +24,10 @@ protected:
     // A settled coup of the given result, as the settlement records it.
     void coup(char result)
     {
-        const std::pair<int, int> totals = result == 'P' ? std::pair{8, 2}
-            : result == 'B'                             ? std::pair{2, 8}
-            : result == 'S'                             ? std::pair{2, 6}
-                                                        : std::pair{4, 4};
+        const std::pair<int, int> totals = result == 'P' ? std::pair { 8, 2 }
+            : result == 'B'                              ? std::pair { 2, 8 }
+            : result == 'S'                              ? std::pair { 2, 6 }
+                                                         : std::pair { 4, 4 };
         w->Ptotal = totals.first;
         w->Btotal = totals.second;
         w->Button18Click();
@@ -68,7 +67,7 @@ TEST_F(RoadsTest, DerivedRoadsStartAtTheirThresholds)
 {
     newGame();
     const char results[] = "BPBPBP"; // six entries: no derived road yet
-    for (const char *r = results; *r; ++r)
+    for (const char* r = results; *r; ++r)
         coup(*r);
     EXPECT_TRUE(w->m_road1.cells.isEmpty());
     coup('T'); // the 7th entry is a tie: nothing reaches road 1
@@ -88,17 +87,17 @@ TEST_F(RoadsTest, DerivedRoadsStartAtTheirThresholds)
     // and Player steps paint: always opposite colours, the hint naming the
     // Banker row's colour.
     const struct {
-        const roads::DerivedRoad &road;
+        const roads::DerivedRoad& road;
         Picture *banker, *player;
-    } panel[3] = {{w->m_road1, w->Image24, w->Image25}, {w->m_road2, w->Image26, w->Image27},
-                  {w->m_road3, w->Image28, w->Image29}};
-    for (const auto &p : panel) {
+    } panel[3] = { { w->m_road1, w->Image24, w->Image25 }, { w->m_road2, w->Image26, w->Image27 },
+        { w->m_road3, w->Image28, w->Image29 } };
+    for (const auto& p : panel) {
         EXPECT_EQ(p.banker->picture(), w->markImage(p.road.bankerRowPicture()));
         EXPECT_EQ(p.player->picture(), w->markImage(p.road.playerRowPicture()));
         EXPECT_NE(p.road.bankerRowPicture(), p.road.playerRowPicture());
         EXPECT_EQ(p.banker->toolTip(), p.road.hint());
-        EXPECT_EQ(p.road.hint(), p.road.bankerRowPicture() == p.road.red() ? QStringLiteral("banker")
-                                                                          : QStringLiteral("player"));
+        EXPECT_EQ(p.road.hint(),
+            p.road.bankerRowPicture() == p.road.red() ? QStringLiteral("banker") : QStringLiteral("player"));
     }
     // Road 1 swapped on its fifth repeat (the reset leaves both side flags on
     // the Banker side, so its first Banker step already counts as a repeat).
@@ -113,7 +112,7 @@ TEST_F(RoadsTest, PredictionPanelStartsRedAboveBlueBelow)
     EXPECT_EQ(w->Image27->picture(), w->markImage(21));
     EXPECT_EQ(w->Image28->picture(), w->markImage(22));
     EXPECT_EQ(w->Image29->picture(), w->markImage(23));
-    for (Picture *p : {w->Image24, w->Image26, w->Image28})
+    for (Picture* p : { w->Image24, w->Image26, w->Image28 })
         EXPECT_EQ(p->toolTip(), QStringLiteral("banker"));
 }
 
@@ -124,8 +123,8 @@ TEST_F(RoadsTest, UndoRedrawsTheBigRoadOnly)
     coup('P');
     coup('B');
     w->Button24Click();
-    EXPECT_EQ(items(w->gameListBox), (QStringList{"P", "B"}));
-    EXPECT_EQ(w->m_big.mainbox.mid(0, 2), (QStringList{"1,0", "0,0"}));
+    EXPECT_EQ(items(w->gameListBox), (QStringList { "P", "B" }));
+    EXPECT_EQ(w->m_big.mainbox.mid(0, 2), (QStringList { "1,0", "0,0" }));
     EXPECT_TRUE(isRed(centre(w->DrawGrid1, 0, 0)));
     EXPECT_TRUE(isBlue(centre(w->DrawGrid1, 1, 0)));
     EXPECT_TRUE(isWhite(centre(w->DrawGrid1, 2, 0)));
@@ -139,7 +138,7 @@ TEST_F(RoadsTest, UndoRedrawsTheBigRoadOnly)
 TEST_F(RoadsTest, UndoOfATieKeepsTheDerivedLists)
 {
     newGame();
-    for (const char *r = "BPBPBPBB"; *r; ++r)
+    for (const char* r = "BPBPBPBB"; *r; ++r)
         coup(*r);
     coup('T');
     const QStringList road1 = w->m_road1.cells;
@@ -154,8 +153,8 @@ TEST_F(RoadsTest, UndoOnOneItemAndOnAnEmptyRecord)
     newGame();
     coup('P');
     w->Button24Click();
-    EXPECT_EQ(items(w->gameListBox), QStringList{"P"});
-    EXPECT_EQ(w->m_big.mainbox, QStringList{"0,0"});
+    EXPECT_EQ(items(w->gameListBox), QStringList { "P" });
+    EXPECT_EQ(w->m_big.mainbox, QStringList { "0,0" });
     EXPECT_TRUE(isBlue(centre(w->DrawGrid1, 0, 0)));
 
     // Results entered by hotkey write no game record: undo does nothing.
@@ -181,7 +180,7 @@ TEST_F(RoadsTest, EmptyingTheListsKeepsTheMarks)
     EXPECT_TRUE(w->m_bead.mainbox2.isEmpty());
     EXPECT_EQ(w->DrawGrid1->snapshot(), grid);
     coup('P');
-    EXPECT_EQ(w->m_big.mainbox, QStringList{"1,1"}); // continues from the cursors
+    EXPECT_EQ(w->m_big.mainbox, QStringList { "1,1" }); // continues from the cursors
     w->gameListBox->clear();
     w->Button24Click();
     EXPECT_EQ(w->m_big.mainbox.size(), 1);
@@ -212,8 +211,8 @@ TEST_F(RoadsTest, EntriesDuringARecordingWaitTheirTurn)
     });
     coup('B');
     EXPECT_TRUE(fired);
-    EXPECT_EQ(w->m_big.mainbox, (QStringList{"1,0", "0,0"}));
-    EXPECT_EQ(w->m_bead.mainbox2, (QStringList{"0,1", "0,0"}));
+    EXPECT_EQ(w->m_big.mainbox, (QStringList { "1,0", "0,0" }));
+    EXPECT_EQ(w->m_bead.mainbox2, (QStringList { "0,1", "0,0" }));
 }
 
 TEST_F(RoadsTest, SwapStateFollowsThePicturesAcrossARestart)

@@ -2,7 +2,7 @@
 
 namespace {
 // A window in the betting phase with a shoe for many coups.
-void startBetting(TForm1 &w, int seconds)
+void startBetting(TForm1& w, int seconds)
 {
     cards::Rng rng(3);
     for (int code : cards::buildShoe(rng))
@@ -16,7 +16,7 @@ void startBetting(TForm1 &w, int seconds)
 
 TEST_F(WindowTest, OneCycleTakesBettingPlusSixteenTicks)
 {
-    for (int s : {15, 60}) {
+    for (int s : { 15, 60 }) {
         SCOPED_TRACE(s);
         makeWindow();
         startBetting(*w, s);
@@ -41,7 +41,7 @@ TEST_F(WindowTest, OneCycleTakesBettingPlusSixteenTicks)
                 markers.push_back(w->timer_i_num);
         }
         EXPECT_EQ(ticks, s + 16);
-        EXPECT_EQ(markers, (std::vector<int>{999, 14, 11, 10, 8, 6, 5, 4, 1}));
+        EXPECT_EQ(markers, (std::vector<int> { 999, 14, 11, 10, 8, 6, 5, 4, 1 }));
         EXPECT_EQ(w->cash5->text(), QString::number(s));
         EXPECT_EQ(w->gameListBox->count(), 1);
         EXPECT_LT(w->ListBox3.size(), shoeBefore - 3);
@@ -147,7 +147,7 @@ TEST_F(WindowTest, AutoCutAndAutoStart)
 TEST_F(WindowTest, EndOfShoePausesAndTheNextShoeResumesWithBetting)
 {
     startBetting(*w, 15);
-    setShoe({11, 12, 13, 14, 15, 16});
+    setShoe({ 11, 12, 13, 14, 15, 16 });
     while (w->Panel2->isEnabled())
         w->Timer1Timer();
     for (int t = 0; t < 3; ++t)

@@ -8,13 +8,13 @@
 #include <QFile>
 
 namespace {
-QByteArray readFile(const QString &path)
+QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -23,10 +23,9 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class StoreTest : public WindowTest
-{
+class StoreTest : public WindowTest {
 protected:
-    QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
+    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
 
     // A table with something in every part.
     void fillTable()
@@ -40,7 +39,8 @@ protected:
         w->CheckBox2->setChecked(true);
         w->CheckBox3->setChecked(false);
         w->TrackBar1->setValue(321);
-        for (const auto &[p, b] : {std::pair{8, 2}, {2, 6}, {4, 4}, {1, 7}, {9, 0}, {0, 9}, {3, 2}, {2, 3}, {6, 5}}) {
+        for (const auto& [p, b] :
+            { std::pair { 8, 2 }, { 2, 6 }, { 4, 4 }, { 1, 7 }, { 9, 0 }, { 0, 9 }, { 3, 2 }, { 2, 3 }, { 6, 5 } }) {
             w->Ptotal = p;
             w->Btotal = b;
             w->p1cash = 1000;
@@ -48,7 +48,12 @@ protected:
         }
         w->b1cash = 10000;
         w->picture_cash = 3000;
-        w->card1 = 12; w->card2 = 101; w->card3 = 0; w->card4 = 45; w->card5 = 302; w->card6 = 23;
+        w->card1 = 12;
+        w->card2 = 101;
+        w->card3 = 0;
+        w->card4 = 45;
+        w->card5 = 302;
+        w->card6 = 23;
         w->Ptotal = 2;
         w->Btotal = 8;
         w->Image31->setPicture(w->Image30);
@@ -57,8 +62,8 @@ protected:
         w->Bwin->show();
         w->last_game->show();
         w->bwinm = QStringLiteral("memo");
-        w->ListBox3 = QStringList{"11", "23", "302"};
-        w->ListBox2 = QStringList{};
+        w->ListBox3 = QStringList { "11", "23", "302" };
+        w->ListBox2 = QStringList {};
     }
 };
 
@@ -114,7 +119,7 @@ TEST_F(StoreTest, WholeTableSurvivesARestart)
     EXPECT_EQ(w->Bwin->background(), QColor(255, 0, 0));
     EXPECT_EQ(w->bwinm, QStringLiteral("memo"));
     EXPECT_FALSE(w->last_game->isHidden());
-    EXPECT_EQ(w->ListBox3, (QStringList{"11", "23", "302"}));
+    EXPECT_EQ(w->ListBox3, (QStringList { "11", "23", "302" }));
     EXPECT_FALSE(w->Panel2->isEnabled());
     EXPECT_EQ(w->DrawGrid1->snapshot(), grid);
 }
@@ -125,10 +130,11 @@ TEST_F(StoreTest, FilesHaveTheExactFormat)
     w->savefClick();
     const QByteArray settings = readFile(path(QStringLiteral("ddeffexg.ini")));
     const QString sealed = store::sealText(QString::number(w->mycash), w->m_site.sealKey);
-    EXPECT_EQ(settings, (QStringLiteral("[dxgets1]\r\njxtxt=") + sealed +
-                         QStringLiteral("\r\nmybet=100000\r\nminbet=2000\r\nmaxbet=3000000\r\nmaxbet2=400000\r\n"
-                                        "spinedit6=33\r\ncheckbox2=1\r\ncheckbox3=0\r\nTrackBar1=321\r\n"))
-                            .toUtf8());
+    EXPECT_EQ(settings,
+        (QStringLiteral("[dxgets1]\r\njxtxt=") + sealed
+            + QStringLiteral("\r\nmybet=100000\r\nminbet=2000\r\nmaxbet=3000000\r\nmaxbet2=400000\r\n"
+                             "spinedit6=33\r\ncheckbox2=1\r\ncheckbox3=0\r\nTrackBar1=321\r\n"))
+            .toUtf8());
     const QByteArray table = readFile(path(QStringLiteral("fdeffexg.ini")));
     const QList<QByteArray> lines = table.split('\n');
     EXPECT_EQ(lines[0], QByteArray("[pellamgets1]\r"));
@@ -165,7 +171,7 @@ TEST_F(StoreTest, RestoreKeepsWhatIsMissingAndBringsValuesIntoRange)
     w->savefClick();
     QFile::remove(path(QStringLiteral("wLB.vx")));
     writeFile(path(QStringLiteral("ddeffexg.ini")),
-              "\xEF\xBB\xBF[dxgets1]\r\nspinedit6=99\r\nTrackBar1=600\r\nminbet=letters\r\nmaxbet2=5\r\n");
+        "\xEF\xBB\xBF[dxgets1]\r\nspinedit6=99\r\nTrackBar1=600\r\nminbet=letters\r\nmaxbet2=5\r\n");
     makeWindow();
     w->winListbox->addItem(QStringLiteral("kept"));
     w->minbet = 4321;
@@ -175,7 +181,7 @@ TEST_F(StoreTest, RestoreKeepsWhatIsMissingAndBringsValuesIntoRange)
     EXPECT_EQ(w->TrackBar1->value(), 500);
     EXPECT_EQ(w->minbet, 4321);
     EXPECT_EQ(w->maxbet2, 1000000);
-    EXPECT_EQ(items(w->winListbox), QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(items(w->winListbox), QStringList { QStringLiteral("kept") });
     // No sealed bankroll and the design text "Edit2": the bankroll is 0.
     EXPECT_EQ(w->mycash, 0);
 }
@@ -219,9 +225,9 @@ TEST_F(StoreTest, ResetKeepsThePlayersSettings)
     EXPECT_TRUE(w->Bwin->isHidden());
     EXPECT_TRUE(w->Bwin->text().isEmpty());
     EXPECT_TRUE(w->last_game->isHidden());
-    for (const char *gone : {"fdeffexg.ini", "2tx.vx", "3tx.vx", "grd1.bmp", "grd5.bmp"})
+    for (const char* gone : { "fdeffexg.ini", "2tx.vx", "3tx.vx", "grd1.bmp", "grd5.bmp" })
         EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(gone)))) << gone;
-    for (const char *empty : {"gLB.vx", "wLB.vx", "mLB.vx", "gLB2.vx", "wLB2.vx", "mLB2.vx"}) {
+    for (const char* empty : { "gLB.vx", "wLB.vx", "mLB.vx", "gLB2.vx", "wLB2.vx", "mLB2.vx" }) {
         EXPECT_TRUE(QFile::exists(path(QString::fromLatin1(empty)))) << empty;
         EXPECT_TRUE(readFile(path(QString::fromLatin1(empty))).isEmpty()) << empty;
     }
@@ -236,7 +242,7 @@ TEST_F(StoreTest, ResetWithNoFilesAndTwiceLeavesTheSameFiles)
     w->reset_but_mycashClick();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), first);
     first.sort();
-    EXPECT_EQ(first, (QStringList{"gLB.vx", "gLB2.vx", "mLB.vx", "mLB2.vx", "wLB.vx", "wLB2.vx"}));
+    EXPECT_EQ(first, (QStringList { "gLB.vx", "gLB2.vx", "mLB.vx", "mLB2.vx", "wLB.vx", "wLB2.vx" }));
 }
 
 TEST_F(StoreTest, DamagedFilesRestoreWhatIsReadable)
@@ -248,20 +254,20 @@ TEST_F(StoreTest, DamagedFilesRestoreWhatIsReadable)
     for (int i = 0; i < 3000; ++i)
         junk.append(char((i * 131 + 7) & 0xFF));
     struct Case {
-        const char *file;
+        const char* file;
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"fdeffexg.ini", junk},
-        {"fdeffexg.ini", "[pellamgets1]\r\nb1cash=99999999999999\r\nrg1=7\r\nrg3=-4\r\ncard1="},
-        {"ddeffexg.ini", "[dxgets1]\r\njxtxt=not sealed at all\r\nmybet=\r\n"},
-        {"ddeffexg.ini", junk},
-        {"gLB.vx", junk},
-        {"3tx.vx", "\0\0\0\r\n12\r\nxx"},
-        {"grd1.bmp", junk},
-        {"ddeffexg.ini", QByteArray()},
+        { "fdeffexg.ini", junk },
+        { "fdeffexg.ini", "[pellamgets1]\r\nb1cash=99999999999999\r\nrg1=7\r\nrg3=-4\r\ncard1=" },
+        { "ddeffexg.ini", "[dxgets1]\r\njxtxt=not sealed at all\r\nmybet=\r\n" },
+        { "ddeffexg.ini", junk },
+        { "gLB.vx", junk },
+        { "3tx.vx", "\0\0\0\r\n12\r\nxx" },
+        { "grd1.bmp", junk },
+        { "ddeffexg.ini", QByteArray() },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         makeWindow();
         w->openfClick(); // the good files

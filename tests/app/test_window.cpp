@@ -6,45 +6,54 @@ TEST_F(WindowTest, LayoutHoldsEveryNamedWidgetWithItsCaption)
 {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Pellam - Baccarat (바카라트레이닝게임)"));
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
-    const std::pair<QLabel *, const char *> labels[] = {
-        {w->proname, "프로그램이름"},
-        {w->asdgasdgasg, "최저 배팅액:"},
-        {w->Panel43, "최대 배팅액:"},
-        {w->Panel53, "최대배팅액(페어,타이,수퍼6,픽처):"},
-        {w->cash3, "1,000"},
-        {w->cash4, "1,000,000"},
-        {w->cash6, "1,000,000"},
-        {w->Panel59, "승리기록 (상금+)"},
-        {w->Panel61, "금액기록 (수익/손실)"},
-        {w->Panel60, "게임기록 (P/B/S/T)"},
-        {w->Panel21, "보유금액:"},
-        {w->Panel22, "배팅칩금액:"},
-        {w->cash5, "15"},
-        {w->Label9, "8덱 카드 커팅지점을 드레그해서 선택해주세요!"},
-        {w->Panel57, "5"},
-        {w->Label10, "첫카드를 뽑아서 버릴 카드를 쇼합니다!"},
-        {w->bankerLabel, "Banker"},
-        {w->playerLabel, "Player"},
-        {w->betTitle[0], "PLAYER 배팅"},
-        {w->betTitle[1], "BANKER 배팅 "},
-        {w->betTitle[2], "타이 배팅"},
-        {w->betTitle[3], "수퍼6 배팅"},
-        {w->betTitle[4], "플레이어페어 배팅"},
-        {w->betTitle[5], "뱅커페어 배팅"},
-        {w->betTitle[6], "PICTURE 배팅(뱅커3카드)"},
+    const std::pair<QLabel*, const char*> labels[] = {
+        { w->proname, "프로그램이름" },
+        { w->asdgasdgasg, "최저 배팅액:" },
+        { w->Panel43, "최대 배팅액:" },
+        { w->Panel53, "최대배팅액(페어,타이,수퍼6,픽처):" },
+        { w->cash3, "1,000" },
+        { w->cash4, "1,000,000" },
+        { w->cash6, "1,000,000" },
+        { w->Panel59, "승리기록 (상금+)" },
+        { w->Panel61, "금액기록 (수익/손실)" },
+        { w->Panel60, "게임기록 (P/B/S/T)" },
+        { w->Panel21, "보유금액:" },
+        { w->Panel22, "배팅칩금액:" },
+        { w->cash5, "15" },
+        { w->Label9, "8덱 카드 커팅지점을 드레그해서 선택해주세요!" },
+        { w->Panel57, "5" },
+        { w->Label10, "첫카드를 뽑아서 버릴 카드를 쇼합니다!" },
+        { w->bankerLabel, "Banker" },
+        { w->playerLabel, "Player" },
+        { w->betTitle[0], "PLAYER 배팅" },
+        { w->betTitle[1], "BANKER 배팅 " },
+        { w->betTitle[2], "타이 배팅" },
+        { w->betTitle[3], "수퍼6 배팅" },
+        { w->betTitle[4], "플레이어페어 배팅" },
+        { w->betTitle[5], "뱅커페어 배팅" },
+        { w->betTitle[6], "PICTURE 배팅(뱅커3카드)" },
     };
-    for (const auto &[label, text] : labels) {
+    for (const auto& [label, text] : labels) {
         ASSERT_NE(label, nullptr) << text;
         EXPECT_EQ(label->text(), QString::fromUtf8(text));
     }
-    const std::pair<QAbstractButton *, const char *> buttons[] = {
-        {w->SpeedButton3, "종료"},   {w->autogame1, "자동"},       {w->autogame11, "수동"},
-        {w->SpeedButton4, "1,000"},  {w->SpeedButton5, "10,000"},  {w->SpeedButton6, "100,000"},
-        {w->SpeedButton7, "1,000,000"}, {w->SpeedButton8, "10,000,000"}, {w->SpeedButton16, "재충전"},
-        {w->SpeedButton17, "개발자홈페이지 방문하기"}, {w->BitBtn2, "확인"}, {w->SpeedButton2, "게임시작"},
-        {w->CheckBox2, "자동커팅  "}, {w->CheckBox3, "자동시작   "},
+    const std::pair<QAbstractButton*, const char*> buttons[] = {
+        { w->SpeedButton3, "종료" },
+        { w->autogame1, "자동" },
+        { w->autogame11, "수동" },
+        { w->SpeedButton4, "1,000" },
+        { w->SpeedButton5, "10,000" },
+        { w->SpeedButton6, "100,000" },
+        { w->SpeedButton7, "1,000,000" },
+        { w->SpeedButton8, "10,000,000" },
+        { w->SpeedButton16, "재충전" },
+        { w->SpeedButton17, "개발자홈페이지 방문하기" },
+        { w->BitBtn2, "확인" },
+        { w->SpeedButton2, "게임시작" },
+        { w->CheckBox2, "자동커팅  " },
+        { w->CheckBox3, "자동시작   " },
     };
-    for (const auto &[b, text] : buttons)
+    for (const auto& [b, text] : buttons)
         EXPECT_EQ(b->text(), QString::fromUtf8(text));
     EXPECT_EQ(w->autogame1->toolTip(), QStringLiteral("자동게임진행"));
     EXPECT_EQ(w->autogame11->toolTip(), QStringLiteral("수동게임진"));
@@ -68,7 +77,7 @@ TEST_F(WindowTest, LayoutHoldsEveryNamedWidgetWithItsCaption)
     EXPECT_EQ(w->DrawGrid1->rows(), 9);
     EXPECT_EQ(w->DrawGrid1->cellPx(), 30);
     EXPECT_EQ(w->DrawGrid2->cellPx(), 20);
-    for (RoadGrid *g : {w->DrawGrid3, w->DrawGrid4, w->DrawGrid5}) {
+    for (RoadGrid* g : { w->DrawGrid3, w->DrawGrid4, w->DrawGrid5 }) {
         EXPECT_EQ(g->rows(), 6);
         EXPECT_EQ(g->cellPx(), 15);
     }
@@ -79,10 +88,9 @@ TEST_F(WindowTest, LayoutHoldsEveryNamedWidgetWithItsCaption)
 
 TEST_F(WindowTest, CardBacksLieExactlyOverTheirCards)
 {
-    const std::pair<Picture *, Picture *> pairs[] = {{w->Image31, w->cover1}, {w->Image32, w->cover2},
-                                                     {w->Image33, w->cover3}, {w->Image34, w->cover4},
-                                                     {w->Image35, w->cover5}, {w->Image36, w->cover6}};
-    for (const auto &[card, cover] : pairs) {
+    const std::pair<Picture*, Picture*> pairs[] = { { w->Image31, w->cover1 }, { w->Image32, w->cover2 },
+        { w->Image33, w->cover3 }, { w->Image34, w->cover4 }, { w->Image35, w->cover5 }, { w->Image36, w->cover6 } };
+    for (const auto& [card, cover] : pairs) {
         EXPECT_EQ(card->geometry(), cover->geometry());
         EXPECT_EQ(card->parentWidget(), cover->parentWidget());
         EXPECT_EQ(card->size(), QSize(84, 112));
@@ -92,7 +100,7 @@ TEST_F(WindowTest, CardBacksLieExactlyOverTheirCards)
 TEST_F(WindowTest, FormCreateLeavesTheGridsDeafToTheMouse)
 {
     w->FormCreate(w.get());
-    for (RoadGrid *g : {w->DrawGrid1, w->DrawGrid2, w->DrawGrid3, w->DrawGrid4, w->DrawGrid5})
+    for (RoadGrid* g : { w->DrawGrid1, w->DrawGrid2, w->DrawGrid3, w->DrawGrid4, w->DrawGrid5 })
         EXPECT_TRUE(g->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_TRUE(w->Timer1->isActive());
     EXPECT_EQ(w->Timer1->interval(), 1000);
@@ -104,8 +112,9 @@ TEST_F(WindowTest, ContinueOpensBettingAndSmallScreenHidesTheLowerBand)
     nextAnswer = QMessageBox::No;
     w->FormShow(w.get());
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_EQ(questions[0], QStringLiteral("[게임방식 선택]\r\n\r\n1. 새게임출발시- \"Yes\" \r\n2. 이전게임연장시- \"No\"\r\n\r\n"
-                                           "둘중 하나를 선택하세요!"));
+    EXPECT_EQ(questions[0],
+        QStringLiteral("[게임방식 선택]\r\n\r\n1. 새게임출발시- \"Yes\" \r\n2. 이전게임연장시- \"No\"\r\n\r\n"
+                       "둘중 하나를 선택하세요!"));
     // The offscreen screen is smaller than 1920 × 1080.
     EXPECT_TRUE(w->Panel5->isHidden());
     EXPECT_TRUE(w->Panel2->isEnabled());
@@ -160,7 +169,10 @@ TEST_F(WindowTest, CloseWhileACoupIsDealtSettlesIt)
     w->mybet = 10000;
     w->Panel29Click(); // Banker
     w->Panel2->setEnabled(false);
-    w->card1 = 12; w->card2 = 13; w->card4 = 14; w->card5 = 15; // player 5, banker 9
+    w->card1 = 12;
+    w->card2 = 13;
+    w->card4 = 14;
+    w->card5 = 15; // player 5, banker 9
     w->Ptotal = 5;
     w->Btotal = 9;
     w->cash5->setText(QStringLiteral("9"));
@@ -201,7 +213,7 @@ TEST_F(WindowTest, HomePageCloseAsksNothingAndExitLinkNeedsSixCharacters)
     EXPECT_TRUE(opened.isEmpty());
     w->myurl2 = QStringLiteral("https://pellam.example/bye");
     w->FormClose(w.get());
-    EXPECT_EQ(opened, QStringList{QStringLiteral("https://pellam.example/bye")});
+    EXPECT_EQ(opened, QStringList { QStringLiteral("https://pellam.example/bye") });
 }
 
 TEST_F(WindowTest, DoubleClickOnTheTopBarHidesIt)

@@ -8,7 +8,7 @@
 #include <memory>
 
 // The items of a list widget, top first.
-inline QStringList items(QListWidget *l)
+inline QStringList items(QListWidget* l)
 {
     QStringList out;
     for (int i = 0; i < l->count(); ++i)
@@ -16,8 +16,7 @@ inline QStringList items(QListWidget *l)
     return out;
 }
 
-class WindowTest : public ::testing::Test
-{
+class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -32,16 +31,16 @@ protected:
         w->m_pauseMs = 0;
         w->m_fullScreen = false;
         w->m_rng.seed(12345);
-        w->m_ask = [this](const QString &text, QMessageBox::StandardButtons) {
+        w->m_ask = [this](const QString& text, QMessageBox::StandardButtons) {
             questions << text;
             return nextAnswer;
         };
-        w->m_openUrl = [this](const QString &url) { opened << url; };
+        w->m_openUrl = [this](const QString& url) { opened << url; };
         w->show();
     }
 
     // Puts a shoe in place, next card first.
-    void setShoe(const std::vector<int> &codes)
+    void setShoe(const std::vector<int>& codes)
     {
         w->ListBox3.clear();
         for (int c : codes)

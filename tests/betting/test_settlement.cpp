@@ -18,11 +18,11 @@ CoupFacts coup(int p, int b, int c1 = 12, int c2 = 13, int c4 = 14, int c5 = 15,
     return f;
 }
 
-QStringList winLines(const Settlement &s)
+QStringList winLines(const Settlement& s)
 {
     // As they end up in the win record: newest on top.
     QStringList out;
-    for (const Credit &c : s.credits)
+    for (const Credit& c : s.credits)
         if (!c.winLine.isEmpty())
             out.prepend(c.winLine);
     return out;
@@ -32,14 +32,14 @@ QStringList winLines(const Settlement &s)
 TEST(Settlement, ResultsReturnsAndRecords)
 {
     struct Case {
-        const char *name;
+        const char* name;
         CoupFacts facts;
         Stakes stakes;
         int cashBefore;
-        const char *letter;
+        const char* letter;
         int cashAfter;
         QStringList lines;
-        const char *cashLine;
+        const char* cashLine;
     };
     auto st = [](int p1, int b1, int p2, int b2, int p3, int b3, int pic) {
         Stakes s;
@@ -53,30 +53,29 @@ TEST(Settlement, ResultsReturnsAndRecords)
         return s;
     };
     const Case cases[] = {
-        {"tie refunds player and banker", coup(5, 5), st(10000, 20000, 1000, 0, 0, 0, 0), 0, "T", 39000,
-         {QStringLiteral("T승:+9,000")}, "39,000(8,000)"},
-        {"six-six tie loses super 6", coup(6, 6), st(0, 0, 0, 5000, 0, 0, 0), 100, "T", 100, {}, "100(-5,000)"},
-        {"banker six pays half", coup(5, 6), st(0, 10000, 0, 0, 0, 0, 0), 0, "S", 15000, {}, "15,000(5,000)"},
-        {"banker six with super 6", coup(5, 6), st(0, 1001, 0, 1000, 0, 0, 0), 0, "S", 14501,
-         {QStringLiteral("S승:+14,501")}, "14,501(12,500)"},
-        {"banker seven no commission", coup(5, 7), st(0, 10000, 0, 0, 0, 0, 0), 0, "B", 20000,
-         {QStringLiteral("B승:+20,000")}, "20,000(10,000)"},
-        {"player wins", coup(8, 2), st(3000, 0, 0, 0, 0, 0, 0), 0, "P", 6000, {QStringLiteral("P승:+6,000")},
-         "6,000(3,000)"},
-        {"lost player stake", coup(5, 7), st(10000, 0, 0, 0, 0, 0, 0), 990000, "B", 990000, {},
-         "990,000(-10,000)"},
-        {"no stakes", coup(1, 2), st(0, 0, 0, 0, 0, 0, 0), 7, "B", 7, {}, "7(0)"},
-        {"picture needs a banker third card", coup(1, 2, 12, 13, 14, 15, 0), st(0, 0, 0, 0, 0, 0, 1000), 0, "B", 0,
-         {}, "0(-1,000)"},
-        {"picture on a queen", coup(1, 2, 12, 13, 14, 15, 302), st(0, 0, 0, 0, 0, 0, 1000), 0, "B", 9000,
-         {QStringLiteral("픽처승:+9,000")}, "9,000(8,000)"},
-        {"four lines in order", coup(1, 7, 13, 23, 101, 401, 203), st(0, 1000, 0, 0, 1000, 1000, 1000), 0, "B",
-         2000 + 12000 + 12000 + 9000,
-         {QStringLiteral("픽처승:+9,000"), QStringLiteral("B페어승:+12,000"), QStringLiteral("P페어승:+12,000"),
-          QStringLiteral("B승:+2,000")},
-         "35,000(31,000)"},
+        { "tie refunds player and banker", coup(5, 5), st(10000, 20000, 1000, 0, 0, 0, 0), 0, "T", 39000,
+            { QStringLiteral("T승:+9,000") }, "39,000(8,000)" },
+        { "six-six tie loses super 6", coup(6, 6), st(0, 0, 0, 5000, 0, 0, 0), 100, "T", 100, {}, "100(-5,000)" },
+        { "banker six pays half", coup(5, 6), st(0, 10000, 0, 0, 0, 0, 0), 0, "S", 15000, {}, "15,000(5,000)" },
+        { "banker six with super 6", coup(5, 6), st(0, 1001, 0, 1000, 0, 0, 0), 0, "S", 14501,
+            { QStringLiteral("S승:+14,501") }, "14,501(12,500)" },
+        { "banker seven no commission", coup(5, 7), st(0, 10000, 0, 0, 0, 0, 0), 0, "B", 20000,
+            { QStringLiteral("B승:+20,000") }, "20,000(10,000)" },
+        { "player wins", coup(8, 2), st(3000, 0, 0, 0, 0, 0, 0), 0, "P", 6000, { QStringLiteral("P승:+6,000") },
+            "6,000(3,000)" },
+        { "lost player stake", coup(5, 7), st(10000, 0, 0, 0, 0, 0, 0), 990000, "B", 990000, {}, "990,000(-10,000)" },
+        { "no stakes", coup(1, 2), st(0, 0, 0, 0, 0, 0, 0), 7, "B", 7, {}, "7(0)" },
+        { "picture needs a banker third card", coup(1, 2, 12, 13, 14, 15, 0), st(0, 0, 0, 0, 0, 0, 1000), 0, "B", 0, {},
+            "0(-1,000)" },
+        { "picture on a queen", coup(1, 2, 12, 13, 14, 15, 302), st(0, 0, 0, 0, 0, 0, 1000), 0, "B", 9000,
+            { QStringLiteral("픽처승:+9,000") }, "9,000(8,000)" },
+        { "four lines in order", coup(1, 7, 13, 23, 101, 401, 203), st(0, 1000, 0, 0, 1000, 1000, 1000), 0, "B",
+            2000 + 12000 + 12000 + 9000,
+            { QStringLiteral("픽처승:+9,000"), QStringLiteral("B페어승:+12,000"), QStringLiteral("P페어승:+12,000"),
+                QStringLiteral("B승:+2,000") },
+            "35,000(31,000)" },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Settlement s = settle(c.facts, c.stakes, c.cashBefore);
         EXPECT_EQ(s.gameLetter, QString::fromLatin1(c.letter));

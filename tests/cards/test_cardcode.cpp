@@ -12,13 +12,17 @@ TEST(CardCode, PointsBurnCountsAndCourts)
         bool court;
     };
     const Case cases[] = {
-        {10, 0, 10, false},  // ten of clubs: a card, counts 0, burns 10
-        {11, 1, 1, false},   // ace of clubs
-        {19, 9, 9, false},   {23, 3, 3, false}, {40, 0, 10, false}, {45, 5, 5, false},
-        {101, 0, 10, true},  // jack of clubs
-        {202, 0, 10, true},  {403, 0, 10, true},
+        { 10, 0, 10, false }, // ten of clubs: a card, counts 0, burns 10
+        { 11, 1, 1, false }, // ace of clubs
+        { 19, 9, 9, false },
+        { 23, 3, 3, false },
+        { 40, 0, 10, false },
+        { 45, 5, 5, false },
+        { 101, 0, 10, true }, // jack of clubs
+        { 202, 0, 10, true },
+        { 403, 0, 10, true },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(point(c.code), c.point);
         EXPECT_EQ(burnCount(c.code), c.burn);
@@ -38,9 +42,9 @@ TEST(CardCode, HandPoints)
 
 TEST(CardCode, HoldsCardBoundaries)
 {
-    for (int v : {0, 9, 50, 99, 100, 104, 200, 204, 300, 304, 400, 404, -1, 1000})
+    for (int v : { 0, 9, 50, 99, 100, 104, 200, 204, 300, 304, 400, 404, -1, 1000 })
         EXPECT_FALSE(holdsCard(v)) << v;
-    for (int v : {10, 49, 101, 103, 201, 203, 301, 303, 401, 403})
+    for (int v : { 10, 49, 101, 103, 201, 203, 301, 303, 401, 403 })
         EXPECT_TRUE(holdsCard(v)) << v;
 }
 
@@ -48,7 +52,7 @@ TEST(CardCode, PairRanks)
 {
     EXPECT_FALSE(sameRank(11, 101)); // ace and jack both end in 1
     EXPECT_TRUE(sameRank(101, 201)); // two jacks
-    EXPECT_TRUE(sameRank(13, 33));   // two threes
+    EXPECT_TRUE(sameRank(13, 33)); // two threes
     EXPECT_FALSE(sameRank(13, 14));
     EXPECT_FALSE(sameRank(10, 101)); // a ten never pairs with a court card
     EXPECT_TRUE(sameRank(10, 40));

@@ -16,7 +16,7 @@ TEST(Shoe, HoldsEightOfEachCodeAndFollowsTheSeed)
     for (int c : shoe)
         ++count[c];
     EXPECT_EQ(count.size(), 52u);
-    for (const auto &[code, n] : count)
+    for (const auto& [code, n] : count)
         EXPECT_EQ(n, 8) << code;
     EXPECT_GT(steps, 4 * 416); // the window yields after every move
 
@@ -37,7 +37,7 @@ TEST(Shoe, FirstCardIsUniform)
     ASSERT_EQ(first.size(), 52u);
     double chi = 0;
     const double expected = shoes / 52.0;
-    for (const auto &[code, n] : first)
+    for (const auto& [code, n] : first)
         chi += (n - expected) * (n - expected) / expected;
     EXPECT_LT(chi, 95.0); // 51 degrees of freedom, p < 0.0002
 }
@@ -47,9 +47,9 @@ TEST(Shoe, BurnFollowsTheFirstCardAndTrimsOneToNine)
     struct Case {
         int first, removedFront;
     };
-    const Case cases[] = {{11, 2}, {19, 10}, {10, 11}, {101, 11}, {302, 11}, {15, 6}};
+    const Case cases[] = { { 11, 2 }, { 19, 10 }, { 10, 11 }, { 101, 11 }, { 302, 11 }, { 15, 6 } };
     Rng rng(1);
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
         std::vector<int> shoe = buildShoe(rng);
         shoe.insert(shoe.begin(), c.first);

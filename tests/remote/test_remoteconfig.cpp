@@ -37,19 +37,19 @@ TEST(RemoteConfig, AppliesLinesUntilTheFirstBadOne)
 
 TEST(RemoteConfig, OnlyWebLinksAreOpened)
 {
-    const std::pair<const char *, bool> cases[] = {
-        {"https://pellam.example/", true},
-        {"http://pellam.example/a?b=c", true},
-        {"HTTPS://PELLAM.EXAMPLE", true},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"/usr/bin/xterm", false},
-        {"C:\\Windows\\calc.exe", false},
-        {"ftp://pellam.example/", false},
-        {"https://", false},
-        {"", false},
-        {"myurl", false},
+    const std::pair<const char*, bool> cases[] = {
+        { "https://pellam.example/", true },
+        { "http://pellam.example/a?b=c", true },
+        { "HTTPS://PELLAM.EXAMPLE", true },
+        { "file:///etc/passwd", false },
+        { "javascript:alert(1)", false },
+        { "/usr/bin/xterm", false },
+        { "C:\\Windows\\calc.exe", false },
+        { "ftp://pellam.example/", false },
+        { "https://", false },
+        { "", false },
+        { "myurl", false },
     };
-    for (const auto &[url, ok] : cases)
+    for (const auto& [url, ok] : cases)
         EXPECT_EQ(isWebLink(QString::fromUtf8(url)), ok) << url;
 }

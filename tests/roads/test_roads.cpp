@@ -6,7 +6,7 @@
 using namespace roads;
 
 namespace {
-std::vector<std::pair<int, int>> recordAll(BigRoad &road, const std::vector<Entry> &entries)
+std::vector<std::pair<int, int>> recordAll(BigRoad& road, const std::vector<Entry>& entries)
 {
     std::vector<std::pair<int, int>> cells;
     for (Entry e : entries) {
@@ -23,21 +23,21 @@ const Entry B = Entry::Banker, P = Entry::Player, S = Entry::Super6, T = Entry::
 TEST(BigRoad, Placement)
 {
     struct Case {
-        const char *name;
+        const char* name;
         std::vector<Entry> entries;
         Cells cells;
     };
     const Case cases[] = {
-        {"banker banker player", {B, B, P}, {{0, 0}, {0, 1}, {1, 0}}},
-        {"banker tie banker", {B, T, B}, {{0, 0}, {0, 1}, {0, 2}}},
-        {"eleven bankers then a player",
-         {B, B, B, B, B, B, B, B, B, B, B, P},
-         {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}, {1, 8}, {2, 8}, {3, 0}}},
-        {"player first", {P, P, B}, {{0, 0}, {0, 1}, {1, 0}}},
-        {"tie first", {T, B, P}, {{0, 0}, {0, 1}, {1, 0}}},
-        {"super six is a banker", {S, B, P, S}, {{0, 0}, {0, 1}, {1, 0}, {2, 0}}},
+        { "banker banker player", { B, B, P }, { { 0, 0 }, { 0, 1 }, { 1, 0 } } },
+        { "banker tie banker", { B, T, B }, { { 0, 0 }, { 0, 1 }, { 0, 2 } } },
+        { "eleven bankers then a player", { B, B, B, B, B, B, B, B, B, B, B, P },
+            { { 0, 0 }, { 0, 1 }, { 0, 2 }, { 0, 3 }, { 0, 4 }, { 0, 5 }, { 0, 6 }, { 0, 7 }, { 0, 8 }, { 1, 8 },
+                { 2, 8 }, { 3, 0 } } },
+        { "player first", { P, P, B }, { { 0, 0 }, { 0, 1 }, { 1, 0 } } },
+        { "tie first", { T, B, P }, { { 0, 0 }, { 0, 1 }, { 1, 0 } } },
+        { "super six is a banker", { S, B, P, S }, { { 0, 0 }, { 0, 1 }, { 1, 0 }, { 2, 0 } } },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // After a reset every flag is 0 (Banker) and the burn restarts the road.
         BigRoad road;
@@ -53,21 +53,21 @@ TEST(BigRoad, EmptyRoadWithoutFlagsStartsAtColumnZero)
 {
     // At a first start the colour flags have no selection yet.
     BigRoad fresh;
-    EXPECT_EQ(recordAll(fresh, {B, B, P}), (Cells{{0, 0}, {0, 1}, {1, 0}}));
+    EXPECT_EQ(recordAll(fresh, { B, B, P }), (Cells { { 0, 0 }, { 0, 1 }, { 1, 0 } }));
     BigRoad tie;
     // The tie has no colour, so the first banker counts as a change of colour.
-    EXPECT_EQ(recordAll(tie, {T, B, B}), (Cells{{0, 0}, {1, 0}, {1, 1}}));
+    EXPECT_EQ(recordAll(tie, { T, B, B }), (Cells { { 0, 0 }, { 1, 0 }, { 1, 1 } }));
     // After a reset (flags 0) and before any burn the road is empty too.
     BigRoad reset;
     reset.rg1 = reset.rg2 = 0;
-    EXPECT_EQ(recordAll(reset, {B, P}), (Cells{{0, 0}, {1, 0}}));
+    EXPECT_EQ(recordAll(reset, { B, P }), (Cells { { 0, 0 }, { 1, 0 } }));
 }
 
 TEST(BigRoad, CoordinatesNewestFirstAndFlags)
 {
     BigRoad road;
-    recordAll(road, {B, B, P});
-    EXPECT_EQ(road.mainbox, (QStringList{"1,0", "0,1", "0,0"}));
+    recordAll(road, { B, B, P });
+    EXPECT_EQ(road.mainbox, (QStringList { "1,0", "0,1", "0,0" }));
     EXPECT_EQ(road.rg1, 1);
     EXPECT_EQ(road.rg2, 1);
     road.record(T);
@@ -78,9 +78,9 @@ TEST(BigRoad, CoordinatesNewestFirstAndFlags)
 
 TEST(BigRoad, RestartAfterAPlayerEndedTheShoeStartsAtColumnZero)
 {
-    for (Entry first : {B, P, S, T}) {
+    for (Entry first : { B, P, S, T }) {
         BigRoad road;
-        recordAll(road, {B, P, P});
+        recordAll(road, { B, P, P });
         road.restart();
         const Mark m = road.record(first);
         EXPECT_EQ(m.column, 0);
@@ -122,8 +122,8 @@ TEST(DerivedRoad, FirstStepAndSwapOnRoadOne)
     EXPECT_EQ(m.column, 0);
     EXPECT_EQ(m.row, 0);
     EXPECT_EQ(m.picture, 18);
-    EXPECT_EQ(road.cells, QStringList{"0,0"});
-    EXPECT_EQ(road.pictures, QStringList{"18"});
+    EXPECT_EQ(road.cells, QStringList { "0,0" });
+    EXPECT_EQ(road.pictures, QStringList { "18" });
     EXPECT_EQ(road.previous, 0);
 
     // Previous step on the Player side, run counter 0, hint "banker".
@@ -145,7 +145,7 @@ TEST(DerivedRoad, FirstStepAndSwapOnRoadOne)
     EXPECT_EQ(r.hint(), QStringLiteral("player"));
     EXPECT_EQ(r.bankerRowPicture(), 19);
     EXPECT_EQ(r.playerRowPicture(), 18);
-    EXPECT_EQ(r.pictures.mid(0, 6), (QStringList{"19", "18", "18", "18", "18", "18"}));
+    EXPECT_EQ(r.pictures.mid(0, 6), (QStringList { "19", "18", "18", "18", "18", "18" }));
 }
 
 TEST(DerivedRoad, RoadTwoTailAndSwap)

@@ -63,8 +63,8 @@ TEST(SiteSettings, DefaultsAndOverrides)
     EXPECT_EQ(s.contact, QStringLiteral("a@b.c"));
     EXPECT_EQ(s.sealKey, QByteArray("abcdefghijklmn"));
 
-    const SiteSettings bad = SiteSettings::fromIni(
-        "[site]\nserver=ftp://x\ntimeout_ms=soon\nseal_key=" + QByteArray(57, 'k') + "\n");
+    const SiteSettings bad
+        = SiteSettings::fromIni("[site]\nserver=ftp://x\ntimeout_ms=soon\nseal_key=" + QByteArray(57, 'k') + "\n");
     EXPECT_EQ(bad.server, d.server);
     EXPECT_EQ(bad.timeoutMs, 5000);
     EXPECT_EQ(bad.sealKey, d.sealKey);

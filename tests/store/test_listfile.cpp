@@ -7,17 +7,17 @@ using namespace store;
 TEST(ListFile, CrLfAfterEveryItemNoBom)
 {
     EXPECT_EQ(serializeLines({}), QByteArray());
-    EXPECT_EQ(serializeLines({"P", "B승:+2,000"}), QByteArray("P\r\nB\xEC\x8A\xB9:+2,000\r\n"));
+    EXPECT_EQ(serializeLines({ "P", "B승:+2,000" }), QByteArray("P\r\nB\xEC\x8A\xB9:+2,000\r\n"));
 }
 
 TEST(ListFile, ReadsAnyLineEnd)
 {
-    EXPECT_EQ(parseLines("a\r\nb\nc\rd"), (QStringList{"a", "b", "c", "d"}));
-    EXPECT_EQ(parseLines("a\r\n"), QStringList{"a"});
-    EXPECT_EQ(parseLines(""), QStringList{});
-    EXPECT_EQ(parseLines("\r\n"), QStringList{""});
-    EXPECT_EQ(parseLines("\xEF\xBB\xBFx\n"), QStringList{"x"});
-    const QStringList items{"12,3", "", "T"};
+    EXPECT_EQ(parseLines("a\r\nb\nc\rd"), (QStringList { "a", "b", "c", "d" }));
+    EXPECT_EQ(parseLines("a\r\n"), QStringList { "a" });
+    EXPECT_EQ(parseLines(""), QStringList {});
+    EXPECT_EQ(parseLines("\r\n"), QStringList { "" });
+    EXPECT_EQ(parseLines("\xEF\xBB\xBFx\n"), QStringList { "x" });
+    const QStringList items { "12,3", "", "T" };
     EXPECT_EQ(parseLines(serializeLines(items)), items);
 }
 
