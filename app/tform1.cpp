@@ -34,11 +34,11 @@ TForm1::TForm1(QWidget* parent)
         ListBox1.append(QString::number(code));
 
     buildLayout();
-    for (Picture* c : { cover1, cover2, cover3, cover4, cover5, cover6 })
+    for (Picture* c : cardBacks())
         c->setPicture(Image30);
-    for (Picture* img : { Image31, Image32, Image33, Image34, Image35, Image36 })
+    for (Picture* img : cardPictures())
         img->hide();
-    for (Picture* c : { cover1, cover2, cover3, cover4, cover5, cover6 })
+    for (Picture* c : cardBacks())
         c->hide();
     Panel2->setEnabled(false);
     cash3->setText(amountText(minbet));
@@ -176,7 +176,7 @@ void TForm1::closeEvent(QCloseEvent* e)
 
 void TForm1::FormCreate(QObject*)
 {
-    for (RoadGrid* g : { DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5 })
+    for (RoadGrid* g : grids())
         g->setAttribute(Qt::WA_TransparentForMouseEvents);
     registerHotkeys();
     get_webClick(this);
@@ -418,7 +418,7 @@ void TForm1::autogame1Click(QObject*)
 
 void TForm1::SpeedButton1Click(QObject* Sender)
 {
-    for (RoadGrid* g : { DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5 })
+    for (RoadGrid* g : grids())
         g->clearMarks();
     guide1->hide();
     yield();
@@ -542,7 +542,7 @@ void TForm1::Button1Click(QObject* Sender)
     }
     if (left < 12)
         last_game->show();
-    for (Picture* img : { Image31, Image32, Image33, Image34, Image35, Image36 }) {
+    for (Picture* img : cardPictures()) {
         img->hide();
         yield();
     }
@@ -579,7 +579,7 @@ void TForm1::Button1Click(QObject* Sender)
 
 void TForm1::Button2Click(QObject*)
 {
-    for (Picture* img : { Image31, Image32, Image33, Image34, Image35, Image36 })
+    for (Picture* img : cardPictures())
         img->clearPicture();
     showFace(Image31, card1);
     showFace(Image32, card2);
@@ -633,7 +633,7 @@ void TForm1::Button19Click(QObject*)
 {
     Pwin->hide();
     Bwin->hide();
-    for (Picture* img : { Image31, Image32, Image33, Image34, Image35, Image36 })
+    for (Picture* img : cardPictures())
         img->clearPicture();
 }
 

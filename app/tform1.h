@@ -7,6 +7,7 @@
 #include "cards/shoe.h"
 #include "roads/bigroad.h"
 #include "roads/derivedroad.h"
+#include "store/inifile.h"
 #include "store/sitesettings.h"
 #include "widgets.h"
 
@@ -20,6 +21,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QToolButton>
+#include <array>
 #include <functional>
 
 class GlobalHotkeys;
@@ -271,6 +273,16 @@ private:
     };
     // The road cursors, counters, run counters and flags under their keys.
     QList<IntField> cursorFields();
+    // The stakes, cards and points of the table file, in its key order.
+    QList<IntField> tableInts();
+    // Reads each field with its current value as the default; a choice index
+    // outside its group becomes "no selection".
+    void readFields(const store::IniFile& ini, const QString& section, const QList<IntField>& fields);
+    // The twelve table pictures and their files.
+    QList<std::pair<QString, Picture*>> tablePictureFiles() const;
+    std::array<Picture*, 6> cardPictures() const { return { Image31, Image32, Image33, Image34, Image35, Image36 }; }
+    std::array<Picture*, 6> cardBacks() const { return { cover1, cover2, cover3, cover4, cover5, cover6 }; }
+    std::array<RoadGrid*, 5> grids() const { return { DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5 }; }
     struct ListFile {
         QString name;
         struct Access {
@@ -280,7 +292,9 @@ private:
     };
     QList<ListFile> listFiles();
     bool writeFile(const QString& name, const QByteArray& bytes);
-    void writePicture(const QString& name, const QImage& image, quint64 version, bool durable);
+    // Writes a picture file unless it already holds this version of the
+    // picture; `image` is only made when the file is written.
+    void writePicture(const QString& name, const std::function<QImage()>& image, quint64 version, bool durable);
     // What each picture file was last written from (image key or grid generation).
     QHash<QString, quint64> m_written;
     void restoreBannerColours();

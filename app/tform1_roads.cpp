@@ -138,7 +138,7 @@ void TForm1::Button24Click(QObject* Sender)
 
 void TForm1::draw_allClick(QObject*)
 {
-    for (RoadGrid* g : { DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5 })
+    for (RoadGrid* g : grids())
         g->clearMarks();
     for (int i = gameListBox->count() - 1; i >= 0; --i) {
         if (i >= m_big.mainbox.size())

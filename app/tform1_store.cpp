@@ -70,6 +70,54 @@ QList<TForm1::IntField> TForm1::cursorFields()
     };
 }
 
+QList<TForm1::IntField> TForm1::tableInts()
+{
+    return {
+        { QStringLiteral("b1cash"), &b1cash, 0 },
+        { QStringLiteral("b2cash"), &b2cash, 0 },
+        { QStringLiteral("b3cash"), &b3cash, 0 },
+        { QStringLiteral("p1cash"), &p1cash, 0 },
+        { QStringLiteral("p2cash"), &p2cash, 0 },
+        { QStringLiteral("p3cash"), &p3cash, 0 },
+        { QStringLiteral("picture_cash"), &picture_cash, 0 },
+        { QStringLiteral("card1"), &card1, 0 },
+        { QStringLiteral("card2"), &card2, 0 },
+        { QStringLiteral("card3"), &card3, 0 },
+        { QStringLiteral("card4"), &card4, 0 },
+        { QStringLiteral("card5"), &card5, 0 },
+        { QStringLiteral("card6"), &card6, 0 },
+        { QStringLiteral("ptotal"), &Ptotal, 0 },
+        { QStringLiteral("btotal"), &Btotal, 0 },
+    };
+}
+
+void TForm1::readFields(const IniFile& ini, const QString& section, const QList<IntField>& fields)
+{
+    for (const IntField& f : fields) {
+        *f.value = ini.intValue(section, f.key).value_or(*f.value);
+        if (f.items)
+            *f.value = choiceIndex(*f.value, f.items);
+    }
+}
+
+QList<std::pair<QString, Picture*>> TForm1::tablePictureFiles() const
+{
+    return {
+        { QStringLiteral("img1.bmp"), Image24 },
+        { QStringLiteral("img2.bmp"), Image25 },
+        { QStringLiteral("img3.bmp"), Image26 },
+        { QStringLiteral("img4.bmp"), Image27 },
+        { QStringLiteral("img5.bmp"), Image28 },
+        { QStringLiteral("img6.bmp"), Image29 },
+        { QStringLiteral("img31.bmp"), Image31 },
+        { QStringLiteral("img32.bmp"), Image32 },
+        { QStringLiteral("img33.bmp"), Image33 },
+        { QStringLiteral("img34.bmp"), Image34 },
+        { QStringLiteral("img35.bmp"), Image35 },
+        { QStringLiteral("img36.bmp"), Image36 },
+    };
+}
+
 QList<TForm1::ListFile> TForm1::listFiles()
 {
     auto widget = [](QListWidget* w) {
@@ -108,14 +156,14 @@ bool TForm1::writeFile(const QString& name, const QByteArray& bytes)
     return store::writeFileAtomically(filePath(name), bytes);
 }
 
-void TForm1::writePicture(const QString& name, const QImage& image, quint64 version, bool durable)
+void TForm1::writePicture(const QString& name, const std::function<QImage()>& image, quint64 version, bool durable)
 {
     // Encoding a bitmap costs more than comparing: a picture that has not
     // changed since it was last written to an existing file is left alone.
     const auto it = m_written.constFind(name);
     if (it != m_written.cend() && *it == version && QFile::exists(filePath(name)))
         return;
-    const QByteArray bytes = store::bitmapBytes(image);
+    const QByteArray bytes = store::bitmapBytes(image());
     const bool ok = durable ? writeFile(name, bytes) : store::replaceFileQuickly(filePath(name), bytes, false);
     if (ok)
         m_written.insert(name, version);
@@ -145,30 +193,11 @@ void TForm1::savefClick(QObject* Sender)
         writeFile(f.name, store::serializeLines(f.access.get()));
 
     IniFile table = store::readIniFile(filePath(kTableFile));
-    const std::pair<const char*, int> ints[] = {
-        { "b1cash", b1cash },
-        { "b2cash", b2cash },
-        { "b3cash", b3cash },
-        { "p1cash", p1cash },
-        { "p2cash", p2cash },
-        { "p3cash", p3cash },
-        { "picture_cash", picture_cash },
-        { "card1", card1 },
-        { "card2", card2 },
-        { "card3", card3 },
-        { "card4", card4 },
-        { "card5", card5 },
-        { "card6", card6 },
-        { "ptotal", Ptotal },
-        { "btotal", Btotal },
-    };
-    for (const auto& [key, value] : ints)
-        table.setInt(kTableSection, QString::fromLatin1(key), value);
-    for (const IntField& f : cursorFields())
+    for (const IntField& f : tableInts() + cursorFields())
         table.setInt(kTableSection, f.key, *f.value);
-    Picture* const cardsShown[6] = { Image31, Image32, Image33, Image34, Image35, Image36 };
+    const auto cards = cardPictures();
     for (int i = 0; i < 6; ++i)
-        table.setFlag(kTableSection, QStringLiteral("image3%1").arg(i + 1), isShown(cardsShown[i]));
+        table.setFlag(kTableSection, QStringLiteral("image3%1").arg(i + 1), isShown(cards[i]));
     table.setFlag(kTableSection, QStringLiteral("bwin"), isShown(Bwin));
     table.setValue(kTableSection, QStringLiteral("bwincaption"), Bwin->text());
     table.setValue(kTableSection, QStringLiteral("bwinmcaption"), bwinm);
@@ -178,13 +207,10 @@ void TForm1::savefClick(QObject* Sender)
     table.setFlag(kTableSection, QStringLiteral("last_game"), isShown(last_game));
     writeFile(kTableFile, table.serialize());
 
-    Picture* const pictures[12] = { Image24, Image25, Image26, Image27, Image28, Image29, Image31, Image32, Image33,
-        Image34, Image35, Image36 };
-    const char* pictureFiles[12] = { "img1.bmp", "img2.bmp", "img3.bmp", "img4.bmp", "img5.bmp", "img6.bmp",
-        "img31.bmp", "img32.bmp", "img33.bmp", "img34.bmp", "img35.bmp", "img36.bmp" };
-    for (int i = 0; i < 12; ++i) {
-        const QImage img = pictures[i]->picture();
-        writePicture(QString::fromLatin1(pictureFiles[i]), img, quint64(img.cacheKey()), true);
+    for (const auto& [name, picture] : tablePictureFiles()) {
+        const QImage img = picture->picture();
+        writePicture(
+            name, [&img] { return img; }, quint64(img.cacheKey()), true);
         yield();
     }
 
@@ -230,15 +256,15 @@ void TForm1::openfClick(QObject* Sender)
 
     Panel2->setEnabled(false);
 
-    Picture* const covers[6] = { cover1, cover2, cover3, cover4, cover5, cover6 };
-    Picture* const cardPics[6] = { Image31, Image32, Image33, Image34, Image35, Image36 };
+    const auto covers = cardBacks();
+    const auto cardPics = cardPictures();
     for (int i = 0; i < 6; ++i) {
         covers[i]->setPicture(Image30);
         covers[i]->setGeometry(cardPics[i]->geometry());
     }
     yield();
 
-    RoadGrid* const grids[5] = { DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5 };
+    const auto grid = grids();
     for (int i = 0; i < 5; ++i) {
         bool exists = false;
         const QByteArray bytes = readAll(filePath(QStringLiteral("grd%1.bmp").arg(i + 1)), &exists);
@@ -246,30 +272,12 @@ void TForm1::openfClick(QObject* Sender)
             continue;
         const QImage img = QImage::fromData(bytes, "BMP");
         if (!img.isNull())
-            grids[i]->drawStored(img);
+            grid[i]->drawStored(img);
         yield();
     }
 
     const IniFile table = store::readIniFile(filePath(kTableFile));
-    const std::pair<const char*, int*> ints[] = {
-        { "b1cash", &b1cash },
-        { "b2cash", &b2cash },
-        { "b3cash", &b3cash },
-        { "p1cash", &p1cash },
-        { "p2cash", &p2cash },
-        { "p3cash", &p3cash },
-        { "picture_cash", &picture_cash },
-        { "card1", &card1 },
-        { "card2", &card2 },
-        { "card3", &card3 },
-        { "card4", &card4 },
-        { "card5", &card5 },
-        { "card6", &card6 },
-        { "ptotal", &Ptotal },
-        { "btotal", &Btotal },
-    };
-    for (const auto& [key, field] : ints)
-        *field = readInt(table, kTableSection, key, *field);
+    readFields(table, kTableSection, tableInts());
     Panel29->setText(amountText(b1cash));
     Panel32->setText(amountText(b2cash));
     Panel36->setText(amountText(b3cash));
@@ -277,11 +285,7 @@ void TForm1::openfClick(QObject* Sender)
     Panel34->setText(amountText(p2cash));
     Panel38->setText(amountText(p3cash));
     Panel56->setText(amountText(picture_cash));
-    for (const IntField& f : cursorFields()) {
-        *f.value = table.intValue(kTableSection, f.key).value_or(*f.value);
-        if (f.items)
-            *f.value = choiceIndex(*f.value, f.items);
-    }
+    readFields(table, kTableSection, cursorFields());
     auto readFlag = [&](const QString& key, bool current) {
         return table.intValue(kTableSection, key).value_or(current ? 1 : 0) != 0;
     };
@@ -296,21 +300,17 @@ void TForm1::openfClick(QObject* Sender)
     last_game->setVisible(readFlag(QStringLiteral("last_game"), isShown(last_game)));
     restoreBannerColours();
 
-    Picture* const pictures[12] = { Image24, Image25, Image26, Image27, Image28, Image29, Image31, Image32, Image33,
-        Image34, Image35, Image36 };
-    const char* pictureFiles[12] = { "img1.bmp", "img2.bmp", "img3.bmp", "img4.bmp", "img5.bmp", "img6.bmp",
-        "img31.bmp", "img32.bmp", "img33.bmp", "img34.bmp", "img35.bmp", "img36.bmp" };
-    for (int i = 0; i < 12; ++i) {
+    for (const auto& [name, picture] : tablePictureFiles()) {
         bool exists = false;
-        const QByteArray bytes = readAll(filePath(QString::fromLatin1(pictureFiles[i])), &exists);
+        const QByteArray bytes = readAll(filePath(name), &exists);
         if (exists) {
             if (bytes.isEmpty()) {
-                pictures[i]->clearPicture();
+                picture->clearPicture();
             } else {
                 // A file that is not a bitmap leaves the picture as it was.
                 const QImage img = QImage::fromData(bytes, "BMP");
                 if (!img.isNull())
-                    pictures[i]->setPicture(img);
+                    picture->setPicture(img);
             }
         }
         yield();
@@ -375,26 +375,19 @@ void TForm1::save_numsClick(QObject*)
 void TForm1::open_numsClick(QObject*)
 {
     const IniFile snapshot = store::readIniFile(filePath(kSnapshotFile));
-    for (const IntField& f : cursorFields()) {
-        *f.value = snapshot.intValue(kSnapshotSection, f.key).value_or(*f.value);
-        if (f.items)
-            *f.value = choiceIndex(*f.value, f.items);
-    }
+    readFields(snapshot, kSnapshotSection, cursorFields());
 }
 
 void TForm1::save_picClick(QObject*)
 {
-    RoadGrid* const grids[5] = { DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5 };
+    const auto grid = grids();
     for (int i = 0; i < 5; ++i) {
-        const QString name = QStringLiteral("grd%1.bmp").arg(i + 1);
-        const auto it = m_written.constFind(name);
-        const bool unchanged = it != m_written.cend() && *it == grids[i]->generation() && QFile::exists(filePath(name));
-        const QImage img = unchanged ? QImage() : grids[i]->snapshot();
         yield();
         // The grid pictures only mirror the scoreboard lists, which are saved
         // with a flush to disk; they are replaced without waiting for it.
-        if (!unchanged)
-            writePicture(name, img, grids[i]->generation(), false);
+        RoadGrid* g = grid[i];
+        writePicture(
+            QStringLiteral("grd%1.bmp").arg(i + 1), [g] { return g->snapshot(); }, g->generation(), false);
         yield();
     }
 }
@@ -416,14 +409,14 @@ void TForm1::reset_but_mycashClick(QObject*)
     for (const char* name : { "2tx.vx", "3tx.vx", "grd1.bmp", "grd2.bmp", "grd3.bmp", "grd4.bmp", "grd5.bmp" })
         QFile::remove(filePath(QString::fromLatin1(name)));
     QFile::remove(filePath(kTableFile));
-    for (RoadGrid* g : { DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5 })
+    for (RoadGrid* g : grids())
         g->clearMarks();
     b1cash = b2cash = b3cash = p1cash = p2cash = p3cash = 0;
     card1 = card2 = card3 = card4 = card5 = card6 = 0;
     Ptotal = Btotal = 0;
     for (const IntField& f : cursorFields())
         *f.value = 0;
-    for (Picture* img : { Image31, Image32, Image33, Image34, Image35, Image36 })
+    for (Picture* img : cardPictures())
         img->hide();
     Bwin->hide();
     Bwin->setText(QString());

@@ -136,15 +136,15 @@ int main(int argc, char** argv)
     auto w = makeWindow(dir.path());
     // Each save follows a coup: a result on the roads and new record lines,
     // as after a settlement, so the files really change between saves.
-    auto nextCoup = [&w] { recordCoups(*w, 1); };
-    const double save = selfTimedMs([&] {
-        nextCoup();
+    auto saveAfterCoup = [&w] {
+        recordCoups(*w, 1);
         QElapsedTimer e;
         e.start();
         w->savefClick();
         w->save_picClick();
         return double(e.nsecsElapsed()) / 1e6;
-    });
+    };
+    const double save = selfTimedMs(saveAfterCoup);
     report("save (savef + save_pic) after a coup, fresh", save, "ms", "target < 30");
     w->savefClick();
     w->save_picClick();
@@ -161,16 +161,7 @@ int main(int argc, char** argv)
     const long rssAfter = rssKb();
     report("recording 10,000 results, per result", double(fill.elapsed()) / 10000.0, "ms");
     report("memory added by 10,000 recorded coups", double(rssAfter - rssBefore) / 1024.0, "MiB");
-    const double save10k = selfTimedMs(
-        [&] {
-            nextCoup();
-            QElapsedTimer e;
-            e.start();
-            w->savefClick();
-            w->save_picClick();
-            return double(e.nsecsElapsed()) / 1e6;
-        },
-        7);
+    const double save10k = selfTimedMs(saveAfterCoup, 7);
     report("save with 10,000 coups", save10k, "ms", "target < 3 x fresh");
     report("  ratio to fresh", save10k / save, "x");
     w->savefClick();

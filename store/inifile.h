@@ -26,8 +26,6 @@ public:
     void setInt(const QString& section, const QString& key, qint64 value);
     void setFlag(const QString& section, const QString& key, bool value);
 
-    bool isEmpty() const { return m_sections.empty(); }
-
 private:
     struct Section {
         QString name;

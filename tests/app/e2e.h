@@ -87,6 +87,17 @@ struct Game {
     }
 };
 
+// Starts the game, waits for its window and answers the start question
+// with "No" (continue), which opens the betting phase.
+inline void startAndContinue(Game& game, const QString& title)
+{
+    game.start();
+    ASSERT_FALSE(waitForWindow(title).isEmpty());
+    sleepMs(1000);
+    key(QStringLiteral("n"));
+    sleepMs(1000);
+}
+
 // The non-empty lines of a list file.
 inline QStringList lines(const QByteArray& bytes)
 {

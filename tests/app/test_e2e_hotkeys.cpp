@@ -4,7 +4,6 @@ using namespace e2e;
 
 namespace {
 const QString kTitle = QStringLiteral("Pellam - Baccarat");
-
 } // namespace
 
 TEST(Hotkeys, LogAGameWatchedInAnotherWindow)
@@ -12,11 +11,7 @@ TEST(Hotkeys, LogAGameWatchedInAnotherWindow)
     if (!haveDisplay())
         GTEST_SKIP() << "needs an X server";
     Game game;
-    game.start();
-    ASSERT_FALSE(waitForWindow(kTitle).isEmpty());
-    sleepMs(1000);
-    key(QStringLiteral("n")); // continue: an empty table in its betting phase
-    sleepMs(1000);
+    ASSERT_NO_FATAL_FAILURE(startAndContinue(game, kTitle)); // an empty table in its betting phase
 
     // Another program takes the focus.
     QProcess other;

@@ -39,11 +39,7 @@ TEST(Session, SigtermLeavesWithStatusZero)
     if (!haveDisplay())
         GTEST_SKIP() << "needs an X server";
     Game game;
-    game.start();
-    ASSERT_FALSE(waitForWindow(kTitle).isEmpty());
-    sleepMs(1000);
-    key(QStringLiteral("n"));
-    sleepMs(1000);
+    ASSERT_NO_FATAL_FAILURE(startAndContinue(game, kTitle));
     game.process.terminate();
     ASSERT_TRUE(game.process.waitForFinished(10000));
     EXPECT_EQ(game.process.exitStatus(), QProcess::NormalExit);
