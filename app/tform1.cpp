@@ -14,6 +14,9 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <cstdio>
+#include <unistd.h>
+
 using betting::amountText;
 
 namespace {
@@ -49,19 +52,22 @@ TForm1::TForm1(QWidget* parent)
     connect(Panel41, &Panel::doubleClicked, this, [this] { Panel41DblClick(Panel41); });
     connect(autogame1, &QToolButton::clicked, this, [this] { autogame1Click(autogame1); });
     connect(autogame11, &QToolButton::clicked, this, [this] { autogame1Click(autogame11); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(SpeedButton2); });
-    connect(BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(BitBtn2); });
+    // Clicks that change the phase or the money wait for a busy stretch to end.
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { defer([this] { SpeedButton2Click(SpeedButton2); }); });
+    connect(BitBtn2, &QToolButton::clicked, this, [this] { defer([this] { BitBtn2Click(BitBtn2); }); });
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
     connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(SpeedButton5); });
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(SpeedButton6); });
     connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(SpeedButton7); });
     connect(SpeedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(SpeedButton8); });
-    connect(zero_betting, &QToolButton::clicked, this, [this] { zero_bettingClick(zero_betting); });
-    connect(SpeedButton16, &QToolButton::clicked, this, [this] { SpeedButton16Click(SpeedButton16); });
+    connect(zero_betting, &QToolButton::clicked, this, [this] { defer([this] { zero_bettingClick(zero_betting); }); });
+    connect(
+        SpeedButton16, &QToolButton::clicked, this, [this] { defer([this] { SpeedButton16Click(SpeedButton16); }); });
     connect(SpeedButton17, &QToolButton::clicked, this, [this] { SpeedButton17Click(SpeedButton17); });
     auto bindArea = [this](Panel* area, QToolButton* inner, void (TForm1::*op)(QObject*)) {
-        connect(area, &Panel::clicked, this, [this, area, op] { (this->*op)(area); });
-        connect(inner, &QToolButton::clicked, this, [this, inner, op] { (this->*op)(inner); });
+        connect(area, &Panel::clicked, this, [this, area, op] { defer([this, area, op] { (this->*op)(area); }); });
+        connect(inner, &QToolButton::clicked, this,
+            [this, inner, op] { defer([this, inner, op] { (this->*op)(inner); }); });
     };
     bindArea(Panel30, SpeedButton10, &TForm1::Panel30Click);
     bindArea(Panel29, SpeedButton9, &TForm1::Panel29Click);
@@ -69,8 +75,9 @@ TForm1::TForm1(QWidget* parent)
     bindArea(Panel32, SpeedButton11, &TForm1::Panel32Click);
     bindArea(Panel38, SpeedButton14, &TForm1::Panel38Click);
     bindArea(Panel36, SpeedButton13, &TForm1::Panel36Click);
-    connect(Panel56, &Panel::clicked, this, [this] { Panel56Click(Panel56); });
-    connect(SpeedButton15, &QToolButton::clicked, this, [this] { SpeedButton15Click(SpeedButton15); });
+    connect(Panel56, &Panel::clicked, this, [this] { defer([this] { Panel56Click(Panel56); }); });
+    connect(
+        SpeedButton15, &QToolButton::clicked, this, [this] { defer([this] { SpeedButton15Click(SpeedButton15); }); });
     Picture* covers[6] = { cover1, cover2, cover3, cover4, cover5, cover6 };
     void (TForm1::*coverOps[6])(QObject*) = { &TForm1::cover1Click, &TForm1::cover2Click, &TForm1::cover3Click,
         &TForm1::cover4Click, &TForm1::cover5Click, &TForm1::cover6Click };
@@ -93,6 +100,14 @@ TForm1::~TForm1() { releaseHotkeys(); }
 void TForm1::setDirectory(const QString& dir)
 {
     m_dir = dir;
+    // A save that a kill interrupted is finished or discarded before
+    // anything in the folder is read.
+    const store::Recovery r = store::recoverTransaction(m_dir);
+    if (r.outcome == store::Recovery::Finished)
+        std::fprintf(stderr, "baccarat: finished the save that was interrupted (%s)\n",
+            qPrintable(r.names.join(QStringLiteral(", "))));
+    else if (r.outcome == store::Recovery::Discarded)
+        std::fprintf(stderr, "baccarat: discarded an unfinished save; the table is the one saved before it\n");
     m_site = store::SiteSettings::load(filePath(QStringLiteral("config.ini")));
     Edit4 = QString::fromUtf8(m_site.sealKey);
     Label15->setText(QStringLiteral("개발자이메일 ") + m_site.contact);
@@ -103,6 +118,8 @@ QString TForm1::filePath(const QString& name) const { return m_dir + QLatin1Char
 void TForm1::yield()
 {
     ++m_yieldDepth;
+    if (m_onYield)
+        m_onYield();
     QCoreApplication::processEvents();
     --m_yieldDepth;
 }
@@ -110,6 +127,8 @@ void TForm1::yield()
 void TForm1::pause(int ms)
 {
     ++m_yieldDepth;
+    if (m_onYield)
+        m_onYield();
     if (ms > 0) {
         QEventLoop loop;
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -153,10 +172,51 @@ void TForm1::resizeEvent(QResizeEvent* e)
     placeCards();
 }
 
+TForm1::Busy::Busy(TForm1& w)
+    : m_w(w)
+{
+    ++m_w.m_busy;
+}
+
+TForm1::Busy::~Busy()
+{
+    if (--m_w.m_busy == 0)
+        m_w.runDeferred();
+}
+
+void TForm1::defer(std::function<void()> action)
+{
+    if (m_busy == 0 && m_deferred.isEmpty())
+        action();
+    else
+        m_deferred.append(std::move(action));
+}
+
+void TForm1::runDeferred()
+{
+    // One loop drains the queue; an action that ends a busy stretch of its
+    // own leaves the next one to this loop rather than nesting deeper.
+    if (m_draining)
+        return;
+    m_draining = true;
+    while (m_busy == 0 && !m_deferred.isEmpty()) {
+        const std::function<void()> action = m_deferred.takeFirst();
+        action();
+    }
+    m_draining = false;
+}
+
 void TForm1::closeEvent(QCloseEvent* e)
 {
     if (m_closing) {
         e->ignore();
+        return;
+    }
+    if (m_busy > 0 || !m_deferred.isEmpty()) {
+        // Never in the middle of a settlement or a save: the close comes
+        // right after it.
+        e->ignore();
+        m_deferred.append([this] { close(); });
         return;
     }
     m_closing = true;
@@ -206,10 +266,14 @@ void TForm1::FormShow(QObject* Sender)
             QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes) {
         last_game->hide();
-        reset_but_mycashClick(Sender);
-        yield();
-        openfClick(Sender);
-        yield();
+        {
+            // Nothing may save the table between the reset and its restore.
+            Busy busy(*this);
+            reset_but_mycashClick(Sender);
+            yield();
+            openfClick(Sender);
+            yield();
+        }
         Button1Click(Sender);
         yield();
     } else {
@@ -224,8 +288,11 @@ void TForm1::FormShow(QObject* Sender)
     }
 }
 
-void TForm1::FormCloseQuery(QObject* Sender, bool& CanClose)
+void TForm1::closeOrder(QObject* Sender)
 {
+    // One transaction for the whole close: the pictures, the settled coup
+    // and the table reach the disk together.
+    SaveScope scope(*this);
     SpeedButton3->hide();
     if (m_loaded)
         save_picClick(Sender);
@@ -235,44 +302,88 @@ void TForm1::FormCloseQuery(QObject* Sender, bool& CanClose)
         yield();
         autogame1->hide();
         autogame11->show();
+    } else if (!m_coupPending || stakes().total() <= 0) {
+        // No coup lies dealt and unsettled (not dealt yet, or settled
+        // already), or nothing is staked on it: the stakes go back.
+        zero_bettingClick(Sender);
+        yield();
+        autogame1->hide();
+        autogame11->show();
     } else {
-        const int i = cash5->text().toInt();
-        const qint64 x = stakes().total();
-        if (i <= 3 || i >= 15 || x <= 0) {
-            zero_bettingClick(Sender);
-            yield();
-            autogame1->hide();
-            autogame11->show();
-        } else {
-            // A coup has been dealt and not yet settled: settle it now.
-            cash5->setText(QStringLiteral("3"));
-            yield();
-            Button18Click(Sender);
-            yield();
-            autogame1->show();
-            yield();
-            autogame11->hide();
-            yield();
-        }
+        // A coup has been dealt and not yet settled: settle it now. This is
+        // the loop's settlement: its step marker says so, and the loop does
+        // not settle the coup again when the close is refused.
+        cash5->setText(QStringLiteral("3"));
+        timer_i_num = 4;
+        yield();
+        Button18Click(Sender);
+        yield();
+        autogame1->show();
+        yield();
+        autogame11->hide();
+        yield();
     }
     if (m_loaded)
         savefClick(Sender);
     yield();
     autogame1->hide();
     autogame11->show();
+}
+
+void TForm1::FormCloseQuery(QObject* Sender, bool& CanClose)
+{
+    m_closeInProgress = true;
+    closeOrder(Sender);
     if (SpeedButton17->isHidden()) {
         CanClose = true;
         return;
     }
     const auto answer = ask(QStringLiteral("게임을 종료하시겠습니까?"), QMessageBox::Yes | QMessageBox::Cancel);
     if (answer != QMessageBox::Yes) {
+        m_closeInProgress = false;
         CanClose = false;
         SpeedButton3->show();
         autogame1->show();
         autogame11->hide();
         return;
     }
+    // The scoreboard can change while the question is open (the hotkeys
+    // work then); what changed is saved too.
+    if (m_loaded) {
+        SaveScope scope(*this);
+        save_picClick(Sender);
+        savefClick(Sender);
+    }
     CanClose = true;
+}
+
+void TForm1::sessionEnd()
+{
+    if (m_busy > 0 || !m_deferred.isEmpty()) {
+        m_deferred.append([this] { sessionEnd(); });
+        return;
+    }
+    {
+        Busy busy(*this);
+        if (m_closeInProgress) {
+            // The close already settled or refunded and saved; save what
+            // the hotkeys may have changed since.
+            if (m_loaded) {
+                SaveScope scope(*this);
+                save_picClick(this);
+                savefClick(this);
+            }
+        } else if (m_loaded) {
+            m_closeInProgress = true;
+            closeOrder(this);
+        }
+        releaseHotkeys();
+        std::fflush(stderr);
+    }
+    if (m_exit)
+        m_exit(0);
+    else
+        ::_exit(0);
 }
 
 void TForm1::FormClose(QObject*)
@@ -305,6 +416,11 @@ void TForm1::Panel41DblClick(QObject*) { Panel41->hide(); }
 
 void TForm1::Timer1Timer(QObject* Sender)
 {
+    if (m_busy > 0 || !m_deferred.isEmpty()) {
+        // A tick in the middle of a settlement or a save runs right after it.
+        defer([this, Sender] { Timer1Timer(Sender); });
+        return;
+    }
     if (!isShown(autogame1) || isShown(Panel44) || isShown(Panel45) || !isActiveWindow())
         return;
     const int i = cash5->text().toInt() - 1;
@@ -341,7 +457,10 @@ void TForm1::Timer1Timer(QObject* Sender)
             Panel2->setEnabled(true);
             break;
         case 4:
-            Button18Click(Sender);
+            // Only a coup that was dealt is settled (after the scoreboard was
+            // cleared in the middle of a deal there is none).
+            if (m_coupPending)
+                Button18Click(Sender);
             yield();
             break;
         case 999:
@@ -379,6 +498,10 @@ void TForm1::Timer1Timer(QObject* Sender)
 
 void TForm1::Timer2Timer(QObject* Sender)
 {
+    if (m_busy > 0 || !m_deferred.isEmpty()) {
+        defer([this, Sender] { Timer2Timer(Sender); });
+        return;
+    }
     if (CheckBox2->isChecked() && isShown(Panel44)) {
         const int n = Panel57->text().toInt() - 1;
         Panel57->setText(QString::number(n));
@@ -530,10 +653,14 @@ void TForm1::Button1Click(QObject* Sender)
         last_game->hide();
         autogame1->hide();
         autogame11->show();
-        reset_but_mycashClick(Sender);
-        yield();
-        openfClick(Sender);
-        yield();
+        {
+            // Nothing may save the table between the reset and its restore.
+            Busy busy(*this);
+            reset_but_mycashClick(Sender);
+            yield();
+            openfClick(Sender);
+            yield();
+        }
         SpeedButton1Click(Sender);
         yield();
         showCutDialog();
@@ -548,29 +675,30 @@ void TForm1::Button1Click(QObject* Sender)
     }
     Button19Click(Sender);
     yield();
-    card1 = card2 = card3 = card4 = card5 = card6 = 0;
 
+    // The whole coup is decided and taken from the front of the shoe in one
+    // step, so that whatever runs in the yields of the deal (a close that
+    // settles it, a save) finds the slots, the totals and the shoe in
+    // agreement and no card in two places.
     int front[6];
     for (int k = 0; k < 6; ++k)
         front[k] = ListBox3.value(k).toInt();
     const cards::Coup coup = cards::dealCoup(front, 6);
-    // Cards leave the front of the shoe one by one in dealing order.
-    int* slots[6] = { &card1, &card4, &card2, &card5, &card3, &card6 };
-    const int order[6] = { 0, 3, 1, 4, 2, 5 };
-    int taken = 0;
-    for (int k = 0; k < 6 && taken < coup.cardsUsed; ++k) {
-        const int value = coup.card[std::size_t(order[k])];
-        if (value == 0)
-            continue;
-        *slots[k] = value;
-        yield();
-        if (!ListBox3.isEmpty())
-            ListBox3.removeFirst();
-        yield();
-        ++taken;
-    }
+    card1 = coup.card[0];
+    card2 = coup.card[1];
+    card3 = coup.card[2];
+    card4 = coup.card[3];
+    card5 = coup.card[4];
+    card6 = coup.card[5];
     Ptotal = coup.ptotal;
     Btotal = coup.btotal;
+    ListBox3.remove(0, qMin<qsizetype>(coup.cardsUsed, ListBox3.size()));
+    m_coupPending = true;
+    // The cards still leave the shoe one by one on screen.
+    for (int k = 0; k < coup.cardsUsed; ++k) {
+        yield();
+        yield();
+    }
     Button2Click(Sender);
     yield();
     Button22Click(Sender);
@@ -725,6 +853,10 @@ void TForm1::SpeedButton16Click(QObject* Sender)
 
 void TForm1::Button18Click(QObject* Sender)
 {
+    // Nothing lands in the middle of a settlement: the stakes are either
+    // on the table and unpaid or paid and off it.
+    Busy busy(*this);
+    m_coupPending = false;
     guide2->setText(QStringLiteral("승부결정- 상금지급"));
     const betting::CoupFacts facts { .card1 = card1,
         .card2 = card2,
@@ -793,7 +925,11 @@ void TForm1::Button18Click(QObject* Sender)
             l->setCurrentRow(0);
     b1cash = b2cash = b3cash = p1cash = p2cash = p3cash = picture_cash = 0;
     zero_bettingClick(Sender);
-    savefClick(Sender);
-    save_picClick(Sender);
+    {
+        // The table and its scoreboard pictures are saved together.
+        SaveScope scope(*this);
+        savefClick(Sender);
+        save_picClick(Sender);
+    }
     gameListBox->setToolTip(QString::number(gameListBox->count()));
 }

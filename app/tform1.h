@@ -9,6 +9,7 @@
 #include "roads/derivedroad.h"
 #include "store/inifile.h"
 #include "store/sitesettings.h"
+#include "store/transaction.h"
 #include "widgets.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QSet>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStringList>
@@ -23,6 +25,8 @@
 #include <QToolButton>
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class GlobalHotkeys;
 
@@ -45,6 +49,10 @@ public:
     cards::Rng m_rng;
     // Whether FormShow sizes the window to the screen and goes full screen.
     bool m_fullScreen = true;
+    // Ends the process; tests record the call instead.
+    std::function<void(int)> m_exit;
+    // Tests: runs inside every yield and pause, where events land.
+    std::function<void()> m_onYield;
 
     void yield();
     void pause(int ms);
@@ -58,6 +66,9 @@ public:
     void FormDestroy(QObject* Sender = nullptr);
     void SpeedButton3Click(QObject* Sender = nullptr);
     void Panel41DblClick(QObject* Sender = nullptr);
+    // A signal or the end of the desktop session: the close order without
+    // its question and without the exit link, then exit status 0.
+    void sessionEnd();
 
     // ---- round loop -----------------------------------------------------------
     void Timer1Timer(QObject* Sender = nullptr);
@@ -245,6 +256,12 @@ public:
     void setMycash(qint64 value);
     bool isShown(const QWidget* w) const { return w && !w->isHidden(); }
     int yieldDepth() const { return m_yieldDepth; }
+    // A coup has been dealt and not yet settled.
+    bool coupPending() const { return m_coupPending; }
+    // A settlement, a save, a restore or a scoreboard command is under way.
+    bool busy() const { return m_busy > 0; }
+    // Saved files that exist but could not be read: never written over.
+    const QSet<QString>& protectedFiles() const { return m_protected; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -252,6 +269,51 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // A stretch in which the table goes from one consistent state to the
+    // next (a settlement paying out, a save, a reset and its restore, a
+    // scoreboard command). Closes, signals, hotkeys, round-loop ticks and
+    // the player's money clicks that arrive in its yields wait until it
+    // ends, then run in the order they came.
+    class Busy {
+    public:
+        explicit Busy(TForm1& w);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        TForm1& m_w;
+    };
+    // The saves made while one lives go to disk together, all or nothing,
+    // when the outermost one ends.
+    class SaveScope {
+    public:
+        explicit SaveScope(TForm1& w);
+        ~SaveScope();
+        SaveScope(const SaveScope&) = delete;
+        SaveScope& operator=(const SaveScope&) = delete;
+
+    private:
+        TForm1& m_w;
+        Busy m_busy;
+    };
+    // Runs the action now, or after the busy stretch and what already waits.
+    void defer(std::function<void()> action);
+    void runDeferred();
+    void stage(const QString& name, const QByteArray& bytes);
+    void stageRemoval(const QString& name);
+    void commitSave();
+    // The close order up to its question: pictures saved, the open coup
+    // settled or its stakes refunded, the table saved.
+    void closeOrder(QObject* Sender);
+
+    // Reading a saved file: a file that exists but cannot be read is kept
+    // as it is and never written over; one far larger than any table makes
+    // is moved aside; either way the restore goes on without it.
+    std::optional<QByteArray> readSaved(const QString& name, qint64 maxBytes);
+    void moveAside(const QString& name, const QString& why);
+    void keepCopy(const QString& name, const QByteArray& bytes, const QString& suffix, const QString& why);
+    void reportProblem(const QString& line, bool tellPlayer);
     void buildLayout();
     void buildTopBar(QWidget* parent);
     void buildTable(QWidget* parent);
@@ -269,15 +331,18 @@ private:
     struct IntField {
         QString key;
         int* value;
-        int items; // a choice group's item count, 0 for a plain integer
+        // What play can produce; a restored value outside it takes `design`.
+        std::function<bool(int)> valid;
+        int design = 0;
     };
     // The road cursors, counters, run counters and flags under their keys.
     QList<IntField> cursorFields();
     // The stakes, cards and points of the table file, in its key order.
     QList<IntField> tableInts();
-    // Reads each field with its current value as the default; a choice index
-    // outside its group becomes "no selection".
-    void readFields(const store::IniFile& ini, const QString& section, const QList<IntField>& fields);
+    // Reads each field with its current value as the default; a value that
+    // play cannot produce takes the field's design value.
+    void readFields(
+        const store::IniFile& ini, const QString& file, const QString& section, const QList<IntField>& fields);
     // The twelve table pictures and their files.
     QList<std::pair<QString, Picture*>> tablePictureFiles() const;
     std::array<Picture*, 6> cardPictures() const { return { Image31, Image32, Image33, Image34, Image35, Image36 }; }
@@ -291,12 +356,12 @@ private:
         } access;
     };
     QList<ListFile> listFiles();
-    bool writeFile(const QString& name, const QByteArray& bytes);
-    // Writes a picture file unless it already holds this version of the
+    // Stages a picture file unless it already holds this version of the
     // picture; `image` is only made when the file is written.
-    void writePicture(const QString& name, const std::function<QImage()>& image, quint64 version, bool durable);
-    // What each picture file was last written from (image key or grid generation).
-    QHash<QString, quint64> m_written;
+    void writePicture(const QString& name, const std::function<QImage()>& image, quint64 version);
+    // What each picture file was last written from (image key or grid
+    // generation), and what the save under way stages.
+    QHash<QString, quint64> m_written, m_staging;
     void restoreBannerColours();
     void restoreSwapState();
     void initRoads();
@@ -318,5 +383,14 @@ private:
     bool m_shown = false;
     bool m_loaded = false;
     bool m_closing = false;
+    bool m_closeInProgress = false;
+    bool m_coupPending = false;
+    int m_busy = 0;
+    bool m_draining = false;
+    QList<std::function<void()>> m_deferred;
+    std::unique_ptr<store::Transaction> m_txn;
+    int m_saveDepth = 0;
+    QSet<QString> m_protected;
+    QStringList m_toldPlayer, m_toTell;
     GlobalHotkeys* m_hotkeys = nullptr;
 };

@@ -102,8 +102,14 @@ void TForm1::HotKeyPressed(qint64 id)
     };
     for (const auto& [myId, op] : table) {
         if (myId != 0 && id == myId) {
-            (this->*op)(this);
-            yield();
+            // Keys run one at a time in the order they came: a key pressed
+            // while another is still at work (or while the table settles or
+            // saves) waits its turn.
+            defer([this, op = op] {
+                Busy busy(*this);
+                (this->*op)(this);
+                yield();
+            });
         }
     }
 }

@@ -176,6 +176,7 @@ void TForm1::Button25Click(QObject*)
 
 void TForm1::remove_screenClick(QObject* Sender)
 {
+    Busy busy(*this);
     reset_but_mycashClick(Sender);
     openfClick(Sender);
 }

@@ -1,12 +1,18 @@
 // Saving and restoring the table, the cursor snapshot, the grid pictures, the
 // reset for a new game or shoe, and the sealed bankroll.
 #include "betting/amount.h"
+#include "cards/cardcode.h"
 #include "store/inifile.h"
 #include "store/listfile.h"
 #include "store/seal.h"
 #include "tform1.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
 
 using betting::amountText;
 using store::IniFile;
@@ -19,84 +25,287 @@ const QString kTableSection = QStringLiteral("pellamgets1");
 const QString kSnapshotFile = QStringLiteral("picall.ini");
 const QString kSnapshotSection = QStringLiteral("pic");
 
-QByteArray readAll(const QString& path, bool* exists = nullptr)
+// Far above anything a table writes (a settings file is a few hundred bytes,
+// a record of 10,000 coups under a megabyte, a shoe 416 short lines, a grid
+// picture a few megabytes): a larger file is damaged.
+constexpr qint64 kIniMax = 1 << 20;
+constexpr qint64 kListMax = 16 << 20;
+constexpr qint64 kShoeMax = 64 << 10;
+constexpr qint64 kPictureMax = 64 << 20;
+
+// Road cursors grow by at most one a result; this bound is far beyond any
+// session and keeps every later step clear of integer overflow.
+constexpr int kCursorMax = 100000000;
+
+std::function<bool(int)> between(int lo, int hi)
 {
-    QFile f(path);
-    const bool ok = f.open(QIODevice::ReadOnly);
-    if (exists)
-        *exists = ok;
-    return ok ? f.readAll() : QByteArray();
+    return [lo, hi](int v) { return v >= lo && v <= hi; };
 }
 
-// A choice-group index outside its items counts as no selection.
-int choiceIndex(int value, int items) { return value >= 0 && value < items ? value : -1; }
+// The choice groups: an item index, or -1 for no selection.
+std::function<bool(int)> choice(int items) { return between(-1, items - 1); }
+
+// A shoe holds card codes only; an item that is not one is dropped rather
+// than dealt (it would be skipped without leaving the shoe).
+QStringList cardCodes(const QStringList& items, int* dropped)
+{
+    QStringList out;
+    out.reserve(items.size());
+    for (const QString& item : items) {
+        const auto v = store::parseInt32(item);
+        if (v && cards::holdsCard(*v))
+            out << QString::number(*v);
+    }
+    *dropped = int(items.size() - out.size());
+    return out;
+}
 } // namespace
+
+TForm1::SaveScope::SaveScope(TForm1& w)
+    : m_w(w)
+    , m_busy(w)
+{
+    if (m_w.m_saveDepth++ == 0)
+        m_w.m_txn = std::make_unique<store::Transaction>(m_w.m_dir);
+}
+
+TForm1::SaveScope::~SaveScope()
+{
+    if (--m_w.m_saveDepth == 0)
+        m_w.commitSave();
+}
+
+void TForm1::stage(const QString& name, const QByteArray& bytes)
+{
+    // The player's file that could not be read stays as it is.
+    if (m_protected.contains(name))
+        return;
+    if (m_txn) {
+        m_txn->write(name, bytes);
+        return;
+    }
+    SaveScope scope(*this);
+    m_txn->write(name, bytes);
+}
+
+void TForm1::stageRemoval(const QString& name)
+{
+    if (m_protected.contains(name))
+        return;
+    if (m_txn) {
+        m_txn->remove(name);
+        return;
+    }
+    SaveScope scope(*this);
+    m_txn->remove(name);
+}
+
+void TForm1::commitSave()
+{
+    const std::unique_ptr<store::Transaction> txn = std::move(m_txn);
+    QString error;
+    if (txn->commit(&error)) {
+        for (auto it = m_staging.cbegin(); it != m_staging.cend(); ++it)
+            m_written.insert(it.key(), it.value());
+    } else {
+        // What the pictures last wrote is no longer known: write them again.
+        for (auto it = m_staging.cbegin(); it != m_staging.cend(); ++it)
+            m_written.remove(it.key());
+        std::fprintf(
+            stderr, "baccarat: the table could not be saved in %s: %s\n", qPrintable(m_dir), qPrintable(error));
+    }
+    m_staging.clear();
+}
+
+void TForm1::reportProblem(const QString& line, bool tellPlayer)
+{
+    std::fprintf(stderr, "baccarat: %s\n", line.toUtf8().constData());
+    if (!tellPlayer || m_toldPlayer.contains(line))
+        return;
+    m_toldPlayer << line;
+    m_toTell << line;
+    if (m_toTell.size() > 1)
+        return;
+    // One message once the restore under way is over, for all it found.
+    QTimer::singleShot(0, this, [this] {
+        const QString text = QStringLiteral("저장된 파일을 읽지 못했습니다.\r\n\r\n")
+            + m_toTell.join(QStringLiteral("\r\n"))
+            + QStringLiteral("\r\n\r\n이 파일들은 지우거나 덮어쓰지 않고 그대로 둡니다.");
+        m_toTell.clear();
+        ask(text, QMessageBox::Ok);
+    });
+}
+
+std::optional<QByteArray> TForm1::readSaved(const QString& name, qint64 maxBytes)
+{
+    if (m_protected.contains(name))
+        return std::nullopt;
+    const QString path = filePath(name);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt;
+    if (!info.isFile()) {
+        m_protected.insert(name);
+        reportProblem(
+            QStringLiteral("%1 exists but is not a file the game can read; it is left as it is.").arg(name), true);
+        return std::nullopt;
+    }
+    if (info.size() > maxBytes) {
+        moveAside(name, QStringLiteral("is far larger than any saved table (%1 bytes)").arg(info.size()));
+        return std::nullopt;
+    }
+    QFile f(path);
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly))
+        bytes = f.read(maxBytes + 1);
+    if (!f.isOpen() || f.error() != QFile::NoError) {
+        m_protected.insert(name);
+        reportProblem(QStringLiteral("%1 exists but cannot be read (%2); the game plays without it and never "
+                                     "writes over it.")
+                          .arg(name, f.errorString()),
+            true);
+        return std::nullopt;
+    }
+    if (bytes.size() > maxBytes) {
+        f.close();
+        moveAside(name, QStringLiteral("is far larger than any saved table"));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+namespace {
+// A free name beside `name`: the plain suffix first, then with the time.
+QString freeName(const QString& dir, const QString& name, const QString& suffix)
+{
+    QString candidate = name + QLatin1Char('.') + suffix;
+    if (QFileInfo::exists(dir + QLatin1Char('/') + candidate))
+        candidate += QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmsszzz"));
+    return candidate;
+}
+} // namespace
+
+void TForm1::moveAside(const QString& name, const QString& why)
+{
+    const QString aside = freeName(m_dir, name, QStringLiteral("damaged"));
+    if (QFile::rename(filePath(name), filePath(aside))) {
+        reportProblem(
+            QStringLiteral("%1 %2; it is moved aside as %3 and the table starts without it.").arg(name, why, aside),
+            true);
+    } else {
+        m_protected.insert(name);
+        reportProblem(QStringLiteral("%1 %2 and cannot be moved aside; the game plays without it and never writes "
+                                     "over it.")
+                          .arg(name, why),
+            true);
+    }
+}
+
+void TForm1::keepCopy(const QString& name, const QByteArray& bytes, const QString& suffix, const QString& why)
+{
+    // An identical copy kept earlier is enough.
+    const QString plain = name + QLatin1Char('.') + suffix;
+    QFile old(filePath(plain));
+    if (old.open(QIODevice::ReadOnly) && old.size() == bytes.size() && old.readAll() == bytes)
+        return;
+    old.close();
+    const QString copy = freeName(m_dir, name, suffix);
+    store::Transaction t(m_dir);
+    t.write(copy, bytes);
+    if (t.commit())
+        reportProblem(QStringLiteral("%1 %2; the file as it was is kept as %3.").arg(name, why, copy), false);
+    else
+        reportProblem(QStringLiteral("%1 %2, and no copy of it could be kept.").arg(name, why), false);
+}
 
 QList<TForm1::IntField> TForm1::cursorFields()
 {
     // The 23 cursor fields in the order of their keys, then the 8 flags.
+    // Columns and counters grow with the results (a new shoe sets the big
+    // road's counter to -1); rows stay on their grid; a run counter stays
+    // below its road's swap threshold.
+    const auto column = between(-1, kCursorMax);
+    const auto rows9 = between(-1, roads::BigRoad::kRows - 1);
+    const auto rows6 = between(-1, roads::BeadPlate::kRows - 1);
+    const auto run = [](const roads::DerivedRoad& r) { return between(0, r.threshold() - 1); };
     return {
-        { QStringLiteral("spinedit1"), &m_big.cursor.column, 0 },
-        { QStringLiteral("spinedit2"), &m_big.cursor.row, 0 },
-        { QStringLiteral("spinedit3"), &m_big.cursor.rowCopy, 0 },
-        { QStringLiteral("spinedit4"), &m_big.cursor.count, 0 },
-        { QStringLiteral("spinedit5"), &m_road1.run, 0 },
-        { QStringLiteral("spinedit11"), &m_bead.cursor.column, 0 },
-        { QStringLiteral("spinedit22"), &m_bead.cursor.row, 0 },
-        { QStringLiteral("spinedit33"), &m_bead.cursor.rowCopy, 0 },
-        { QStringLiteral("spinedit44"), &m_bead.cursor.count, 0 },
-        { QStringLiteral("spinedit55"), &m_road2.run, 0 },
-        { QStringLiteral("spinedit111"), &m_road1.cursor.column, 0 },
-        { QStringLiteral("spinedit222"), &m_road1.cursor.row, 0 },
-        { QStringLiteral("spinedit333"), &m_road1.cursor.rowCopy, 0 },
-        { QStringLiteral("spinedit444"), &m_road1.cursor.count, 0 },
-        { QStringLiteral("spinedit555"), &m_road3.run, 0 },
-        { QStringLiteral("spinedit1111"), &m_road2.cursor.column, 0 },
-        { QStringLiteral("spinedit2222"), &m_road2.cursor.row, 0 },
-        { QStringLiteral("spinedit3333"), &m_road2.cursor.rowCopy, 0 },
-        { QStringLiteral("spinedit4444"), &m_road2.cursor.count, 0 },
-        { QStringLiteral("spinedit11111"), &m_road3.cursor.column, 0 },
-        { QStringLiteral("spinedit22222"), &m_road3.cursor.row, 0 },
-        { QStringLiteral("spinedit33333"), &m_road3.cursor.rowCopy, 0 },
-        { QStringLiteral("spinedit44444"), &m_road3.cursor.count, 0 },
-        { QStringLiteral("rg1"), &m_big.rg1, 3 },
-        { QStringLiteral("rg2"), &m_big.rg2, 3 },
-        { QStringLiteral("rg3"), &m_road1.current, 2 },
-        { QStringLiteral("rg4"), &m_road1.previous, 2 },
-        { QStringLiteral("rg5"), &m_road2.current, 2 },
-        { QStringLiteral("rg6"), &m_road2.previous, 2 },
-        { QStringLiteral("rg7"), &m_road3.current, 2 },
-        { QStringLiteral("rg8"), &m_road3.previous, 2 },
+        { QStringLiteral("spinedit1"), &m_big.cursor.column, column },
+        { QStringLiteral("spinedit2"), &m_big.cursor.row, rows9 },
+        { QStringLiteral("spinedit3"), &m_big.cursor.rowCopy, rows9 },
+        { QStringLiteral("spinedit4"), &m_big.cursor.count, column },
+        { QStringLiteral("spinedit5"), &m_road1.run, run(m_road1) },
+        { QStringLiteral("spinedit11"), &m_bead.cursor.column, column },
+        { QStringLiteral("spinedit22"), &m_bead.cursor.row, rows6 },
+        { QStringLiteral("spinedit33"), &m_bead.cursor.rowCopy, rows6 },
+        { QStringLiteral("spinedit44"), &m_bead.cursor.count, column },
+        { QStringLiteral("spinedit55"), &m_road2.run, run(m_road2) },
+        { QStringLiteral("spinedit111"), &m_road1.cursor.column, column },
+        { QStringLiteral("spinedit222"), &m_road1.cursor.row, rows6 },
+        { QStringLiteral("spinedit333"), &m_road1.cursor.rowCopy, rows6 },
+        { QStringLiteral("spinedit444"), &m_road1.cursor.count, column },
+        { QStringLiteral("spinedit555"), &m_road3.run, run(m_road3) },
+        { QStringLiteral("spinedit1111"), &m_road2.cursor.column, column },
+        { QStringLiteral("spinedit2222"), &m_road2.cursor.row, rows6 },
+        { QStringLiteral("spinedit3333"), &m_road2.cursor.rowCopy, rows6 },
+        { QStringLiteral("spinedit4444"), &m_road2.cursor.count, column },
+        { QStringLiteral("spinedit11111"), &m_road3.cursor.column, column },
+        { QStringLiteral("spinedit22222"), &m_road3.cursor.row, rows6 },
+        { QStringLiteral("spinedit33333"), &m_road3.cursor.rowCopy, rows6 },
+        { QStringLiteral("spinedit44444"), &m_road3.cursor.count, column },
+        { QStringLiteral("rg1"), &m_big.rg1, choice(3), -1 },
+        { QStringLiteral("rg2"), &m_big.rg2, choice(3), -1 },
+        { QStringLiteral("rg3"), &m_road1.current, choice(2), -1 },
+        { QStringLiteral("rg4"), &m_road1.previous, choice(2), -1 },
+        { QStringLiteral("rg5"), &m_road2.current, choice(2), -1 },
+        { QStringLiteral("rg6"), &m_road2.previous, choice(2), -1 },
+        { QStringLiteral("rg7"), &m_road3.current, choice(2), -1 },
+        { QStringLiteral("rg8"), &m_road3.previous, choice(2), -1 },
     };
 }
 
 QList<TForm1::IntField> TForm1::tableInts()
 {
+    // A stake lies within its area's limit; a card slot holds a card or
+    // nothing; a point is 0 … 9.
+    const auto main = between(0, qMax(0, maxbet));
+    const auto side = between(0, qMax(0, maxbet2));
+    const auto card = [](int v) { return v == 0 || cards::holdsCard(v); };
+    const auto point = between(0, 9);
     return {
-        { QStringLiteral("b1cash"), &b1cash, 0 },
-        { QStringLiteral("b2cash"), &b2cash, 0 },
-        { QStringLiteral("b3cash"), &b3cash, 0 },
-        { QStringLiteral("p1cash"), &p1cash, 0 },
-        { QStringLiteral("p2cash"), &p2cash, 0 },
-        { QStringLiteral("p3cash"), &p3cash, 0 },
-        { QStringLiteral("picture_cash"), &picture_cash, 0 },
-        { QStringLiteral("card1"), &card1, 0 },
-        { QStringLiteral("card2"), &card2, 0 },
-        { QStringLiteral("card3"), &card3, 0 },
-        { QStringLiteral("card4"), &card4, 0 },
-        { QStringLiteral("card5"), &card5, 0 },
-        { QStringLiteral("card6"), &card6, 0 },
-        { QStringLiteral("ptotal"), &Ptotal, 0 },
-        { QStringLiteral("btotal"), &Btotal, 0 },
+        { QStringLiteral("b1cash"), &b1cash, main },
+        { QStringLiteral("b2cash"), &b2cash, side },
+        { QStringLiteral("b3cash"), &b3cash, side },
+        { QStringLiteral("p1cash"), &p1cash, main },
+        { QStringLiteral("p2cash"), &p2cash, side },
+        { QStringLiteral("p3cash"), &p3cash, side },
+        { QStringLiteral("picture_cash"), &picture_cash, side },
+        { QStringLiteral("card1"), &card1, card },
+        { QStringLiteral("card2"), &card2, card },
+        { QStringLiteral("card3"), &card3, card },
+        { QStringLiteral("card4"), &card4, card },
+        { QStringLiteral("card5"), &card5, card },
+        { QStringLiteral("card6"), &card6, card },
+        { QStringLiteral("ptotal"), &Ptotal, point },
+        { QStringLiteral("btotal"), &Btotal, point },
     };
 }
 
-void TForm1::readFields(const IniFile& ini, const QString& section, const QList<IntField>& fields)
+void TForm1::readFields(const IniFile& ini, const QString& file, const QString& section, const QList<IntField>& fields)
 {
     for (const IntField& f : fields) {
-        *f.value = ini.intValue(section, f.key).value_or(*f.value);
-        if (f.items)
-            *f.value = choiceIndex(*f.value, f.items);
+        const auto v = ini.intValue(section, f.key);
+        if (!v)
+            continue;
+        if (f.valid(*v)) {
+            *f.value = *v;
+        } else {
+            reportProblem(QStringLiteral("%1: %2=%3 is not a value play can produce; using %4")
+                              .arg(file, f.key)
+                              .arg(*v)
+                              .arg(f.design),
+                false);
+            *f.value = f.design;
+        }
     }
 }
 
@@ -151,33 +360,25 @@ QList<TForm1::ListFile> TForm1::listFiles()
     };
 }
 
-bool TForm1::writeFile(const QString& name, const QByteArray& bytes)
-{
-    return store::writeFileAtomically(filePath(name), bytes);
-}
-
-void TForm1::writePicture(const QString& name, const std::function<QImage()>& image, quint64 version, bool durable)
+void TForm1::writePicture(const QString& name, const std::function<QImage()>& image, quint64 version)
 {
     // Encoding a bitmap costs more than comparing: a picture that has not
     // changed since it was last written to an existing file is left alone.
     const auto it = m_written.constFind(name);
     if (it != m_written.cend() && *it == version && QFile::exists(filePath(name)))
         return;
-    const QByteArray bytes = store::bitmapBytes(image());
-    const bool ok = durable ? writeFile(name, bytes) : store::replaceFileQuickly(filePath(name), bytes, false);
-    if (ok)
-        m_written.insert(name, version);
-    else
-        m_written.remove(name);
+    stage(name, store::bitmapBytes(image()));
+    m_staging.insert(name, version);
 }
 
 void TForm1::savefClick(QObject* Sender)
 {
-    // Settings file: the sealed bankroll first, then the player's settings.
-    IniFile settings = store::readIniFile(filePath(kSettingsFile));
+    SaveScope scope(*this);
+    // The whole table is taken in one step, before any yield: a click that
+    // lands in the yields below belongs to the next save, never half to this.
+    IniFile settings = IniFile::parse(readSaved(kSettingsFile, kIniMax).value_or(QByteArray()));
     Edit1 = QString::number(mycash);
     en_pass_buttonClick(Sender);
-    yield();
     settings.setValue(kSettingsSection, QStringLiteral("jxtxt"), Edit2);
     settings.setInt(kSettingsSection, QStringLiteral("mybet"), mybet);
     settings.setInt(kSettingsSection, QStringLiteral("minbet"), minbet);
@@ -187,12 +388,12 @@ void TForm1::savefClick(QObject* Sender)
     settings.setFlag(kSettingsSection, QStringLiteral("checkbox2"), CheckBox2->isChecked());
     settings.setFlag(kSettingsSection, QStringLiteral("checkbox3"), CheckBox3->isChecked());
     settings.setInt(kSettingsSection, QStringLiteral("TrackBar1"), TrackBar1->value());
-    writeFile(kSettingsFile, settings.serialize());
+    stage(kSettingsFile, settings.serialize());
 
     for (const ListFile& f : listFiles())
-        writeFile(f.name, store::serializeLines(f.access.get()));
+        stage(f.name, store::serializeLines(f.access.get()));
 
-    IniFile table = store::readIniFile(filePath(kTableFile));
+    IniFile table = IniFile::parse(readSaved(kTableFile, kIniMax).value_or(QByteArray()));
     for (const IntField& f : tableInts() + cursorFields())
         table.setInt(kTableSection, f.key, *f.value);
     const auto cards = cardPictures();
@@ -205,53 +406,75 @@ void TForm1::savefClick(QObject* Sender)
     table.setValue(kTableSection, QStringLiteral("pwincaption"), Pwin->text());
     table.setValue(kTableSection, QStringLiteral("pwinmcaption"), pwinm);
     table.setFlag(kTableSection, QStringLiteral("last_game"), isShown(last_game));
-    writeFile(kTableFile, table.serialize());
+    stage(kTableFile, table.serialize());
 
     for (const auto& [name, picture] : tablePictureFiles()) {
         const QImage img = picture->picture();
         writePicture(
-            name, [&img] { return img; }, quint64(img.cacheKey()), true);
-        yield();
+            name, [&img] { return img; }, quint64(img.cacheKey()));
     }
-
-    writeFile(QStringLiteral("2tx.vx"), store::serializeLines(ListBox2));
-    yield();
-    writeFile(QStringLiteral("3tx.vx"), store::serializeLines(ListBox3));
-    yield();
+    stage(QStringLiteral("2tx.vx"), store::serializeLines(ListBox2));
+    stage(QStringLiteral("3tx.vx"), store::serializeLines(ListBox3));
     m_loaded = true;
+
+    // The window repaints between the steps of a save, as it always has.
+    for (int i = 0; i < 1 + int(tablePictureFiles().size()) + 2; ++i)
+        yield();
 }
 
 void TForm1::openfClick(QObject* Sender)
 {
-    // The first restore of a run: from now on a save never writes an unloaded
-    // table over the saved one.
-    m_loaded = true;
+    // Nothing saves a half-restored table: closes, signals and hotkeys wait.
+    Busy busy(*this);
 
-    const IniFile settings = store::readIniFile(filePath(kSettingsFile));
-    auto readInt = [](const IniFile& ini, const QString& section, const char* key, int current) {
-        return ini.intValue(section, QString::fromLatin1(key)).value_or(current);
+    const std::optional<QByteArray> settingsBytes = readSaved(kSettingsFile, kIniMax);
+    const IniFile settings = IniFile::parse(settingsBytes.value_or(QByteArray()));
+    // A chip is one of the chips (0 before any was chosen); limits are not
+    // negative. Anything else keeps what the field holds.
+    auto readInt = [&](const char* key, int current, const std::function<bool(int)>& valid) {
+        const auto v = settings.intValue(kSettingsSection, QString::fromLatin1(key));
+        if (!v)
+            return current;
+        if (valid(*v))
+            return *v;
+        reportProblem(QStringLiteral("%1: %2=%3 is not a value play can produce; keeping %4")
+                          .arg(kSettingsFile)
+                          .arg(key)
+                          .arg(*v)
+                          .arg(current),
+            false);
+        return current;
     };
-    Edit2 = settings.value(kSettingsSection, QStringLiteral("jxtxt")).value_or(Edit2);
+    const auto sealed = settings.value(kSettingsSection, QStringLiteral("jxtxt"));
+    Edit2 = sealed.value_or(Edit2);
     de_pass_buttonClick(Sender);
     yield();
-    setMycash(store::parseInt32(Edit3).value_or(0));
-    mybet = readInt(settings, kSettingsSection, "mybet", mybet);
+    const std::optional<int> opened = store::parseInt32(Edit3);
+    if (sealed && !sealed->trimmed().isEmpty() && !opened) {
+        // A changed or mistyped key, or a damaged file: the bankroll is 0
+        // now, but the file as it was is kept before any save replaces it.
+        keepCopy(kSettingsFile, *settingsBytes, QStringLiteral("bankroll-unopened"),
+            QStringLiteral("holds a bankroll that does not open with this copy's seal_key"));
+    }
+    setMycash(opened.value_or(0));
+    mybet = readInt("mybet", mybet,
+        [](int v) { return v == 0 || v == 1000 || v == 10000 || v == 100000 || v == 1000000 || v == 10000000; });
     cash2->setText(amountText(mybet));
-    minbet = readInt(settings, kSettingsSection, "minbet", minbet);
+    const auto notNegative = [](int v) { return v >= 0; };
+    minbet = readInt("minbet", minbet, notNegative);
     cash3->setText(amountText(minbet));
-    maxbet = readInt(settings, kSettingsSection, "maxbet", maxbet);
+    maxbet = readInt("maxbet", maxbet, notNegative);
     cash4->setText(amountText(maxbet));
-    SpinEdit6->setValue(readInt(settings, kSettingsSection, "spinedit6", SpinEdit6->value()));
+    const auto any = [](int) { return true; };
+    SpinEdit6->setValue(readInt("spinedit6", SpinEdit6->value(), any));
     cash5->setText(QString::number(SpinEdit6->value()));
-    CheckBox2->setChecked(readInt(settings, kSettingsSection, "checkbox2", CheckBox2->isChecked()) != 0);
-    CheckBox3->setChecked(readInt(settings, kSettingsSection, "checkbox3", CheckBox3->isChecked()) != 0);
-    TrackBar1->setValue(readInt(settings, kSettingsSection, "TrackBar1", TrackBar1->value()));
+    CheckBox2->setChecked(readInt("checkbox2", CheckBox2->isChecked(), any) != 0);
+    CheckBox3->setChecked(readInt("checkbox3", CheckBox3->isChecked(), any) != 0);
+    TrackBar1->setValue(readInt("TrackBar1", TrackBar1->value(), any));
 
     for (const ListFile& f : listFiles()) {
-        bool exists = false;
-        const QByteArray bytes = readAll(filePath(f.name), &exists);
-        if (exists)
-            f.access.set(store::parseLines(bytes));
+        if (const auto bytes = readSaved(f.name, kListMax))
+            f.access.set(store::parseLines(*bytes));
     }
 
     Panel2->setEnabled(false);
@@ -266,18 +489,17 @@ void TForm1::openfClick(QObject* Sender)
 
     const auto grid = grids();
     for (int i = 0; i < 5; ++i) {
-        bool exists = false;
-        const QByteArray bytes = readAll(filePath(QStringLiteral("grd%1.bmp").arg(i + 1)), &exists);
-        if (!exists)
+        const auto bytes = readSaved(QStringLiteral("grd%1.bmp").arg(i + 1), kPictureMax);
+        if (!bytes)
             continue;
-        const QImage img = QImage::fromData(bytes, "BMP");
+        const QImage img = QImage::fromData(*bytes, "BMP");
         if (!img.isNull())
             grid[i]->drawStored(img);
         yield();
     }
 
-    const IniFile table = store::readIniFile(filePath(kTableFile));
-    readFields(table, kTableSection, tableInts());
+    const IniFile table = IniFile::parse(readSaved(kTableFile, kIniMax).value_or(QByteArray()));
+    readFields(table, kTableFile, kTableSection, tableInts());
     Panel29->setText(amountText(b1cash));
     Panel32->setText(amountText(b2cash));
     Panel36->setText(amountText(b3cash));
@@ -285,7 +507,7 @@ void TForm1::openfClick(QObject* Sender)
     Panel34->setText(amountText(p2cash));
     Panel38->setText(amountText(p3cash));
     Panel56->setText(amountText(picture_cash));
-    readFields(table, kTableSection, cursorFields());
+    readFields(table, kTableFile, kTableSection, cursorFields());
     auto readFlag = [&](const QString& key, bool current) {
         return table.intValue(kTableSection, key).value_or(current ? 1 : 0) != 0;
     };
@@ -301,14 +523,12 @@ void TForm1::openfClick(QObject* Sender)
     restoreBannerColours();
 
     for (const auto& [name, picture] : tablePictureFiles()) {
-        bool exists = false;
-        const QByteArray bytes = readAll(filePath(name), &exists);
-        if (exists) {
-            if (bytes.isEmpty()) {
+        if (const auto bytes = readSaved(name, kPictureMax)) {
+            if (bytes->isEmpty()) {
                 picture->clearPicture();
             } else {
                 // A file that is not a bitmap leaves the picture as it was.
-                const QImage img = QImage::fromData(bytes, "BMP");
+                const QImage img = QImage::fromData(*bytes, "BMP");
                 if (!img.isNull())
                     picture->setPicture(img);
             }
@@ -317,13 +537,19 @@ void TForm1::openfClick(QObject* Sender)
     }
     restoreSwapState();
 
-    bool exists = false;
-    QByteArray bytes = readAll(filePath(QStringLiteral("2tx.vx")), &exists);
-    if (exists)
-        ListBox2 = store::parseLines(bytes);
-    bytes = readAll(filePath(QStringLiteral("3tx.vx")), &exists);
-    if (exists)
-        ListBox3 = store::parseLines(bytes);
+    for (const auto& [name, list] :
+        { std::pair { QStringLiteral("2tx.vx"), &ListBox2 }, std::pair { QStringLiteral("3tx.vx"), &ListBox3 } }) {
+        if (const auto bytes = readSaved(name, kShoeMax)) {
+            int dropped = 0;
+            *list = cardCodes(store::parseLines(*bytes), &dropped);
+            if (dropped > 0)
+                reportProblem(
+                    QStringLiteral("%1: %2 items that are not cards were dropped from the shoe").arg(name).arg(dropped),
+                    false);
+        }
+    }
+    // From now on a save never writes an unloaded table over the saved one.
+    m_loaded = true;
 }
 
 void TForm1::restoreBannerColours()
@@ -366,34 +592,39 @@ void TForm1::restoreSwapState()
 
 void TForm1::save_numsClick(QObject*)
 {
-    IniFile snapshot = store::readIniFile(filePath(kSnapshotFile));
+    IniFile snapshot = IniFile::parse(readSaved(kSnapshotFile, kIniMax).value_or(QByteArray()));
     for (const IntField& f : cursorFields())
         snapshot.setInt(kSnapshotSection, f.key, *f.value);
-    writeFile(kSnapshotFile, snapshot.serialize());
+    stage(kSnapshotFile, snapshot.serialize());
 }
 
 void TForm1::open_numsClick(QObject*)
 {
-    const IniFile snapshot = store::readIniFile(filePath(kSnapshotFile));
-    readFields(snapshot, kSnapshotSection, cursorFields());
+    Busy busy(*this);
+    const IniFile snapshot = IniFile::parse(readSaved(kSnapshotFile, kIniMax).value_or(QByteArray()));
+    readFields(snapshot, kSnapshotFile, kSnapshotSection, cursorFields());
 }
 
 void TForm1::save_picClick(QObject*)
 {
+    SaveScope scope(*this);
+    // All five grids are taken in one step; the lists they mirror are saved
+    // in the same transaction wherever the two belong together.
     const auto grid = grids();
     for (int i = 0; i < 5; ++i) {
-        yield();
-        // The grid pictures only mirror the scoreboard lists, which are saved
-        // with a flush to disk; they are replaced without waiting for it.
         RoadGrid* g = grid[i];
         writePicture(
-            QStringLiteral("grd%1.bmp").arg(i + 1), [g] { return g->snapshot(); }, g->generation(), false);
-        yield();
+            QStringLiteral("grd%1.bmp").arg(i + 1), [g] { return g->snapshot(); }, g->generation());
     }
+    for (int i = 0; i < 3 * 5; ++i)
+        yield();
 }
 
 void TForm1::reset_but_mycashClick(QObject*)
 {
+    // The reset's files change together; they are on disk before the
+    // restore that follows reads them.
+    SaveScope scope(*this);
     TrackBar2->setValue(0);
     yield();
     ListBox3.clear();
@@ -405,15 +636,20 @@ void TForm1::reset_but_mycashClick(QObject*)
         yield();
     }
     for (const char* name : { "gLB.vx", "wLB.vx", "mLB.vx", "gLB2.vx", "wLB2.vx", "mLB2.vx" })
-        writeFile(QString::fromLatin1(name), QByteArray());
+        stage(QString::fromLatin1(name), QByteArray());
     for (const char* name : { "2tx.vx", "3tx.vx", "grd1.bmp", "grd2.bmp", "grd3.bmp", "grd4.bmp", "grd5.bmp" })
-        QFile::remove(filePath(QString::fromLatin1(name)));
-    QFile::remove(filePath(kTableFile));
+        stageRemoval(QString::fromLatin1(name));
+    stageRemoval(kTableFile);
     for (RoadGrid* g : grids())
         g->clearMarks();
-    b1cash = b2cash = b3cash = p1cash = p2cash = p3cash = 0;
+    // The Picture stake leaves the table with the six others: the restore
+    // that follows brings back the bankroll saved before any of them was
+    // placed, so keeping it would pay it twice.
+    b1cash = b2cash = b3cash = p1cash = p2cash = p3cash = picture_cash = 0;
+    Panel56->setText(QStringLiteral("0"));
     card1 = card2 = card3 = card4 = card5 = card6 = 0;
     Ptotal = Btotal = 0;
+    m_coupPending = false;
     for (const IntField& f : cursorFields())
         *f.value = 0;
     for (Picture* img : cardPictures())

@@ -81,8 +81,11 @@ Settlement settle(const CoupFacts& coup, const Stakes& s, int mycash)
     }
 
     out.totalbet = s.total();
-    out.profit = out.wintotal - out.totalbet;
     out.cashAfter = saturate(cash);
+    // The net is the change the player's holding really made: at the
+    // bankroll's ceiling less is credited than was won, and the records must
+    // still add up from one line to the next.
+    out.profit = (qint64(out.cashAfter) - mycash) - out.totalbet;
     out.cashLine = amountText(out.cashAfter) + QLatin1Char('(') + amountText(out.profit) + QLatin1Char(')');
     out.guide = QStringLiteral("총배팅액:") + amountText(out.totalbet) + QStringLiteral("\r\n순상금액:")
         + amountText(out.profit);

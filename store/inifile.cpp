@@ -65,31 +65,15 @@ IniFile IniFile::parse(const QByteArray& raw)
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
             continue;
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed();
-            current = ini.find(name);
-            if (!current) {
-                ini.m_sections.push_back({ name, {} });
-                current = &ini.m_sections.back();
-            }
+            current = &ini.findOrAdd(trimmed.mid(1, trimmed.size() - 2).trimmed());
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (!current || eq <= 0)
             continue;
         const QString key = line.left(eq).trimmed();
-        if (key.isEmpty())
-            continue;
-        const QString value = line.mid(eq + 1);
-        bool replaced = false;
-        for (auto& e : current->entries) {
-            if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
-                e.second = value;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            current->entries.emplace_back(key, value);
+        if (!key.isEmpty())
+            current->set(key, line.mid(eq + 1));
     }
     return ini;
 }
@@ -105,25 +89,52 @@ QByteArray IniFile::serialize() const
     return out;
 }
 
+namespace {
+    QString folded(const QString& name) { return name.toCaseFolded(); }
+} // namespace
+
+void IniFile::Section::set(const QString& key, const QString& value)
+{
+    const QString k = folded(key);
+    const auto it = index.constFind(k);
+    if (it != index.cend()) {
+        entries[*it].second = value;
+        return;
+    }
+    index.insert(k, entries.size());
+    entries.emplace_back(key, value);
+}
+
+const QString* IniFile::Section::get(const QString& key) const
+{
+    const auto it = index.constFind(folded(key));
+    return it == index.cend() ? nullptr : &entries[*it].second;
+}
+
 IniFile::Section* IniFile::find(const QString& name)
 {
-    for (Section& s : m_sections)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    const auto it = m_sectionIndex.constFind(folded(name));
+    return it == m_sectionIndex.cend() ? nullptr : &m_sections[*it];
 }
 
 const IniFile::Section* IniFile::find(const QString& name) const { return const_cast<IniFile*>(this)->find(name); }
 
+IniFile::Section& IniFile::findOrAdd(const QString& name)
+{
+    if (Section* s = find(name))
+        return *s;
+    m_sectionIndex.insert(folded(name), m_sections.size());
+    m_sections.push_back({ name, {}, {} });
+    return m_sections.back();
+}
+
 std::optional<QString> IniFile::value(const QString& section, const QString& key) const
 {
     const Section* s = find(section);
-    if (!s)
+    const QString* v = s ? s->get(key) : nullptr;
+    if (!v)
         return std::nullopt;
-    for (const auto& e : s->entries)
-        if (e.first.compare(key, Qt::CaseInsensitive) == 0)
-            return e.second;
-    return std::nullopt;
+    return *v;
 }
 
 std::optional<int> IniFile::intValue(const QString& section, const QString& key) const
@@ -141,18 +152,7 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     const qsizetype br = clean.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     if (br >= 0)
         clean.truncate(br);
-    Section* s = find(section);
-    if (!s) {
-        m_sections.push_back({ section, {} });
-        s = &m_sections.back();
-    }
-    for (auto& e : s->entries) {
-        if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
-            e.second = clean;
-            return;
-        }
-    }
-    s->entries.emplace_back(key, clean);
+    findOrAdd(section).set(key, clean);
 }
 
 void IniFile::setInt(const QString& section, const QString& key, qint64 value)

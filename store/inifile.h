@@ -3,6 +3,7 @@
 // in the order the keys were first written. QSettings sorts keys and escapes
 // values its own way, so this small reader/writer keeps the exact format.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -27,13 +28,21 @@ public:
     void setFlag(const QString& section, const QString& key, bool value);
 
 private:
+    // Keys and section names match without regard to case. Each section
+    // keeps its keys in writing order and an index by folded key, so reading
+    // a file of n keys takes time in proportion to n.
     struct Section {
         QString name;
         std::vector<std::pair<QString, QString>> entries;
+        QHash<QString, std::size_t> index;
+        void set(const QString& key, const QString& value);
+        const QString* get(const QString& key) const;
     };
     Section* find(const QString& name);
     const Section* find(const QString& name) const;
+    Section& findOrAdd(const QString& name);
     std::vector<Section> m_sections;
+    QHash<QString, std::size_t> m_sectionIndex;
 };
 
 // Whole decimal number within 32 bits (surrounding blanks allowed).

@@ -209,8 +209,10 @@ TEST_F(StoreTest, ResetKeepsThePlayersSettings)
     EXPECT_EQ(w->mycash, mycash); // stakes are not refunded
     EXPECT_EQ(w->b1cash, 0);
     EXPECT_EQ(w->p1cash, 0);
-    EXPECT_EQ(w->picture_cash, 3000); // the Picture stake stays
-    EXPECT_EQ(w->Panel56->text(), QStringLiteral("3,000"));
+    // The Picture stake leaves with the others: the bankroll comes back as
+    // saved before stakes were placed, so keeping it would pay it twice.
+    EXPECT_EQ(w->picture_cash, 0);
+    EXPECT_EQ(w->Panel56->text(), QStringLiteral("0"));
     EXPECT_EQ(w->Panel29->text(), QStringLiteral("0"));
     EXPECT_EQ(w->card1, 0);
     EXPECT_EQ(w->m_big.cursor.count, 0);

@@ -169,17 +169,17 @@ TEST_F(WindowTest, CloseWhileACoupIsDealtSettlesIt)
     w->mybet = 10000;
     w->Panel29Click(); // Banker
     w->Panel2->setEnabled(false);
-    w->card1 = 12;
-    w->card2 = 13;
-    w->card4 = 14;
-    w->card5 = 15; // player 5, banker 9
-    w->Ptotal = 5;
-    w->Btotal = 9;
+    // Player 2 + 3, banker 4 + 5: naturals do not stop anyone; banker 9 stands.
+    setShoe({ 12, 14, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23 });
+    w->cash5->setText(QStringLiteral("14"));
+    w->Button1Click();
+    ASSERT_TRUE(w->coupPending());
     w->cash5->setText(QStringLiteral("9"));
     nextAnswer = QMessageBox::Yes;
     bool canClose = false;
     w->FormCloseQuery(w.get(), canClose);
     EXPECT_TRUE(canClose);
+    EXPECT_FALSE(w->coupPending());
     EXPECT_EQ(w->mycash, 110000);
     ASSERT_EQ(w->gameListBox->count(), 1);
     EXPECT_EQ(w->gameListBox->item(0)->text(), QStringLiteral("B"));
@@ -192,6 +192,24 @@ TEST_F(WindowTest, CloseWhileACoupIsDealtSettlesIt)
     w->Panel30Click();
     w->Panel2->setEnabled(false);
     w->cash5->setText(QStringLiteral("15"));
+    w->FormCloseQuery(w.get(), canClose);
+    EXPECT_EQ(w->mycash, 50000);
+    EXPECT_EQ(w->gameListBox->count(), 0);
+
+    // Cards left from an earlier coup are no coup: the stakes go back
+    // instead of being settled against them.
+    makeWindow();
+    w->setMycash(50000);
+    w->Panel2->setEnabled(true);
+    w->mybet = 10000;
+    w->Panel30Click();
+    ASSERT_EQ(w->p1cash, 10000);
+    w->Panel2->setEnabled(false);
+    w->card1 = 12;
+    w->card4 = 19;
+    w->Ptotal = 2;
+    w->Btotal = 9;
+    w->cash5->setText(QStringLiteral("9"));
     w->FormCloseQuery(w.get(), canClose);
     EXPECT_EQ(w->mycash, 50000);
     EXPECT_EQ(w->gameListBox->count(), 0);

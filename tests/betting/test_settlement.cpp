@@ -130,4 +130,15 @@ TEST(Settlement, LargeStakesSaturateInsteadOfWrapping)
     EXPECT_EQ(out.cashAfter, 2147483647);
     EXPECT_EQ(out.wintotal, 2600000000LL);
     EXPECT_EQ(out.credits.front().winLine, QStringLiteral("S승:+2,600,000,000"));
+    // The record's net is what the holding really gained, so the lines add
+    // up: 2,000,000,000 + 200,000,000 staked became 2,147,483,647.
+    EXPECT_EQ(out.profit, 2147483647LL - 2200000000LL);
+    EXPECT_EQ(out.cashLine, QStringLiteral("2,147,483,647(-52,516,353)"));
+    EXPECT_EQ(out.guide, QStringLiteral("총배팅액:200,000,000\r\n순상금액:-52,516,353"));
+
+    // Below the ceiling the net is the returns less the stakes, as always.
+    s.b2cash = 100000000;
+    const Settlement under = settle(coup(1, 6), s, 0);
+    EXPECT_EQ(under.cashAfter, 1300000000);
+    EXPECT_EQ(under.profit, 1200000000LL);
 }

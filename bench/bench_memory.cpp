@@ -1,0 +1,84 @@
+// Resident memory over a long session: the table plays 500 coups by itself
+// (offscreen, no pauses), a stake on every area each coup, shoes changing
+// with auto cut and auto start, and reports how much memory each coup adds
+// once the table has warmed up.
+#include "tform1.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+long rssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Offscreen unless a platform is named (QT_QPA_PLATFORM=xcb under Xvfb
+    // measures the real window).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    QTemporaryDir dir;
+    const int coups = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
+    const int warmUp = 100;
+
+    TForm1 w;
+    w.setDirectory(dir.path());
+    // A second argument sets the animation pauses (300 ms in play).
+    w.m_pauseMs = argc > 2 ? QByteArray(argv[2]).toInt() : 0;
+    w.m_fullScreen = false;
+    w.m_ask = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; };
+    w.resize(1920, 1080);
+    w.show();
+    w.maxbet3 = 10000000;
+    w.CheckBox2->setChecked(true);
+    w.CheckBox3->setChecked(true);
+    w.FormShow();
+
+    int settled = 0;
+    long rssWarm = 0;
+    int lastRecords = w.mycashListBox->count();
+    const int maxTicks = coups * 40 + 1000;
+    for (int tick = 0; tick < maxTicks && settled < coups; ++tick) {
+        w.Timer2Timer();
+        const bool bettingOpened = w.Panel2->isEnabled() && w.cash5->text().toInt() == w.SpinEdit6->value();
+        w.Timer1Timer();
+        if (bettingOpened && w.Panel2->isEnabled()) {
+            w.SpeedButton16Click();
+            w.SpeedButton5Click();
+            for (auto op : { &TForm1::Panel30Click, &TForm1::Panel29Click, &TForm1::Panel34Click, &TForm1::Panel32Click,
+                     &TForm1::Panel38Click, &TForm1::Panel36Click, &TForm1::SpeedButton15Click })
+                (w.*op)(nullptr);
+        }
+        QCoreApplication::processEvents();
+        const int records = w.mycashListBox->count();
+        if (records != lastRecords) {
+            settled += records > lastRecords ? records - lastRecords : 1;
+            lastRecords = records;
+            if (settled == warmUp)
+                rssWarm = rssKb();
+            if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+                std::printf("coup %4d  rss %8.1f MiB\n", settled, double(rssKb()) / 1024.0);
+        }
+    }
+    const long rssEnd = rssKb();
+    std::printf("coups played                              %10d\n", settled);
+    std::printf("resident memory after %d coups            %10.1f MiB\n", warmUp, double(rssWarm) / 1024.0);
+    std::printf("resident memory at the end                %10.1f MiB\n", double(rssEnd) / 1024.0);
+    if (settled > warmUp)
+        std::printf("growth per coup after warm-up             %10.2f KiB   target < 10\n",
+            double(rssEnd - rssWarm) / double(settled - warmUp));
+    return 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// A set of files in one folder replaced all together. A save of the table
+// writes some thirty files; each on its own is replaced atomically, but a
+// kill between two of them would leave, say, the new bankroll beside the old
+// records. A transaction first writes every new file into a staging folder,
+// then writes a journal naming them (the commit point), then moves them into
+// place and removes the journal. Whatever moment the program dies at, the
+// next start (recoverTransaction) either finishes a set whose journal was
+// written or discards one whose journal was not: the folder holds the whole
+// old set or the whole new one.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace store {
+
+class Transaction {
+public:
+    explicit Transaction(QString dir);
+
+    // Stages a file's new bytes; a later call for the same name replaces it.
+    void write(const QString& name, const QByteArray& bytes);
+    // Stages the removal of a file (a missing file is no error).
+    void remove(const QString& name);
+    bool isEmpty() const { return m_ops.empty(); }
+    bool stages(const QString& name) const;
+
+    // Puts the staged set in place, all or nothing. Files that already hold
+    // their new bytes, and removals of missing files, are left out. On
+    // failure nothing in the folder has changed and `error` says why.
+    bool commit(QString* error = nullptr);
+    // The names the last commit wrote or removed.
+    const QStringList& changed() const { return m_changed; }
+
+    static QString journalName();
+
+    // Tests: the commit stops dead after this many steps on disk (each file
+    // staged, the journal written, the journal named, each file moved into
+    // place, the clean-up), as a kill at that moment would leave the folder.
+    void setCrashAfter(int steps) { m_crashAfter = steps; }
+
+private:
+    QString m_dir;
+    int m_crashAfter = -1;
+    std::vector<std::pair<QString, std::optional<QByteArray>>> m_ops; // no bytes: remove
+    QStringList m_changed;
+};
+
+struct Recovery {
+    enum Outcome { Nothing, Finished, Discarded } outcome = Nothing;
+    QStringList names; // the files a finished set put in place or removed
+};
+
+// Finishes or discards what an interrupted commit left in `dir`. Runs before
+// anything in the folder is read.
+Recovery recoverTransaction(const QString& dir);
+
+// A plain file name of the table's folder: no folder part, not hidden.
+bool isPlainName(const QString& name);
+
+} // namespace store
