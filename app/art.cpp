@@ -125,6 +125,11 @@ QImage mark(int n)
 
 QImage felt(const QSize& size, const QString& title, const QColor& accent)
 {
+    // Painted once per look: every window of a run (and of a test) shares it.
+    static QHash<QString, QImage> cache;
+    const QString key = QStringLiteral("%1x%2 %3 %4").arg(size.width()).arg(size.height()).arg(title, accent.name());
+    if (const auto it = cache.constFind(key); it != cache.cend())
+        return *it;
     QImage img(size, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -147,6 +152,8 @@ QImage felt(const QSize& size, const QString& title, const QColor& accent)
     p.setFont(f);
     p.setPen(QColor(accent.red(), accent.green(), accent.blue(), 120));
     p.drawText(QRectF(0, 18, size.width(), 44), Qt::AlignCenter, title);
+    p.end();
+    cache.insert(key, img);
     return img;
 }
 

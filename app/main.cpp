@@ -39,28 +39,18 @@ int main(int argc, char* argv[])
     TForm1 Form1;
     Form1.m_formShowOnShow = true;
 
-    // SIGTERM, SIGINT and the end of the desktop session leave the way a
-    // destroyed window does: stakes refunded, table saved, exit status 0.
-    auto leave = [&Form1]() {
-        Form1.FormDestroy(&Form1);
-        ::_exit(0);
-    };
-    std::function<void()> whenIdle;
-    whenIdle = [&]() {
-        // Never in the middle of a handler that is yielding (a settlement
-        // half paid): wait until it has finished.
-        if (Form1.yieldDepth() > 0)
-            QTimer::singleShot(20, &Form1, whenIdle);
-        else
-            leave();
-    };
+    // SIGTERM, SIGINT, SIGHUP and the end of the desktop session close the
+    // table the way the exit button does, without its question: pictures
+    // saved, the open coup settled or refunded, the table saved, status 0.
+    // The signal handler only writes a byte; the window does the work in
+    // the event loop, after any settlement or save under way.
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
         ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [&]() {
             char c;
             [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
-            whenIdle();
+            Form1.sessionEnd();
         });
         struct sigaction sa = {};
         sa.sa_handler = onSignal;
@@ -70,7 +60,7 @@ int main(int argc, char* argv[])
         sigaction(SIGINT, &sa, nullptr);
         sigaction(SIGHUP, &sa, nullptr);
     }
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, [&](QSessionManager&) { whenIdle(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, [&](QSessionManager&) { Form1.sessionEnd(); });
 
     Form1.FormCreate(&Form1);
     Form1.show();

@@ -212,11 +212,15 @@ void TForm1::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    if (m_busy > 0 || !m_deferred.isEmpty()) {
+    if (!m_closeNow && (m_busy > 0 || !m_deferred.isEmpty())) {
         // Never in the middle of a settlement or a save: the close comes
         // right after it.
         e->ignore();
-        m_deferred.append([this] { close(); });
+        m_deferred.append([this] {
+            m_closeNow = true;
+            close();
+            m_closeNow = false;
+        });
         return;
     }
     m_closing = true;
@@ -359,10 +363,11 @@ void TForm1::FormCloseQuery(QObject* Sender, bool& CanClose)
 
 void TForm1::sessionEnd()
 {
-    if (m_busy > 0 || !m_deferred.isEmpty()) {
-        m_deferred.append([this] { sessionEnd(); });
-        return;
-    }
+    defer([this] { sessionEndNow(); });
+}
+
+void TForm1::sessionEndNow()
+{
     {
         Busy busy(*this);
         if (m_closeInProgress) {
@@ -416,11 +421,12 @@ void TForm1::Panel41DblClick(QObject*) { Panel41->hide(); }
 
 void TForm1::Timer1Timer(QObject* Sender)
 {
-    if (m_busy > 0 || !m_deferred.isEmpty()) {
-        // A tick in the middle of a settlement or a save runs right after it.
-        defer([this, Sender] { Timer1Timer(Sender); });
-        return;
-    }
+    // A tick in the middle of a settlement or a save runs right after it.
+    defer([this, Sender] { roundLoopTick(Sender); });
+}
+
+void TForm1::roundLoopTick(QObject* Sender)
+{
     if (!isShown(autogame1) || isShown(Panel44) || isShown(Panel45) || !isActiveWindow())
         return;
     const int i = cash5->text().toInt() - 1;
@@ -498,10 +504,11 @@ void TForm1::Timer1Timer(QObject* Sender)
 
 void TForm1::Timer2Timer(QObject* Sender)
 {
-    if (m_busy > 0 || !m_deferred.isEmpty()) {
-        defer([this, Sender] { Timer2Timer(Sender); });
-        return;
-    }
+    defer([this, Sender] { autoCutTick(Sender); });
+}
+
+void TForm1::autoCutTick(QObject* Sender)
+{
     if (CheckBox2->isChecked() && isShown(Panel44)) {
         const int n = Panel57->text().toInt() - 1;
         Panel57->setText(QString::number(n));

@@ -300,6 +300,9 @@ private:
     // Runs the action now, or after the busy stretch and what already waits.
     void defer(std::function<void()> action);
     void runDeferred();
+    void roundLoopTick(QObject* Sender);
+    void autoCutTick(QObject* Sender);
+    void sessionEndNow();
     void stage(const QString& name, const QByteArray& bytes);
     void stageRemoval(const QString& name);
     void commitSave();
@@ -384,6 +387,7 @@ private:
     bool m_loaded = false;
     bool m_closing = false;
     bool m_closeInProgress = false;
+    bool m_closeNow = false;
     bool m_coupPending = false;
     int m_busy = 0;
     bool m_draining = false;

@@ -1,7 +1,6 @@
 #include "inifile.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -148,11 +147,10 @@ std::optional<int> IniFile::intValue(const QString& section, const QString& key)
 void IniFile::setValue(const QString& section, const QString& key, const QString& value)
 {
     // A value cannot hold a line break in this format; keep only its first line.
-    QString clean = value;
-    const qsizetype br = clean.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    if (br >= 0)
-        clean.truncate(br);
-    findOrAdd(section).set(key, clean);
+    qsizetype end = 0;
+    while (end < value.size() && value[end] != QLatin1Char('\r') && value[end] != QLatin1Char('\n'))
+        ++end;
+    findOrAdd(section).set(key, end == value.size() ? value : value.left(end));
 }
 
 void IniFile::setInt(const QString& section, const QString& key, qint64 value)

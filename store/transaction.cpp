@@ -22,6 +22,7 @@ namespace {
     const char kMagic[] = "baccarat-save 1";
     // A journal names at most a few dozen files.
     constexpr qint64 kJournalMax = 64 * 1024;
+    bool g_syncToDisk = true;
 
     // Makes a file's bytes durable before anything depends on them: the
     // journal must never name a file whose bytes a power loss could still lose.
@@ -30,7 +31,7 @@ namespace {
         if (!f.flush())
             return false;
 #if defined(Q_OS_UNIX)
-        return ::fsync(f.handle()) == 0;
+        return !g_syncToDisk || ::fsync(f.handle()) == 0;
 #else
         return true;
 #endif
@@ -40,6 +41,8 @@ namespace {
     void syncDir(const QString& dir)
     {
 #if defined(Q_OS_UNIX)
+        if (!g_syncToDisk)
+            return;
         const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
         if (fd >= 0) {
             ::fsync(fd);
@@ -159,6 +162,8 @@ bool isPlainName(const QString& name)
 }
 
 QString Transaction::journalName() { return QString::fromLatin1(kJournal); }
+
+void Transaction::setSyncToDisk(bool sync) { g_syncToDisk = sync; }
 
 Transaction::Transaction(QString dir)
     : m_dir(std::move(dir))

@@ -36,6 +36,10 @@ public:
     const QStringList& changed() const { return m_changed; }
 
     static QString journalName();
+    // Whether commits wait for the disk (fsync) before going on; on by
+    // default. Without it a kill still leaves the old or the new set, but a
+    // power loss may not. Tests that commit thousands of sets turn it off.
+    static void setSyncToDisk(bool sync);
 
     // Tests: the commit stops dead after this many steps on disk (each file
     // staged, the journal written, the journal named, each file moved into
