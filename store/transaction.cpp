@@ -78,12 +78,28 @@ namespace {
         return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
     }
 
+    // Staging folders of sets and staging files of single files.
+    QStringList stagingEntries(const QString& dir)
+    {
+        return QDir(dir).entryList({ QString::fromLatin1(kStagingPrefix) + QLatin1Char('*') },
+            QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    }
+
     void removeStagingFolders(const QString& dir)
     {
-        const QStringList folders = QDir(dir).entryList({ QString::fromLatin1(kStagingPrefix) + QLatin1Char('*') },
-            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-        for (const QString& f : folders)
-            QDir(dir + QLatin1Char('/') + f).removeRecursively();
+        for (const QString& f : stagingEntries(dir)) {
+            const QString path = dir + QLatin1Char('/') + f;
+            if (QFileInfo(path).isDir())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
+        }
+    }
+
+    QString stagingName()
+    {
+        return QString::fromLatin1(kStagingPrefix) + QString::number(QDateTime::currentMSecsSinceEpoch(), 36)
+            + QLatin1Char('-') + QString::number(QRandomGenerator::global()->generate(), 36);
     }
 
     struct Journal {
@@ -228,10 +244,36 @@ bool Transaction::commit(QString* error)
     if (journal.ops.empty())
         return true;
 
+    if (journal.ops.size() == 1) {
+        // One file needs no journal: a rename replaces it in one step.
+        const QString& name = journal.ops.front().first;
+        const QString target = m_dir + QLatin1Char('/') + name;
+        if (!step())
+            return fail(crashed);
+        if (!bytes.front()) {
+            if (!QFile::remove(target))
+                return fail(QStringLiteral("cannot remove %1").arg(name));
+        } else {
+            const QString temp = m_dir + QLatin1Char('/') + stagingName();
+            if (!writeDurably(temp, *bytes.front())) {
+                QFile::remove(temp);
+                return fail(QStringLiteral("cannot write %1").arg(name));
+            }
+            if (!step())
+                return fail(crashed);
+            if (!moveInto(temp, target)) {
+                QFile::remove(temp);
+                return fail(QStringLiteral("cannot replace %1").arg(name));
+            }
+        }
+        syncDir(m_dir);
+        m_changed << name;
+        return true;
+    }
+
     // A fresh staging folder per commit: nothing of an earlier, abandoned
     // commit can slip into this one.
-    journal.staging = QString::fromLatin1(kStagingPrefix) + QString::number(QDateTime::currentMSecsSinceEpoch(), 36)
-        + QLatin1Char('-') + QString::number(QRandomGenerator::global()->generate(), 36);
+    journal.staging = stagingName();
     const QString staging = m_dir + QLatin1Char('/') + journal.staging;
     if (!QDir().mkdir(staging))
         return fail(QStringLiteral("cannot create %1").arg(staging));
@@ -290,10 +332,7 @@ Recovery recoverTransaction(const QString& dir)
         }
         QFile::remove(journalPath);
     }
-    const bool leftovers = !QDir(dir)
-                                .entryList({ QString::fromLatin1(kStagingPrefix) + QLatin1Char('*') },
-                                    QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
-                                .isEmpty();
+    const bool leftovers = !stagingEntries(dir).isEmpty();
     if (leftovers && r.outcome == Recovery::Nothing)
         r.outcome = Recovery::Discarded;
     removeStagingFolders(dir);

@@ -1,5 +1,7 @@
 #include "windowfixture.h"
 
+#include <QCoreApplication>
+
 namespace {
 QColor centre(RoadGrid* g, int column, int row)
 {
@@ -229,4 +231,68 @@ TEST_F(RoadsTest, SwapStateFollowsThePicturesAcrossARestart)
     EXPECT_EQ(w->Image24->toolTip(), QStringLiteral("player"));
     EXPECT_EQ(w->Image24->picture(), w->markImage(19));
     EXPECT_FALSE(w->m_road2.swapped);
+}
+
+// A burst of keys where each one arrives while the one before is still at
+// work (in its yields): results, undo, empty and clear still take effect one
+// after another in the order they came, exactly as when pressed slowly.
+TEST_F(RoadsTest, AHotkeyBurstEndsAsTheKeysGiveInOrder)
+{
+    const int keys[] = { 1, 2, 3, 4, 5, 6, 8 };
+    cards::Rng rng(21);
+    std::vector<int> burst;
+    for (int i = 0; i < 1000; ++i) {
+        // Clears are rarer than results, as at a real table; the last key is a clear.
+        const int r = cards::drawIndex(rng, 100);
+        burst.push_back(r < 80 ? keys[r % 4] : r < 90 ? 5 : r < 96 ? 6 : 8);
+    }
+    burst.push_back(8);
+
+    auto table = [&](TForm1& t, bool slowly) {
+        t.MY_ID1 = 0xB001, t.MY_ID2 = 0xB002, t.MY_ID3 = 0xB003, t.MY_ID4 = 0xB004;
+        t.MY_ID5 = 0xB005, t.MY_ID6 = 0xB006, t.MY_ID8 = 0xB008;
+        // A game record to undo against.
+        for (const char* letter : { "P", "B", "T" })
+            t.gameListBox->insertItem(0, QString::fromLatin1(letter));
+        std::size_t next = 0;
+        if (!slowly) {
+            t.m_onYield = [&] {
+                if (next < burst.size())
+                    t.HotKeyPressed(0xB000 + burst[next++]);
+            };
+        }
+        while (next < burst.size())
+            t.HotKeyPressed(0xB000 + burst[next++]);
+        t.m_onYield = nullptr;
+        QCoreApplication::processEvents();
+    };
+
+    // A thousand scoreboard steps with their snapshot files: the disk need
+    // not be waited for.
+    store::Transaction::setSyncToDisk(false);
+    newGame();
+    table(*w, false);
+    QTemporaryDir other;
+    TForm1 slow;
+    slow.setDirectory(other.path());
+    slow.m_pauseMs = 0;
+    slow.m_fullScreen = false;
+    slow.show();
+    slow.reset_but_mycashClick(); // the same fresh table as newGame() gives
+    slow.BitBtn1Click();
+    table(slow, true);
+
+    // The last key cleared the board.
+    for (int c = 0; c < 40; ++c)
+        for (int r = 0; r < 9; ++r)
+            ASSERT_TRUE(isWhite(centre(w->DrawGrid1, c, r))) << c << ',' << r;
+    EXPECT_EQ(w->m_big.cursor.count, 0);
+    EXPECT_EQ(w->m_big.mainbox, slow.m_big.mainbox);
+    EXPECT_EQ(w->m_bead.mainbox2, slow.m_bead.mainbox2);
+    EXPECT_EQ(items(w->gameListBox), items(&*slow.gameListBox));
+    EXPECT_EQ(w->m_road1.cells, slow.m_road1.cells);
+    EXPECT_EQ(w->m_big.cursor.count, slow.m_big.cursor.count);
+    EXPECT_EQ(w->DrawGrid1->snapshot(), slow.DrawGrid1->snapshot());
+    EXPECT_EQ(w->DrawGrid2->snapshot(), slow.DrawGrid2->snapshot());
+    store::Transaction::setSyncToDisk(true);
 }

@@ -147,3 +147,25 @@ TEST(Transaction, AFolderInPlaceOfAFileStopsTheWholeSet)
     EXPECT_FALSE(outside.commit());
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/../escape"));
 }
+
+TEST(Transaction, OneFileIsReplacedInOneStepWithoutAJournal)
+{
+    for (int steps = 0; steps < 4; ++steps) {
+        QTemporaryDir dir;
+        put(dir.path(), "picall.ini", "old");
+        Transaction t(dir.path());
+        t.write("picall.ini", "new");
+        t.setCrashAfter(steps);
+        t.commit();
+        recoverTransaction(dir.path());
+        const Files after = contents(dir.path());
+        EXPECT_TRUE(after == (Files { { "picall.ini", "old" } }) || after == (Files { { "picall.ini", "new" } }))
+            << steps;
+    }
+    QTemporaryDir dir;
+    put(dir.path(), "gone.vx", "x");
+    Transaction t(dir.path());
+    t.remove("gone.vx");
+    EXPECT_TRUE(t.commit());
+    EXPECT_TRUE(contents(dir.path()).empty());
+}

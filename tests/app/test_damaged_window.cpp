@@ -1,0 +1,245 @@
+// Saved files as a damaged disk, a copy gone wrong or a hand edit leave them:
+// unreadable, huge, truncated, out of range, of the wrong kind, a folder in
+// place of a file. The table restores what it can, never reads without
+// bound, never writes over a file it could not read, and never lets a
+// restored number take it where play cannot go.
+#include "windowfixture.h"
+
+#include "store/seal.h"
+#include "store/sitesettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray sealed(int bankroll, const QByteArray& key = store::SiteSettings {}.sealKey)
+{
+    return store::sealText(QString::number(bankroll), key).toUtf8();
+}
+} // namespace
+
+class DamagedTest : public WindowTest {
+protected:
+    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+
+    // Plays one coup to its settlement and its saves.
+    void settleACoup()
+    {
+        w->Panel2->setEnabled(true);
+        w->SpeedButton5Click();
+        w->Panel30Click();
+        w->Panel2->setEnabled(false);
+        setShoe({ 12, 14, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23 });
+        w->Button1Click();
+        w->Button18Click();
+    }
+};
+
+// Files that exist but cannot be read as files: the game plays without
+// them, says so, and never writes over them, whatever it saves later.
+TEST_F(DamagedTest, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    struct Case {
+        const char* what;
+        QString name;
+        std::function<void(const QString&)> make;
+        std::function<bool(const QString&)> untouched;
+    };
+    const QByteArray settings = "[dxgets1]\r\njxtxt=" + sealed(5000000) + "\r\nmybet=10000\r\n";
+    const std::vector<Case> cases = {
+        { "a folder in place of the settings file", "ddeffexg.ini",
+            [](const QString& p) { QDir().mkpath(p + "/inside"); },
+            [](const QString& p) { return QFileInfo(p).isDir() && QFileInfo::exists(p + "/inside"); } },
+        { "a read error (a link to a file that fails every read)", "mLB.vx",
+            [](const QString& p) { QFile::link(QStringLiteral("/proc/self/mem"), p); },
+            [](const QString& p) { return QFileInfo(p).isSymLink(); } },
+        { "a pipe in place of the shoe", "3tx.vx", [](const QString& p) { ::mkfifo(QFile::encodeName(p), 0644); },
+            [](const QString& p) {
+                struct stat st;
+                return ::lstat(QFile::encodeName(p), &st) == 0 && S_ISFIFO(st.st_mode);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.remove();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        if (c.name != "ddeffexg.ini")
+            writeFile(path("ddeffexg.ini"), settings);
+        writeFile(path("gLB.vx"), "P\r\nB\r\n");
+        c.make(path(c.name));
+        questions.clear();
+        makeWindow();
+        w->openfClick();
+        QCoreApplication::processEvents(); // the message comes once the restore is over
+        EXPECT_TRUE(w->protectedFiles().contains(c.name));
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions[0].contains(c.name));
+        // What could be read is there.
+        EXPECT_EQ(items(w->gameListBox), QStringList({ "P", "B" }));
+        if (c.name == "ddeffexg.ini") {
+            EXPECT_EQ(w->mycash, 0); // the bankroll file could not be read
+            w->setMycash(10000000); // a recharge
+        } else {
+            EXPECT_EQ(w->mycash, 5000000);
+        }
+        settleACoup();
+        w->reset_but_mycashClick();
+        w->openfClick();
+        settleACoup();
+        EXPECT_TRUE(c.untouched(path(c.name)));
+        // Everything else was saved (the coup is a banker win, 9 to 5).
+        EXPECT_EQ(readFile(path("gLB.vx")), "B\r\n");
+    }
+}
+
+TEST_F(DamagedTest, HugeFilesAreMovedAsideNotRead)
+{
+    for (const QString name : { "ddeffexg.ini", "fdeffexg.ini", "mainLB.vx", "3tx.vx", "grd1.bmp" }) {
+        SCOPED_TRACE(name.toStdString());
+        dir.remove();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        writeFile(path("wLB.vx"), "P승:+2,000\r\n");
+        {
+            // 100 MiB, most of it a hole on disk.
+            QFile f(path(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[dxgets1]\r\nmybet=1000\r\n12\r\n");
+            ASSERT_TRUE(f.resize(100 << 20));
+        }
+        makeWindow();
+        w->openfClick();
+        EXPECT_FALSE(QFileInfo::exists(path(name)));
+        EXPECT_EQ(QFileInfo(path(name + ".damaged")).size(), 100 << 20);
+        EXPECT_EQ(items(w->winListbox), QStringList { QStringLiteral("P승:+2,000") });
+        EXPECT_EQ(w->mybet, 0);
+        EXPECT_TRUE(w->ListBox3.isEmpty());
+        // A second damaged copy does not replace the first one kept aside.
+        writeFile(path(name), QByteArray(17 << 20, 'x'));
+        makeWindow();
+        w->openfClick();
+        EXPECT_EQ(QFileInfo(path(name + ".damaged")).size(), 100 << 20);
+        EXPECT_EQ(QDir(dir.path()).entryList({ name + ".damaged-*" }).size(), name == "grd1.bmp" ? 0 : 1);
+    }
+}
+
+// Numbers play cannot produce take the field's design value; a road cursor
+// at the top of the integer range no longer overflows the next step.
+TEST_F(DamagedTest, RestoredNumbersAreRangeChecked)
+{
+    writeFile(path("ddeffexg.ini"),
+        "[dxgets1]\r\njxtxt=" + sealed(70000) + "\r\nmybet=-10000000\r\nminbet=-5\r\nmaxbet=-1\r\nspinedit6=99\r\n");
+    QByteArray table = "[pellamgets1]\r\nb1cash=2000000000\r\np1cash=-1000\r\npicture_cash=5000\r\ncard1=999\r\n"
+                       "card2=23\r\nptotal=12\r\nbtotal=7\r\nrg1=7\r\nrg2=1\r\nspinedit1=2147483647\r\n"
+                       "spinedit2=2147483647\r\nspinedit3=3\r\nspinedit4=2147483647\r\nspinedit5=99\r\n"
+                       "spinedit44=-7\r\nspinedit444=12\r\n";
+    writeFile(path("fdeffexg.ini"), table);
+    writeFile(path("picall.ini"), "[pic]\r\nspinedit1=2147483647\r\nspinedit4=2147483647\r\n");
+    w->openfClick();
+    EXPECT_EQ(w->mycash, 70000);
+    EXPECT_EQ(w->mybet, 0); // not a chip: the design value stays
+    EXPECT_EQ(w->minbet, 1000);
+    EXPECT_EQ(w->maxbet, 1000000);
+    EXPECT_EQ(w->SpinEdit6->value(), 60);
+    EXPECT_EQ(w->b1cash, 0);
+    EXPECT_EQ(w->p1cash, 0);
+    EXPECT_EQ(w->picture_cash, 5000);
+    EXPECT_EQ(w->Panel29->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->card1, 0);
+    EXPECT_EQ(w->card2, 23);
+    EXPECT_EQ(w->Ptotal, 0);
+    EXPECT_EQ(w->Btotal, 7);
+    EXPECT_EQ(w->m_big.rg1, -1);
+    EXPECT_EQ(w->m_big.rg2, 1);
+    EXPECT_EQ(w->m_big.cursor.column, 0);
+    EXPECT_EQ(w->m_big.cursor.row, 0);
+    EXPECT_EQ(w->m_big.cursor.rowCopy, 3);
+    EXPECT_EQ(w->m_big.cursor.count, 0);
+    EXPECT_EQ(w->m_road1.run, 0);
+    EXPECT_EQ(w->m_bead.cursor.count, 0);
+    EXPECT_EQ(w->m_road1.cursor.count, 12);
+    w->open_numsClick();
+    EXPECT_EQ(w->m_big.cursor.column, 0);
+    // The next results are recorded from sound cursors (UBSan watches the sums).
+    for (int i = 0; i < 20; ++i)
+        w->Button4Click();
+    EXPECT_EQ(w->m_big.mainbox.first(), QStringLiteral("11,8"));
+}
+
+// A shoe with items that are not cards: they are dropped when it is read,
+// so a deal takes exactly the cards it shows and the count stays honest.
+TEST_F(DamagedTest, AShoeItemThatIsNotACardIsDroppedNotDealtAround)
+{
+    writeFile(path("3tx.vx"), "12\r\n\r\n14\r\nabc\r\n 13 \r\n15\r\n999\r\n16\r\n17\r\n18\r\n19\r\n20\r\n");
+    w->openfClick();
+    EXPECT_EQ(w->ListBox3, QStringList({ "12", "14", "13", "15", "16", "17", "18", "19", "20" }));
+    w->Panel2->setEnabled(false);
+    w->Button1Click();
+    // Player 2 + 3, banker 4 + 5 = 9: nobody draws; four cards left the shoe.
+    EXPECT_EQ(std::vector<int>({ w->card1, w->card2, w->card3, w->card4, w->card5, w->card6 }),
+        std::vector<int>({ 12, 13, 0, 14, 15, 0 }));
+    EXPECT_EQ(w->ListBox3, QStringList({ "16", "17", "18", "19", "20" }));
+}
+
+// Truncated and wrong-kind files restore what they hold and nothing else.
+TEST_F(DamagedTest, TruncatedAndWrongKindFilesRestoreWhatTheyCan)
+{
+    w->setMycash(250000);
+    w->mybet = 10000;
+    w->Button4Click();
+    w->Button5Click();
+    w->savefClick();
+    w->save_picClick();
+    const QByteArray grid = readFile(path("grd1.bmp"));
+    writeFile(path("grd1.bmp"), grid.left(grid.size() / 2));
+    writeFile(path("img1.bmp"), "not a bitmap at all");
+    const QByteArray table = readFile(path("fdeffexg.ini"));
+    writeFile(path("fdeffexg.ini"), table.left(table.indexOf("spinedit3")));
+    writeFile(path("picall.ini"), grid.left(4096)); // a bitmap where an INI file belongs
+    makeWindow();
+    w->openfClick();
+    w->open_numsClick();
+    EXPECT_EQ(w->mycash, 250000);
+    EXPECT_EQ(w->m_big.mainbox.size(), 2);
+    EXPECT_EQ(w->m_big.cursor.column, 1); // read before the cut
+    EXPECT_EQ(w->m_big.cursor.count, 0); // cut off: the design value
+    EXPECT_FALSE(w->Image24->picture().isNull()); // kept its own picture
+}
+
+// A bankroll sealed with another key (a changed or mistyped seal_key) opens
+// as 0, as it always did, but the file as it was is kept before any save.
+TEST_F(DamagedTest, ABankrollThatDoesNotOpenIsKeptBeforeTheFirstSave)
+{
+    const QByteArray original
+        = "[dxgets1]\r\njxtxt=" + sealed(8000000, "anotherkeyabcd") + "\r\nmybet=100000\r\nspinedit6=20\r\n";
+    writeFile(path("ddeffexg.ini"), original);
+    w->openfClick();
+    EXPECT_EQ(w->mycash, 0);
+    EXPECT_EQ(w->mybet, 100000);
+    EXPECT_EQ(readFile(path("ddeffexg.ini.bankroll-unopened")), original);
+    w->setMycash(10000000);
+    w->savefClick();
+    EXPECT_NE(readFile(path("ddeffexg.ini")), original);
+    EXPECT_EQ(readFile(path("ddeffexg.ini.bankroll-unopened")), original);
+    // A restore of a file that opens keeps no copy.
+    makeWindow();
+    w->openfClick();
+    EXPECT_EQ(w->mycash, 10000000);
+    EXPECT_EQ(QDir(dir.path()).entryList({ "ddeffexg.ini.*" }).size(), 1);
+}
