@@ -3,36 +3,153 @@
 #include "inifile.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QUrl>
+
+#include <cstdio>
+#include <optional>
 
 namespace store {
 
-SiteSettings SiteSettings::fromIni(const QByteArray& bytes)
-{
-    SiteSettings s;
-    const IniFile ini = IniFile::parse(bytes);
-    const QString section = QStringLiteral("site");
-    if (auto v = ini.value(section, QStringLiteral("server"))) {
-        const QString text = v->trimmed();
+namespace {
+    // Blowfish takes at most 56 key bytes.
+    constexpr qsizetype kMaxKeyBytes = 56;
+
+    // A ";" or "#" at the start of a line or after a blank starts a comment;
+    // one inside a word ("https://h/#top", "a;b") is part of the value.
+    // QSettings cannot read config.ini this way: it also ends values at any
+    // ";", reads "a, b" as a list and backslashes as escapes, and cannot name
+    // the line of a value it did not take. The table's own INI reader must not
+    // treat ";" or "#" in values as comments at all.
+    QString withoutComment(const QString& line)
+    {
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line[i];
+            if ((c == QLatin1Char(';') || c == QLatin1Char('#'))
+                && (i == 0 || line[i - 1] == QLatin1Char(' ') || line[i - 1] == QLatin1Char('\t')))
+                return line.left(i);
+        }
+        return line;
+    }
+
+    // Values are quoted in messages; a long one is shortened so that each
+    // message stays one readable line.
+    QString quoted(const QString& value)
+    {
+        constexpr qsizetype kShown = 60;
+        return QLatin1Char('"') + (value.size() > kShown ? value.left(kShown) + QStringLiteral("…") : value)
+            + QLatin1Char('"');
+    }
+
+    std::optional<QString> serverBase(const QString& text)
+    {
         const QUrl url(text, QUrl::StrictMode);
         const QString scheme = url.scheme().toLower();
         const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
         const bool file = scheme == QLatin1String("file") && !url.path().isEmpty();
-        if (url.isValid() && (web || file) && !url.hasQuery() && !url.hasFragment()) {
-            QString base = text;
-            while (base.endsWith(QLatin1Char('/')))
-                base.chop(1);
-            s.server = base;
-        }
+        if (!url.isValid() || !(web || file) || url.hasQuery() || url.hasFragment())
+            return std::nullopt;
+        QString base = text;
+        while (base.endsWith(QLatin1Char('/')))
+            base.chop(1);
+        return base;
     }
-    if (auto v = ini.intValue(section, QStringLiteral("timeout_ms")); v && *v > 0)
-        s.timeoutMs = *v;
-    if (auto v = ini.value(section, QStringLiteral("contact")); v && !v->trimmed().isEmpty())
-        s.contact = v->trimmed();
-    if (auto v = ini.value(section, QStringLiteral("seal_key"))) {
-        const QByteArray key = v->toUtf8();
-        if (!key.isEmpty() && key.size() <= 56)
-            s.sealKey = key;
+
+    // The first 56 bytes, without the start of a character cut in two: the
+    // window keeps the key as text, and a broken character would turn into
+    // other bytes there.
+    QByteArray cutKey(const QByteArray& key)
+    {
+        qsizetype cut = kMaxKeyBytes;
+        while (cut > 0 && (uchar(key[cut]) & 0xC0) == 0x80)
+            --cut;
+        return key.left(cut);
+    }
+} // namespace
+
+SiteSettings SiteSettings::fromIni(const QByteArray& raw, QList<Problem>* problems)
+{
+    SiteSettings s;
+    auto problem = [problems](int line, const QString& text) {
+        if (problems)
+            problems->append({ line, text });
+    };
+    QByteArray bytes = raw;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QStringList lines = QString::fromUtf8(bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+
+    enum { Before, Site, Other } where = Before;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int number = int(i + 1);
+        const QString line = withoutComment(lines[i]).trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            const QString name = line.mid(1, line.size() - 2).trimmed();
+            where = name.compare(QLatin1String("site"), Qt::CaseInsensitive) == 0 ? Site : Other;
+            if (where == Other)
+                problem(number,
+                    QStringLiteral("section [%1] is not read (only [site] is); its lines are ignored").arg(name));
+            continue;
+        }
+        if (where == Other)
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString key = eq < 0 ? QString() : line.left(eq).trimmed();
+        if (key.isEmpty()) {
+            problem(number, QStringLiteral("%1 is not a \"key=value\" line; ignored").arg(quoted(line)));
+            continue;
+        }
+        if (where == Before) {
+            problem(number, QStringLiteral("\"%1\" comes before the [site] section; ignored").arg(key));
+            continue;
+        }
+        const QString value = line.mid(eq + 1).trimmed();
+        auto is = [&key](const char* name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+        if (is("server")) {
+            if (const auto base = serverBase(value)) {
+                s.server = *base;
+            } else {
+                problem(number,
+                    QStringLiteral(
+                        "server %1 is not an http or https address with a host, nor a file: folder; using %2")
+                        .arg(quoted(value),
+                            s.server.isEmpty() ? QStringLiteral("the built-in table configuration") : s.server));
+            }
+        } else if (is("timeout_ms")) {
+            if (const auto ms = parseInt32(value); ms && *ms > 0)
+                s.timeoutMs = *ms;
+            else
+                problem(number,
+                    QStringLiteral("timeout_ms %1 is not a whole number of milliseconds above 0; using %2")
+                        .arg(quoted(value))
+                        .arg(s.timeoutMs));
+        } else if (is("contact")) {
+            if (!value.isEmpty())
+                s.contact = value;
+            else
+                problem(number, QStringLiteral("contact is empty; using %1").arg(s.contact));
+        } else if (is("seal_key")) {
+            // The key itself never appears in a message.
+            const QByteArray key = value.toUtf8();
+            if (key.isEmpty()) {
+                problem(number,
+                    QStringLiteral("seal_key is empty; using %1")
+                        .arg(s.sealKey == SiteSettings {}.sealKey ? QStringLiteral("the built-in key")
+                                                                  : QStringLiteral("the key of an earlier line")));
+            } else if (key.size() > kMaxKeyBytes) {
+                s.sealKey = cutKey(key);
+                problem(number,
+                    QStringLiteral("seal_key is %1 bytes long; only its first %2 bytes are used")
+                        .arg(key.size())
+                        .arg(s.sealKey.size()));
+            } else {
+                s.sealKey = key;
+            }
+        } else {
+            problem(number, QStringLiteral("unknown key \"%1\"; ignored").arg(key));
+        }
     }
     return s;
 }
@@ -40,9 +157,18 @@ SiteSettings SiteSettings::fromIni(const QByteArray& bytes)
 SiteSettings SiteSettings::load(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.exists())
         return {};
-    return fromIni(f.readAll());
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s: cannot be read (%s); using the built-in settings\n", path.toUtf8().constData(),
+            f.errorString().toUtf8().constData());
+        return {};
+    }
+    QList<Problem> problems;
+    const SiteSettings s = fromIni(f.readAll(), &problems);
+    for (const Problem& p : problems)
+        std::fprintf(stderr, "%s:%d: %s\n", path.toUtf8().constData(), p.line, p.text.toUtf8().constData());
+    return s;
 }
 
 } // namespace store

@@ -2,22 +2,34 @@
 // Settings of the installation, compiled in and optionally overridden by
 // "config.ini" next to the executable (section [site]).
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace store {
 
 struct SiteSettings {
-    // Base address of the maker's server (scheme, host, optional port). The
-    // default lies under a reserved domain, so an unconfigured copy contacts
-    // nobody.
-    QString server = QStringLiteral("https://config.pellam.invalid");
+    // Base address of the maker's server (scheme, host, optional port, or a
+    // file: folder). Empty: the table configuration compiled into the program
+    // is used, so a lone copy of the executable plays without any network.
+    QString server;
     int timeoutMs = 5000;
     QString contact = QStringLiteral("support@pellam.invalid");
     // Blowfish key of the sealed bankroll (1 … 56 bytes).
     QByteArray sealKey = QByteArrayLiteral("pellamdxgetsky");
 
-    // Any malformed value keeps its default.
-    static SiteSettings fromIni(const QByteArray& bytes);
+    // Something in config.ini that was not taken as written.
+    struct Problem {
+        int line; // counted from 1
+        QString text;
+    };
+
+    // config.ini as people write it: a byte-order mark, any line ends, blanks
+    // around keys, "=" and values, and comments: a line starting with ";" or
+    // "#", or the rest of a line from a ";" or "#" that follows a blank. A
+    // value that cannot be used keeps its default and adds a problem.
+    static SiteSettings fromIni(const QByteArray& bytes, QList<Problem>* problems = nullptr);
+    // Reads the file (a missing file gives the defaults) and prints each
+    // problem as one line "<path>:<line>: <what>" on stderr.
     static SiteSettings load(const QString& path);
 };
 

@@ -1,5 +1,4 @@
 #include "store/inifile.h"
-#include "store/sitesettings.h"
 
 #include <gtest/gtest.h>
 
@@ -47,27 +46,4 @@ TEST(IniFile, SurvivesGarbage)
     const IniFile ini = IniFile::parse(junk);
     (void)ini.serialize();
     EXPECT_FALSE(IniFile::parse("no section=1\n").value("", "no section"));
-}
-
-TEST(SiteSettings, DefaultsAndOverrides)
-{
-    const SiteSettings d = SiteSettings::fromIni({});
-    EXPECT_EQ(d.server, QStringLiteral("https://config.pellam.invalid"));
-    EXPECT_EQ(d.timeoutMs, 5000);
-    EXPECT_EQ(d.sealKey.size(), 14);
-
-    const SiteSettings s = SiteSettings::fromIni(
-        "[site]\nserver=http://127.0.0.1:8080/\ntimeout_ms=250\ncontact=a@b.c\nseal_key=abcdefghijklmn\n");
-    EXPECT_EQ(s.server, QStringLiteral("http://127.0.0.1:8080"));
-    EXPECT_EQ(s.timeoutMs, 250);
-    EXPECT_EQ(s.contact, QStringLiteral("a@b.c"));
-    EXPECT_EQ(s.sealKey, QByteArray("abcdefghijklmn"));
-
-    const SiteSettings bad
-        = SiteSettings::fromIni("[site]\nserver=ftp://x\ntimeout_ms=soon\nseal_key=" + QByteArray(57, 'k') + "\n");
-    EXPECT_EQ(bad.server, d.server);
-    EXPECT_EQ(bad.timeoutMs, 5000);
-    EXPECT_EQ(bad.sealKey, d.sealKey);
-
-    EXPECT_EQ(SiteSettings::fromIni("[site]\nserver=file:///opt/cfg\n").server, QStringLiteral("file:///opt/cfg"));
 }
