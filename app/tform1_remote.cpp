@@ -14,7 +14,11 @@ QString TForm1::GetWebPage(const QString& Url) { return remote::fetchText(Url, m
 
 void TForm1::get_webClick(QObject*)
 {
-    const remote::RemoteConfig c = remote::parseConfig(GetWebPage(m_site.server + QStringLiteral("/listbox4.txt")));
+    // Without a server setting the table plays with the configuration compiled
+    // in, read like a fetched one.
+    const QString text = m_site.server.isEmpty() ? remote::builtInConfigText()
+                                                 : GetWebPage(m_site.server + QStringLiteral("/listbox4.txt"));
+    const remote::RemoteConfig c = remote::parseConfig(text);
     ListBox4 = c.lines;
     yield();
     if (!c.programName)

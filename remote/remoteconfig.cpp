@@ -2,9 +2,28 @@
 
 #include "store/inifile.h"
 
+#include <QTextBoundaryFinder>
 #include <QUrl>
 
 namespace remote {
+
+QString builtInConfigText()
+{
+    return QStringLiteral("Pellam 바카라 연습 테이블\r\n\r\n\r\n1000\r\n1000000\r\n1000000\r\n10000000\r\n");
+}
+
+namespace {
+    QString cutAtCharacter(const QString& text, qsizetype max)
+    {
+        if (text.size() <= max)
+            return text;
+        QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
+        f.setPosition(max);
+        if (!f.isAtBoundary())
+            f.toPreviousBoundary();
+        return text.left(qMax<qsizetype>(0, f.position()));
+    }
+} // namespace
 
 QStringList splitLines(const QString& text)
 {
@@ -32,19 +51,21 @@ RemoteConfig parseConfig(const QString& text)
     const QStringList& l = c.lines;
     if (l.size() < 1)
         return c;
-    c.programName = l[0];
-    if (l.size() < 2)
+    c.programName = cutAtCharacter(l[0], kMaxNameChars);
+    if (l.size() < 2 || l[1].size() > kMaxLinkChars)
         return c;
     c.homePage = l[1];
-    if (l.size() < 3)
+    if (l.size() < 3 || l[2].size() > kMaxLinkChars)
         return c;
     c.exitLink = l[2];
     std::optional<int>* amounts[4] = { &c.minbet, &c.maxbet, &c.maxbet2, &c.maxbet3 };
     for (int i = 0; i < 4; ++i) {
         if (l.size() < 4 + i)
             return c;
+        // A negative amount would be saved with the table and then outlive
+        // every later configuration.
         const auto v = store::parseInt32(l[3 + i]);
-        if (!v)
+        if (!v || *v < 0)
             return c;
         *amounts[i] = *v;
     }

@@ -1,55 +1,146 @@
 #include "webfetch.h"
 
+#include <curl/curl.h>
+
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkProxyFactory>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
+#include <QStringDecoder>
+#include <QThread>
 #include <QUrl>
 
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// libcurl rather than QNetworkAccessManager: Qt 6.4 adds Accept-Encoding and
+// Accept-Language to every request and offers no way to leave them out, and
+// it reads a response's header lines without any limit on a thread of its
+// own. A server that keeps sending header lines holds that thread for as long
+// as it likes, so the manager's destructor waits 5 s for it and the lines pile
+// up in memory. libcurl sends only the headers asked for, enforces one time
+// limit for the whole transfer, and passes every header line and every piece
+// of the body through callbacks that can end the transfer.
+
 namespace remote {
+
+namespace {
+    // The status line and headers of a real answer take a few hundred bytes.
+    constexpr qsizetype kMaxHeaderBytes = 16 * 1024;
+
+    struct Transfer {
+        QByteArray url;
+        bool https = false;
+        long timeoutMs = 0;
+        QByteArray body;
+        qsizetype headerBytes = 0;
+        CURLcode result = CURLE_FAILED_INIT;
+        long status = 0;
+    };
+
+    // Returning less than was handed over ends the transfer.
+    size_t onBody(char* data, size_t size, size_t count, void* user)
+    {
+        auto* t = static_cast<Transfer*>(user);
+        const size_t n = size * count;
+        if (t->body.size() + qsizetype(n) > kMaxTextBytes)
+            return 0;
+        t->body.append(data, qsizetype(n));
+        return n;
+    }
+
+    size_t onHeader(char*, size_t size, size_t count, void* user)
+    {
+        auto* t = static_cast<Transfer*>(user);
+        const size_t n = size * count;
+        t->headerBytes += qsizetype(n);
+        return t->headerBytes > kMaxHeaderBytes ? 0 : n;
+    }
+
+    void perform(Transfer& t)
+    {
+        CURL* c = curl_easy_init();
+        if (!c)
+            return;
+        curl_slist* headers = nullptr;
+        // A header named without a value removes curl's own "Accept: */*".
+        headers = curl_slist_append(headers, "Accept:");
+        headers = curl_slist_append(headers, "Cache-Control: no-cache");
+        curl_easy_setopt(c, CURLOPT_URL, t.url.constData());
+        curl_easy_setopt(c, CURLOPT_USERAGENT, kAgent);
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(c, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+        // A redirect never leads from https to plain http, nor to a file.
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, t.https ? "https" : "http,https");
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, t.timeoutMs);
+        // Signals cannot interrupt a transfer on a thread other than the main
+        // one; the resolver runs on a thread of its own instead.
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        // A name lookup still running at the time limit is left behind rather
+        // than waited for.
+        curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
+        // An announced length over the limit fails before any body is read.
+        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxTextBytes));
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+        t.result = curl_easy_perform(c);
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &t.status);
+        curl_easy_cleanup(c);
+        curl_slist_free_all(headers);
+    }
+
+    // Strict UTF-8 and no control characters but tab, CR and LF: anything else
+    // is not a configuration text, and drawing it (random bytes make
+    // thousands of odd characters) could stall the window.
+    std::optional<QString> asText(const QByteArray& body)
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(body);
+        if (utf8.hasError())
+            return std::nullopt;
+        for (const QChar c : std::as_const(text)) {
+            const char16_t u = c.unicode();
+            if ((u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || u == 0x7F)
+                return std::nullopt;
+        }
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return text;
+    }
+} // namespace
 
 QString fetchText(const QString& url, int timeoutMs)
 {
     const QUrl u(url);
     if (!u.isValid())
         return {};
-    // Names under .invalid never resolve (RFC 6761); an unconfigured copy
-    // points there, and asking the resolver could hold up the start.
+    // Names under .invalid never resolve (RFC 6761); asking the resolver could
+    // hold up the start.
     const QString host = u.host().toLower();
     if (host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid")))
         return {};
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
-    QNetworkAccessManager manager;
-    manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkRequest request(u);
-    request.setRawHeader("User-Agent", kAgent);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
-    QNetworkReply* reply = manager.get(request);
+    auto t = std::make_shared<Transfer>();
+    t->url = u.toEncoded();
+    t->https = u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    t->timeoutMs = qMax(1, timeoutMs);
+    // curl's transfer blocks; on a thread of its own it leaves this thread
+    // handling its events meanwhile, as Qt's nested loop did.
     QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    deadline.start(qMax(1, timeoutMs));
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    deadline.stop();
+    std::unique_ptr<QThread> worker(QThread::create([t] { perform(*t); }));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
 
-    QString text;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool httpOk = !status.isValid() || (status.toInt() >= 200 && status.toInt() < 300);
-    if (!timedOut && reply->error() == QNetworkReply::NoError && httpOk)
-        text = QString::fromUtf8(reply->readAll());
-    delete reply;
-    return text;
+    // file: transfers have no status.
+    const bool ok = t->result == CURLE_OK && (t->status == 0 || (t->status >= 200 && t->status < 300));
+    return ok ? asText(t->body).value_or(QString()) : QString();
 }
 
 } // namespace remote

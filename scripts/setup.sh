@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   g++ cmake make pkg-config
   qt6-base-dev qt6-svg-dev qt6-translations-l10n
-  libssl-dev libgtest-dev googletest libbenchmark-dev libxcb1-dev libxcb-keysyms1-dev libgl-dev
+  libssl-dev libcurl4-openssl-dev libgtest-dev googletest libbenchmark-dev libxcb1-dev libxcb-keysyms1-dev libgl-dev
   fonts-nanum
   xvfb xdotool x11-utils xterm imagemagick python3
 )

@@ -258,3 +258,37 @@ TEST(Game, StoppedInTheMiddleOfACoupLosesNothing)
     EXPECT_TRUE(lines(game.readFile(QStringLiteral("gLB.vx"))).isEmpty());
     EXPECT_LT(lines(game.readFile(QStringLiteral("3tx.vx"))).size(), 416);
 }
+
+TEST(Game, ALoneCopyPlaysWithTheBuiltInConfiguration)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs an X server";
+    // The executable with no config.ini and no saved table; only the two
+    // auto switches are ticked, so that the cut and the burn need no clicks.
+    Game game;
+    game.writeFile(QStringLiteral("ddeffexg.ini"), "[dxgets1]\r\ncheckbox2=1\r\ncheckbox3=1\r\n");
+    game.start();
+    const QString win = waitForWindow(kTitle);
+    ASSERT_FALSE(win.isEmpty());
+    EXPECT_EQ(run(QStringLiteral("xdotool"), { QStringLiteral("getwindowname"), win }),
+        QStringLiteral("Pellam 바카라 연습 테이블"));
+    sleepMs(1200);
+    key(QStringLiteral("Return")); // new game: the shoe is cut and burnt on its own
+    ASSERT_TRUE(waitForBetting(40000));
+    click(kRecharge);
+    screenshot(QStringLiteral("lone-copy-recharged"));
+    // Nothing staked: once the coup is settled and saved, the bankroll is the
+    // built-in recharge level.
+    const QByteArray key = store::SiteSettings {}.sealKey;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return lines(game.readFile(QStringLiteral("gLB.vx"))).size() == 1
+                && store::openSealed(iniValue(game.readFile(QStringLiteral("ddeffexg.ini")), "jxtxt"), key)
+                == QStringLiteral("10000000");
+        },
+        45000));
+    screenshot(QStringLiteral("lone-copy-coup"));
+    game.process.terminate();
+    ASSERT_TRUE(game.process.waitForFinished(10000));
+    EXPECT_EQ(game.process.exitCode(), 0);
+}

@@ -3,7 +3,7 @@
 using namespace e2e;
 
 namespace {
-const QString kTitle = QStringLiteral("Pellam - Baccarat");
+const QString kTitle = QStringLiteral("^Pellam");
 } // namespace
 
 TEST(Hotkeys, LogAGameWatchedInAnotherWindow)

@@ -3,7 +3,9 @@
 using namespace e2e;
 
 namespace {
-const QString kTitle = QStringLiteral("Pellam - Baccarat");
+// The design caption stays when the configured server cannot be reached; a
+// copy without config.ini shows the built-in program name.
+const QString kTitle = QStringLiteral("^Pellam");
 }
 
 TEST(Session, StartsAnswersAndClosesThroughTheExitButton)
@@ -11,6 +13,7 @@ TEST(Session, StartsAnswersAndClosesThroughTheExitButton)
     if (!haveDisplay())
         GTEST_SKIP() << "needs an X server";
     Game game;
+    game.writeFile(QStringLiteral("config.ini"), "[site]\r\nserver=https://config.pellam.invalid\r\n");
     game.start();
     const QString win = waitForWindow(kTitle);
     ASSERT_FALSE(win.isEmpty());

@@ -6,8 +6,13 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <atomic>
+#include <future>
+#include <thread>
 
 namespace {
 // A real HTTP server on 127.0.0.1 that answers every request with one fixed
@@ -51,6 +56,134 @@ public:
 private:
     QTcpServer m_server;
 };
+
+// A broken or hostile server on a thread of its own, so that it keeps sending
+// whatever the client does meanwhile.
+class HostileServer {
+public:
+    enum Mode {
+        LongBodyAnnounced, // a length over the limit in the header
+        LongBodyUnannounced, // one byte over the limit, then the connection closes
+        EndlessBody, // as fast as the connection takes it
+        SlowDrip, // one byte every 50 ms of an announced 100
+        BinaryBody, // random bytes under the limit
+        EndlessHeaders,
+    };
+
+    explicit HostileServer(Mode mode)
+        : m_mode(mode)
+    {
+        std::promise<quint16> port;
+        std::future<quint16> ready = port.get_future();
+        m_thread = std::thread([this, &port] { run(port); });
+        m_port = ready.get();
+    }
+    ~HostileServer()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+private:
+    void run(std::promise<quint16>& port)
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        port.set_value(server.serverPort());
+        while (!m_stop) {
+            if (!server.waitForNewConnection(20))
+                continue;
+            std::unique_ptr<QTcpSocket> s(server.nextPendingConnection());
+            QByteArray request;
+            while (!m_stop && !request.contains("\r\n\r\n") && s->state() == QAbstractSocket::ConnectedState) {
+                s->waitForReadyRead(20);
+                request += s->readAll();
+            }
+            serve(*s);
+        }
+    }
+
+    bool open(QTcpSocket& s) const { return !m_stop && s.state() == QAbstractSocket::ConnectedState; }
+
+    // Writes the bytes again and again while the client takes them.
+    void pump(QTcpSocket& s, const QByteArray& bytes)
+    {
+        while (open(s)) {
+            if (s.bytesToWrite() < 256 * 1024)
+                s.write(bytes);
+            s.waitForBytesWritten(20);
+        }
+    }
+
+    void serve(QTcpSocket& s)
+    {
+        const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
+        const QByteArray line = QByteArray(60, 'a') + "\r\n";
+        switch (m_mode) {
+        case LongBodyAnnounced:
+            s.write(ok + "Content-Length: " + QByteArray::number(50 << 20) + "\r\n\r\n");
+            pump(s, line);
+            break;
+        case LongBodyUnannounced:
+            s.write(ok + "Connection: close\r\n\r\n"
+                + line.repeated(remote::kMaxTextBytes / line.size() + 1).left(remote::kMaxTextBytes + 1));
+            s.waitForBytesWritten(1000);
+            s.disconnectFromHost();
+            break;
+        case EndlessBody:
+            s.write(ok + "Connection: close\r\n\r\n");
+            pump(s, line.repeated(1000));
+            break;
+        case SlowDrip:
+            s.write(ok + "Content-Length: 100\r\n\r\n");
+            while (open(s)) {
+                s.write("a");
+                s.waitForBytesWritten(20);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            break;
+        case BinaryBody: {
+            QByteArray body(3000, '\0');
+            QRandomGenerator rng(7);
+            for (char& c : body)
+                c = char(rng.bounded(256));
+            s.write(ok + "Content-Length: 3000\r\n\r\n" + body);
+            s.waitForBytesWritten(1000);
+            while (open(s))
+                s.waitForReadyRead(20);
+            break;
+        }
+        case EndlessHeaders:
+            s.write("HTTP/1.1 200 OK\r\n");
+            pump(s, "X-Filler: " + QByteArray(200, 'y') + "\r\n");
+            break;
+        }
+    }
+
+    const Mode m_mode;
+    std::atomic<bool> m_stop { false };
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
+
+// Peak resident memory of this process, which the kernel lets a process reset.
+qint64 peakKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+bool resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
 } // namespace
 
 class RemoteTest : public WindowTest {
@@ -110,13 +243,102 @@ TEST_F(RemoteTest, AppliesTheServersLines)
 TEST_F(RemoteTest, KoreanSplitAcrossReadsArrivesIntact)
 {
     TinyHttpServer server;
-    QByteArray name(1023, 'a');
-    name += "바카라"; // the first Korean character straddles the 1024th byte
+    // Sent in pieces of 8 bytes: "바" straddles the end of the first piece,
+    // and more characters the ends of later ones.
+    const QByteArray name = "Pellam 바카라 연습 테이블";
     server.body = name + "\r\nh\r\nx\r\n";
-    server.chunk = 1024;
+    server.chunk = 8;
     configure(server.base());
     w->get_webClick();
     EXPECT_EQ(w->proname->text(), QString::fromUtf8(name));
+}
+
+TEST_F(RemoteTest, WithoutAServerSettingTheBuiltInConfigurationApplies)
+{
+    // The fixture's folder has no config.ini.
+    w->get_webClick();
+    const QString name = QStringLiteral("Pellam 바카라 연습 테이블");
+    EXPECT_EQ(w->proname->text(), name);
+    EXPECT_EQ(w->windowTitle(), name);
+    EXPECT_EQ(w->myurl, QString());
+    EXPECT_EQ(w->myurl2, QString());
+    EXPECT_EQ(w->minbet, 1000);
+    EXPECT_EQ(w->cash3->text(), QStringLiteral("1,000"));
+    EXPECT_EQ(w->maxbet, 1000000);
+    EXPECT_EQ(w->cash4->text(), QStringLiteral("1,000,000"));
+    EXPECT_EQ(w->maxbet2, 1000000);
+    EXPECT_EQ(w->cash6->text(), QStringLiteral("1,000,000"));
+    EXPECT_EQ(w->maxbet3, 10000000);
+    EXPECT_EQ(w->ListBox4.size(), 7);
+}
+
+TEST_F(RemoteTest, HostileServersFailInTimeWithBoundedMemory)
+{
+    const std::pair<const char*, HostileServer::Mode> cases[] = {
+        { "body over the limit, length announced", HostileServer::LongBodyAnnounced },
+        { "body one byte over the limit, no length", HostileServer::LongBodyUnannounced },
+        { "endless body", HostileServer::EndlessBody },
+        { "slow drip", HostileServer::SlowDrip },
+        { "binary body", HostileServer::BinaryBody },
+        { "endless header lines", HostileServer::EndlessHeaders },
+    };
+    const int timeoutMs = 1500;
+    for (const auto& [name, mode] : cases) {
+        SCOPED_TRACE(name);
+        HostileServer server(mode);
+        configure(server.base(), timeoutMs);
+        const bool measured = resetPeak();
+        const qint64 before = peakKiB();
+        QElapsedTimer t;
+        t.start();
+        w->get_webClick();
+        EXPECT_LT(t.elapsed(), timeoutMs + 2500);
+        if (measured) {
+            EXPECT_LT(peakKiB() - before, 64 * 1024);
+        }
+        EXPECT_TRUE(w->ListBox4.isEmpty());
+        EXPECT_EQ(w->proname->text(), QStringLiteral("프로그램이름"));
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Pellam - Baccarat (바카라트레이닝게임)"));
+        EXPECT_EQ(w->minbet, 1000);
+        EXPECT_EQ(w->maxbet, 1000000);
+        EXPECT_EQ(w->maxbet2, 1000000);
+        EXPECT_EQ(w->maxbet3, 0);
+    }
+}
+
+TEST_F(RemoteTest, ATextOfExactlyTheLimitIsRead)
+{
+    TinyHttpServer server;
+    const QByteArray lines = "Full\r\nh\r\nx\r\n2500\r\n1000000\r\n1000000\r\n10000000\r\n";
+    server.body = lines + QByteArray(remote::kMaxTextBytes - lines.size(), '#');
+    configure(server.base());
+    w->get_webClick();
+    EXPECT_EQ(w->proname->text(), QStringLiteral("Full"));
+    EXPECT_EQ(w->minbet, 2500);
+    EXPECT_EQ(w->maxbet3, 10000000);
+}
+
+TEST_F(RemoteTest, TheRequestCarriesTheAgentAndNoCacheAndNothingElse)
+{
+    TinyHttpServer server;
+    server.body = "T\r\n";
+    configure(server.base());
+    w->get_webClick();
+    const QList<QByteArray> lines = server.request.left(server.request.indexOf("\r\n\r\n")).split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), "GET /listbox4.txt HTTP/1.1\r");
+    QMap<QByteArray, QByteArray> headers;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray l = lines[i].trimmed();
+        const qsizetype colon = l.indexOf(':');
+        headers[l.left(colon).toLower()] = l.mid(colon + 1).trimmed();
+    }
+    const QMap<QByteArray, QByteArray> expected {
+        { "host", server.base().mid(7).toUtf8() },
+        { "user-agent", "Mozilla/5.0(compatible; WinInet)" },
+        { "cache-control", "no-cache" },
+    };
+    EXPECT_EQ(headers, expected) << server.request.toStdString();
 }
 
 TEST_F(RemoteTest, FailuresApplyNothing)

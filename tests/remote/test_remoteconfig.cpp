@@ -53,3 +53,57 @@ TEST(RemoteConfig, OnlyWebLinksAreOpened)
     for (const auto& [url, ok] : cases)
         EXPECT_EQ(isWebLink(QString::fromUtf8(url)), ok) << url;
 }
+
+TEST(RemoteConfig, BuiltInTextGivesThePlayableTable)
+{
+    const RemoteConfig c = parseConfig(builtInConfigText());
+    EXPECT_EQ(c.programName, QStringLiteral("Pellam 바카라 연습 테이블"));
+    EXPECT_EQ(c.homePage, QString());
+    EXPECT_EQ(c.exitLink, QString());
+    EXPECT_EQ(c.minbet, 1000);
+    EXPECT_EQ(c.maxbet, 1000000);
+    EXPECT_EQ(c.maxbet2, 1000000);
+    EXPECT_EQ(c.maxbet3, 10000000);
+    EXPECT_EQ(c.lines.size(), 7);
+}
+
+TEST(RemoteConfig, LongLinesAndNegativeAmountsAreBounded)
+{
+    const QString rest = QStringLiteral("\nh\ne\n1\n2\n3\n4\n");
+    // A long name is cut; a character made of two UTF-16 units or of a letter
+    // and its accent is never cut in two.
+    const QString korean = QString(150, QChar(0xD55C)); // 한
+    EXPECT_EQ(parseConfig(korean + rest).programName, QString(kMaxNameChars, QChar(0xD55C)));
+    EXPECT_EQ(parseConfig(korean + rest).maxbet3, 4);
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x82\xA1"); // a playing card, outside the BMP
+    const QString straddling = QString(kMaxNameChars - 1, QLatin1Char('a')) + emoji;
+    EXPECT_EQ(parseConfig(straddling + rest).programName, QString(kMaxNameChars - 1, QLatin1Char('a')));
+    const QString accented = QString(kMaxNameChars - 1, QLatin1Char('a')) + QStringLiteral("e\u0301");
+    EXPECT_EQ(parseConfig(accented + rest).programName, QString(kMaxNameChars - 1, QLatin1Char('a')));
+    const QString exact = QString(kMaxNameChars, QLatin1Char('n'));
+    EXPECT_EQ(parseConfig(exact + rest).programName, exact);
+
+    // A link is applied whole or not at all, and applying stops there.
+    const QString link = QStringLiteral("https://h.example/") + QString(kMaxLinkChars - 18, QLatin1Char('a'));
+    const RemoteConfig fits = parseConfig(QStringLiteral("n\n") + link + QLatin1Char('\n') + link + "\n1\n2\n3\n4\n");
+    EXPECT_EQ(fits.homePage, link);
+    EXPECT_EQ(fits.exitLink, link);
+    EXPECT_EQ(fits.maxbet3, 4);
+    const RemoteConfig longHome = parseConfig(QStringLiteral("n\n") + link + "a\ne\n1\n2\n3\n4\n");
+    EXPECT_EQ(longHome.programName, QStringLiteral("n"));
+    EXPECT_FALSE(longHome.homePage);
+    EXPECT_FALSE(longHome.minbet);
+    const RemoteConfig longExit = parseConfig(QStringLiteral("n\nh\n") + link + "a\n1\n2\n3\n4\n");
+    EXPECT_EQ(longExit.homePage, QStringLiteral("h"));
+    EXPECT_FALSE(longExit.exitLink);
+    EXPECT_FALSE(longExit.minbet);
+
+    // A negative amount stops applying like a line that is not a number; 0 is
+    // an amount.
+    const RemoteConfig negative = parseConfig(QStringLiteral("n\nh\ne\n1000\n-1\n3\n4\n"));
+    EXPECT_EQ(negative.minbet, 1000);
+    EXPECT_FALSE(negative.maxbet);
+    EXPECT_FALSE(negative.maxbet3);
+    EXPECT_EQ(parseConfig(QStringLiteral("n\nh\ne\n-2147483648\n")).minbet, std::nullopt);
+    EXPECT_EQ(parseConfig(QStringLiteral("n\nh\ne\n0\n0\n0\n0\n")).maxbet3, 0);
+}
