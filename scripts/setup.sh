@@ -1,29 +1,45 @@
 #!/usr/bin/env bash
-# Installs what the game needs (only what is missing), then configures and
-# builds it in build/. Safe to run again: nothing is redone when nothing changed.
+# Installs what the build needs (only what is missing), then configures and
+# builds in build/, saying what it does at each step. Safe to run again:
+# nothing is redone when nothing changed.
+#   setup.sh            everything: the game, the tools, the tests, the benchmarks
+#   setup.sh TARGET     only what TARGET needs (scripts/play.sh: baccarat)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+target=${1:-}
 
+# Configuring needs all of these, GoogleTest included; the font draws the
+# Korean captions and Xvfb gives a screen where there is none.
 packages=(
   g++ cmake make pkg-config
-  qt6-base-dev qt6-svg-dev qt6-translations-l10n
-  libssl-dev libcurl4-openssl-dev libgtest-dev googletest libbenchmark-dev libxcb1-dev libxcb-keysyms1-dev libgl-dev
-  fonts-nanum
-  xvfb xdotool x11-utils xterm imagemagick python3
+  qt6-base-dev qt6-translations-l10n
+  libssl-dev libcurl4-openssl-dev libgtest-dev libxcb1-dev libxcb-keysyms1-dev libgl-dev
+  fonts-nanum xvfb
 )
+if [ -z "$target" ]; then
+  # The tests and benchmarks drive the window through a virtual X server.
+  packages+=(qt6-svg-dev googletest libbenchmark-dev xdotool x11-utils xterm imagemagick python3)
+fi
+
+echo "== Checking ${#packages[@]} Debian packages"
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
+  echo "== Installing ${#missing[@]} missing: ${missing[*]}"
   if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends -o Dpkg::Use-Pty=0 \
+    "${missing[@]}"
+else
+  echo "   all installed"
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 if [ ! -f "$root/build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  echo "== Configuring build/"
+  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$root/build" -j"$jobs"
+echo "== Building ${target:-everything} ($jobs jobs; only what changed)"
+cmake --build "$root/build" -j"$jobs" ${target:+--target "$target"}
