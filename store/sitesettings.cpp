@@ -123,8 +123,7 @@ SiteSettings SiteSettings::fromIni(const QByteArray& raw, QList<Problem>* proble
             else
                 problem(number,
                     QStringLiteral("timeout_ms %1 is not a whole number of milliseconds above 0; using %2")
-                        .arg(quoted(value))
-                        .arg(s.timeoutMs));
+                        .arg(quoted(value), QString::number(s.timeoutMs)));
         } else if (is("contact")) {
             if (!value.isEmpty())
                 s.contact = value;
