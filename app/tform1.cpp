@@ -145,6 +145,7 @@ QMessageBox::StandardButton TForm1::ask(const QString& text, QMessageBox::Standa
         answer = m_ask(text, buttons);
     } else {
         QMessageBox box(QMessageBox::Question, windowTitle(), text, buttons, this);
+        box.setTextFormat(Qt::PlainText);
         box.setDefaultButton(buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::NoButton);
         answer = QMessageBox::StandardButton(box.exec());
     }

@@ -173,6 +173,7 @@ void TForm1::buildTable(QWidget* parent)
     auto* g1 = new QVBoxLayout(guide1);
     g1->setContentsMargins(2, 0, 2, 0);
     guide2 = new QLabel(guide1);
+    guide2->setTextFormat(Qt::PlainText);
     guide2->setAlignment(Qt::AlignCenter);
     guide2->setStyleSheet(QStringLiteral("QLabel { color: #ffe08a; font-size: 16px; font-weight: bold;"
                                          " background: transparent; border: none; }"));

@@ -7,6 +7,9 @@
 Panel::Panel(const QString& caption, QWidget* parent)
     : QLabel(caption, parent)
 {
+    // Captions are text, whatever they hold: a program name from the
+    // network or a banner caption from a file never turns into markup.
+    setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
     applyStyle();

@@ -2,12 +2,18 @@
 // Helpers for end-to-end tests: a copy of the game in a temporary folder,
 // driven through the real X server with xdotool.
 #include <QDir>
+#include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QSet>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+// Readable failures: texts as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace e2e {
 
@@ -106,6 +112,36 @@ inline QStringList lines(const QByteArray& bytes)
         if (!l.trimmed().isEmpty())
             out << QString::fromUtf8(l.trimmed());
     return out;
+}
+
+// The cells of a saved grid picture that show a mark (cells of `cellPx`
+// pixels inside a one-pixel border).
+inline QSet<QString> paintedCells(const QByteArray& bmp, int cellPx)
+{
+    QSet<QString> cells;
+    const QImage img = QImage::fromData(bmp, "BMP");
+    for (int c = 0; 1 + (c + 1) * cellPx < img.width(); ++c)
+        for (int r = 0; 1 + (r + 1) * cellPx < img.height(); ++r) {
+            const QColor px = img.pixelColor(1 + c * cellPx + cellPx / 2, 1 + r * cellPx + cellPx / 2);
+            if (px.red() < 230 || px.green() < 230 || px.blue() < 230)
+                cells << QStringLiteral("%1,%2").arg(c).arg(r);
+        }
+    return cells;
+}
+
+// The cells of a list that lie inside a saved grid picture.
+inline QSet<QString> cellsWithin(const QStringList& list, const QByteArray& bmp, int cellPx)
+{
+    QSet<QString> cells;
+    const QImage img = QImage::fromData(bmp, "BMP");
+    for (const QString& item : list) {
+        const QStringList parts = item.split(QLatin1Char(','));
+        const int c = parts.value(0).toInt(), r = parts.value(1).toInt();
+        if (parts.size() == 2 && c >= 0 && r >= 0 && 1 + (c + 1) * cellPx < img.width()
+            && 1 + (r + 1) * cellPx < img.height())
+            cells << item;
+    }
+    return cells;
 }
 
 inline bool haveDisplay()

@@ -2,6 +2,7 @@
 // game in a temporary folder. Screens are kept in test-artefacts/.
 #include "betting/amount.h"
 #include "betting/settlement.h"
+#include "cards/coup.h"
 #include "cards/shoe.h"
 #include "store/seal.h"
 #include "store/sitesettings.h"
@@ -222,21 +223,50 @@ TEST(Game, EndOfShoeOpensTheNextShoesCut)
     EXPECT_EQ(iniValue(game.readFile(QStringLiteral("fdeffexg.ini")), "last_game"), QStringLiteral("0"));
 }
 
-TEST(Game, StoppedInTheMiddleOfACoupLosesNothing)
+namespace {
+// A table with a million, a 10,000 chip and a known shoe, continued and
+// betting; the first coup of the shoe as the table will deal it.
+struct KnownShoe {
+    QByteArray key = store::SiteSettings {}.sealKey;
+    std::vector<int> shoe;
+    KnownShoe(Game& game)
+    {
+        game.writeFile(QStringLiteral("config.ini"), kConfig);
+        game.writeFile(QStringLiteral("ddeffexg.ini"),
+            "[dxgets1]\r\njxtxt=" + store::sealText(QStringLiteral("1000000"), key).toUtf8()
+                + "\r\nmybet=10000\r\nspinedit6=15\r\n");
+        cards::Rng rng(11);
+        shoe = cards::buildShoe(rng);
+        QByteArray bytes;
+        for (int code : shoe)
+            bytes += QByteArray::number(code) + "\r\n";
+        game.writeFile(QStringLiteral("3tx.vx"), bytes);
+    }
+    // The first coup settled with 20,000 on Banker.
+    betting::Settlement firstCoup() const
+    {
+        const cards::Coup c = cards::dealCoup(shoe.data(), shoe.size());
+        betting::Stakes stakes;
+        stakes.b1cash = 20000;
+        return betting::settle({ .card1 = c.card[0],
+                                   .card2 = c.card[1],
+                                   .card4 = c.card[3],
+                                   .card5 = c.card[4],
+                                   .card6 = c.card[5],
+                                   .ptotal = c.ptotal,
+                                   .btotal = c.btotal },
+            stakes, 1000000 - 20000);
+    }
+    QString bankroll(const Game& game) const
+    {
+        return store::openSealed(iniValue(game.readFile(QStringLiteral("ddeffexg.ini")), "jxtxt"), key);
+    }
+};
+
+// Starts, continues, stakes 20,000 on Banker, and waits until the coup lies
+// dealt and not yet settled (the countdown near 10).
+void stakeAndWaitForTheDeal(Game& game)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "needs an X server";
-    Game game;
-    game.writeFile(QStringLiteral("config.ini"), kConfig);
-    const QByteArray key = store::SiteSettings {}.sealKey;
-    game.writeFile(QStringLiteral("ddeffexg.ini"),
-        "[dxgets1]\r\njxtxt=" + store::sealText(QStringLiteral("1000000"), key).toUtf8()
-            + "\r\nmybet=10000\r\nspinedit6=15\r\n");
-    cards::Rng rng(11);
-    QByteArray shoe;
-    for (int code : cards::buildShoe(rng))
-        shoe += QByteArray::number(code) + "\r\n";
-    game.writeFile(QStringLiteral("3tx.vx"), shoe);
     game.start();
     ASSERT_FALSE(waitForWindow(kTitle).isEmpty());
     sleepMs(1200);
@@ -244,19 +274,61 @@ TEST(Game, StoppedInTheMiddleOfACoupLosesNothing)
     ASSERT_TRUE(waitForBetting(10000));
     click(kBanker);
     click(kBanker);
-    // Betting closes; a few seconds later the coup lies dealt, not yet settled.
     ASSERT_TRUE(waitFor([] { return !waitForBetting(1); }, 20000));
     sleepMs(4500);
+}
+} // namespace
+
+// A logout (SIGTERM) while a coup lies dealt closes the table as the exit
+// button would: the coup is settled and recorded, the table saved.
+TEST(Game, StoppedInTheMiddleOfACoupSettlesIt)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs an X server";
+    Game game;
+    const KnownShoe known(game);
+    ASSERT_NO_FATAL_FAILURE(stakeAndWaitForTheDeal(game));
     screenshot(QStringLiteral("stopped-mid-coup"));
     game.process.terminate();
     ASSERT_TRUE(game.process.waitForFinished(10000));
     EXPECT_EQ(game.process.exitCode(), 0);
-    // The stakes went back to the bankroll and the table was saved.
-    const QString sealed = iniValue(game.readFile(QStringLiteral("ddeffexg.ini")), "jxtxt");
-    EXPECT_EQ(store::openSealed(sealed, key), QStringLiteral("1000000"));
+    const betting::Settlement expected = known.firstCoup();
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("gLB.vx"))), QStringList { expected.gameLetter });
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("mLB.vx"))), QStringList { expected.cashLine });
+    EXPECT_EQ(known.bankroll(game), QString::number(expected.cashAfter));
     EXPECT_EQ(iniValue(game.readFile(QStringLiteral("fdeffexg.ini")), "b1cash"), QStringLiteral("0"));
-    EXPECT_TRUE(lines(game.readFile(QStringLiteral("gLB.vx"))).isEmpty());
-    EXPECT_LT(lines(game.readFile(QStringLiteral("3tx.vx"))).size(), 416);
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("mainLB.vx"))), QStringList { QStringLiteral("0,0") });
+    EXPECT_EQ(paintedCells(game.readFile(QStringLiteral("grd1.bmp")), 30), QSet<QString> { QStringLiteral("0,0") });
+}
+
+// "종료" while the coup lies dealt, then Cancel: the close settles the coup,
+// and the round loop goes on to the next coup without settling it again.
+TEST(Game, CloseAndCancelDuringADealtCoupSettlesItOnce)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs an X server";
+    Game game;
+    const KnownShoe known(game);
+    ASSERT_NO_FATAL_FAILURE(stakeAndWaitForTheDeal(game));
+    click(kExit);
+    sleepMs(800);
+    screenshot(QStringLiteral("close-during-coup"));
+    e2e::key(QStringLiteral("Escape"));
+    const betting::Settlement expected = known.firstCoup();
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("mLB.vx"))), QStringList { expected.cashLine });
+    // The next coup: betting, dealing, settlement.
+    ASSERT_TRUE(waitFor([&] { return lines(game.readFile(QStringLiteral("gLB.vx"))).size() >= 2; }, 50000));
+    sleepMs(3000);
+    screenshot(QStringLiteral("close-cancel-next-coup"));
+    game.process.terminate();
+    ASSERT_TRUE(game.process.waitForFinished(10000));
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("gLB.vx"))).size(), 2);
+    const QStringList cash = lines(game.readFile(QStringLiteral("mLB.vx")));
+    ASSERT_EQ(cash.size(), 2);
+    EXPECT_EQ(cash[1], expected.cashLine);
+    EXPECT_TRUE(cash[0].endsWith(QStringLiteral("(0)"))); // nothing staked on the second coup
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("mainLB.vx"))).size(), 2);
+    EXPECT_EQ(known.bankroll(game), QString::number(expected.cashAfter));
 }
 
 TEST(Game, ALoneCopyPlaysWithTheBuiltInConfiguration)

@@ -63,3 +63,36 @@ TEST(Hotkeys, LogAGameWatchedInAnotherWindow)
     other.kill();
     other.waitForFinished();
 }
+
+// A logout right after results were logged with the hotkeys saves them with
+// their pictures: after a restart the next result lands next to them, with
+// no gap and no cell painted twice.
+TEST(Hotkeys, LoggedResultsSurviveALogoutWithTheirPictures)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs an X server";
+    Game game;
+    ASSERT_NO_FATAL_FAILURE(startAndContinue(game, kTitle));
+    for (const char* k : { "ctrl+F1", "ctrl+F2", "ctrl+F1", "ctrl+F4" }) { // P, B, P, tie
+        key(QString::fromLatin1(k));
+        sleepMs(300);
+    }
+    game.process.terminate();
+    ASSERT_TRUE(game.process.waitForFinished(10000));
+    EXPECT_EQ(game.process.exitCode(), 0);
+    const QStringList big { "2,1", "2,0", "1,0", "0,0" };
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("mainLB.vx"))), big);
+    EXPECT_EQ(paintedCells(game.readFile(QStringLiteral("grd1.bmp")), 30), QSet<QString>(big.begin(), big.end()));
+    EXPECT_EQ(paintedCells(game.readFile(QStringLiteral("grd2.bmp")), 20),
+        (QSet<QString> { "0,0", "0,1", "0,2", "0,3" }));
+
+    ASSERT_NO_FATAL_FAILURE(startAndContinue(game, kTitle));
+    key(QStringLiteral("ctrl+F2")); // Banker: a new column after the tie's player run
+    sleepMs(500);
+    screenshot(QStringLiteral("hotkeys-after-restart"));
+    game.process.terminate();
+    ASSERT_TRUE(game.process.waitForFinished(10000));
+    const QStringList after { "3,0", "2,1", "2,0", "1,0", "0,0" };
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("mainLB.vx"))), after);
+    EXPECT_EQ(paintedCells(game.readFile(QStringLiteral("grd1.bmp")), 30), QSet<QString>(after.begin(), after.end()));
+}

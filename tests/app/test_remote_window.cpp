@@ -391,6 +391,28 @@ TEST_F(RemoteTest, FileServerSettingReadsALocalText)
     EXPECT_EQ(w->maxbet3, 10000000);
 }
 
+// Text from the network or a file is shown as text, never as markup.
+TEST_F(RemoteTest, OutsideTextIsShownAsText)
+{
+    QFile f(dir.path() + QStringLiteral("/listbox4.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<b>Bold</b> <img src=x>\r\n");
+    f.close();
+    configure(QStringLiteral("file://") + dir.path());
+    w->get_webClick();
+    EXPECT_EQ(w->proname->text(), QStringLiteral("<b>Bold</b> <img src=x>"));
+    for (QLabel* l : { static_cast<QLabel*>(w->proname), static_cast<QLabel*>(w->Bwin), w->guide2 })
+        EXPECT_EQ(l->textFormat(), Qt::PlainText);
+
+    QFile table(dir.path() + QStringLiteral("/fdeffexg.ini"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("[pellamgets1]\r\nbwincaption=<h1>big</h1>\r\nbwin=1\r\n");
+    table.close();
+    w->openfClick();
+    EXPECT_EQ(w->Bwin->text(), QStringLiteral("<h1>big</h1>"));
+    EXPECT_EQ(w->Bwin->textFormat(), Qt::PlainText);
+}
+
 TEST_F(RemoteTest, LinksOpenOnlyWhenTheyAreWebAddresses)
 {
     w->myurl2 = QStringLiteral("file:///etc/passwd");
