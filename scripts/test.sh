@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
 # Builds everything (installing what it needs) and runs the whole test suite:
-# the core tests once more under AddressSanitizer and UBSan, then every test
-# of the normal build on a private virtual X server.
+# the game logic and window tests once more under AddressSanitizer and UBSan
+# (offscreen), then every test of the normal build, the end-to-end games on a
+# private virtual X server.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-echo "== core tests with sanitizers"
-if [ ! -f "$root/build-asan/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$root/build-asan" -DBACCARAT_CORE_ONLY=ON -DBACCARAT_SANITIZE=ON \
-    -DCMAKE_BUILD_TYPE=Debug >/dev/null
-fi
-cmake --build "$root/build-asan" -j"$jobs"
+echo "== game logic and window tests with sanitizers (build-asan/)"
+cmake -S "$root" -B "$root/build-asan" -DBACCARAT_CORE_ONLY=OFF -DBACCARAT_SANITIZE=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build-asan" -j"$jobs" --target test_core test_window
 (cd "$root/build-asan" && \
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --output-on-failure -j"$jobs")
+  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --output-on-failure -j"$jobs" -R '^(core|window)\.')
 
 echo "== all tests"
 cd "$root/build"

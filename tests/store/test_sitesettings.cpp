@@ -39,10 +39,12 @@ TEST(SiteSettings, TheReadmeExampleWorksAsWritten)
     QList<SiteSettings::Problem> problems;
     const SiteSettings s = SiteSettings::fromIni(example, &problems);
     EXPECT_TRUE(problems.isEmpty()) << problems.value(0).line << ": " << problems.value(0).text.toStdString();
-    EXPECT_EQ(s.server, QStringLiteral("https://config.example.com"));
+    // Copied as it stands, it plays with the built-in table configuration
+    // and keeps the key that sealed the bankroll so far.
+    EXPECT_TRUE(s.server.isEmpty());
     EXPECT_EQ(s.timeoutMs, 5000);
     EXPECT_EQ(s.contact, QStringLiteral("support@example.com"));
-    EXPECT_EQ(s.sealKey, QByteArray("abcdefghijklmn"));
+    EXPECT_EQ(s.sealKey, kDefaults.sealKey);
 }
 
 TEST(SiteSettings, ReadsConfigIniAsPeopleWriteIt)
