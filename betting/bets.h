@@ -13,6 +13,7 @@ struct Stakes {
     int b3cash = 0; // Banker Pair
     int picture_cash = 0; // Picture
     qint64 total() const { return qint64(p1cash) + b1cash + p2cash + b2cash + p3cash + b3cash + picture_cash; }
+    bool operator==(const Stakes&) const = default;
 };
 
 struct Limits {

@@ -18,6 +18,30 @@ bool isPair(int first, int second)
     return first == second;
 }
 
+Result resultOf(int ptotal, int btotal)
+{
+    if (btotal == ptotal)
+        return Result::Tie;
+    if (btotal > ptotal)
+        return btotal == 6 ? Result::Super6 : Result::Banker;
+    return Result::Player;
+}
+
+char resultLetter(Result result)
+{
+    switch (result) {
+    case Result::Tie:
+        return 'T';
+    case Result::Super6:
+        return 'S';
+    case Result::Banker:
+        return 'B';
+    case Result::Player:
+        break;
+    }
+    return 'P';
+}
+
 Settlement settle(const CoupFacts& coup, const Stakes& s, int mycash)
 {
     Settlement out;
@@ -30,18 +54,16 @@ Settlement settle(const CoupFacts& coup, const Stakes& s, int mycash)
         cash += amount;
     };
 
-    if (coup.btotal == coup.ptotal) {
-        out.result = Result::Tie;
-        out.gameLetter = QStringLiteral("T");
+    out.result = resultOf(coup.ptotal, coup.btotal);
+    out.gameLetter = QLatin1Char(resultLetter(out.result));
+    if (out.result == Result::Tie) {
         out.bwinText = bs + QStringLiteral("점수로 타이입니다.");
         out.pwinText = ps + QStringLiteral("점수로 타이입니다.");
         out.bwinColour = out.pwinColour = BannerColour::Green;
         const qint64 refund = qint64(s.p1cash) + s.b1cash;
         const qint64 win = 9 * qint64(s.p2cash);
         credit(win + refund, win > 0 ? QStringLiteral("T승:+") + amountText(win) : QString());
-    } else if (coup.btotal > coup.ptotal && coup.btotal == 6) {
-        out.result = Result::Super6;
-        out.gameLetter = QStringLiteral("S");
+    } else if (out.result == Result::Super6) {
         out.bwinText = bs + QStringLiteral("수퍼식스로 뱅커승리입니다.");
         out.pwinText = ps + QStringLiteral("점수로 패배입니다.");
         out.bwinColour = BannerColour::Red;
@@ -49,17 +71,13 @@ Settlement settle(const CoupFacts& coup, const Stakes& s, int mycash)
         const qint64 banker = qint64(s.b1cash) + s.b1cash / 2;
         // The line depends on a Super 6 stake only.
         credit(win + banker, win > 0 ? QStringLiteral("S승:+") + amountText(win + banker) : QString());
-    } else if (coup.btotal > coup.ptotal) {
-        out.result = Result::Banker;
-        out.gameLetter = QStringLiteral("B");
+    } else if (out.result == Result::Banker) {
         out.bwinText = bs + QStringLiteral("점수로 뱅커승리입니다.");
         out.pwinText = ps + QStringLiteral("점수로 패배입니다.");
         out.bwinColour = BannerColour::Red;
         const qint64 win = 2 * qint64(s.b1cash);
         credit(win, win > 0 ? QStringLiteral("B승:+") + amountText(win) : QString());
     } else {
-        out.result = Result::Player;
-        out.gameLetter = QStringLiteral("P");
         out.bwinText = bs + QStringLiteral("점수로 패배입니다.");
         out.pwinText = ps + QStringLiteral("점수로 플레이어승리입니다.");
         out.pwinColour = BannerColour::Blue;

@@ -39,6 +39,11 @@ struct Settlement {
     QString guide; // status text after settlement
 };
 
+// The result of a coup from its two totals.
+Result resultOf(int ptotal, int btotal);
+// Its letter in the game record: 'T', 'S', 'B' or 'P'.
+char resultLetter(Result result);
+
 // The pair test works on the decimal texts: two cards pair when the texts have
 // the same length and the same last character.
 bool isPair(int first, int second);

@@ -27,6 +27,16 @@ bool holdsCard(int v)
         || (v > 400 && v < 404);
 }
 
+std::optional<int> codeFromText(const QString& text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    const int code = t.toInt(&ok);
+    if (!ok || !holdsCard(code) || QString::number(code) != t)
+        return std::nullopt;
+    return code;
+}
+
 static int digits(int v) { return v >= 100 ? 3 : (v >= 10 ? 2 : 1); }
 
 bool sameRank(int a, int b) { return digits(a) == digits(b) && (a % 10) == (b % 10); }

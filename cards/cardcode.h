@@ -4,6 +4,7 @@
 // = rank, 0 ten, 1 ace), s01/s02/s03 the jack, queen and king of suit s.
 // 0 in a card slot means "no card".
 #include <array>
+#include <optional>
 #include <QString>
 
 namespace cards {
@@ -17,6 +18,9 @@ int handPoint(int pointSum);
 int burnCount(int code);
 // True when a card slot value names a real card: one of the 52 codes.
 bool holdsCard(int value);
+// The card code a list item holds: its decimal text exactly as the table
+// writes it ("12", not "012" or "+12"; blanks around it allowed), or nothing.
+std::optional<int> codeFromText(const QString& text);
 // Pair test: same number of digits and same last digit (a jack never pairs
 // with an ace although both end in 1).
 bool sameRank(int a, int b);

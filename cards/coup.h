@@ -5,6 +5,10 @@
 
 namespace cards {
 
+// A coup takes at most six cards; the table deals one only while at least
+// seven are left, and otherwise prepares a new shoe.
+constexpr int kMinCardsToDeal = 7;
+
 struct Coup {
     // Slots in the table's order: player 1, 2, 3, banker 1, 2, 3 (0 = no card).
     std::array<int, 6> card {};

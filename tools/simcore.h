@@ -1,6 +1,7 @@
 #pragma once
 // The odds tool's computations, kept apart from its command line so tests and
 // benchmarks call them directly.
+#include "analysis/odds.h"
 #include "cards/shoe.h"
 
 #include <QString>
@@ -11,17 +12,12 @@
 
 namespace sim {
 
-// The seven outcomes the tool reports, in its output order.
-enum Outcome { Player, Banker, Tie, Super6, PlayerPair, BankerPair, Picture, OutcomeCount };
+// The seven bets the tool reports, in its output order.
+using Odds = analysis::Odds;
+using enum analysis::Odds::Bet;
 const char* outcomeKey(int outcome);
 
-struct Odds {
-    std::array<double, OutcomeCount> probability {};
-    std::array<double, OutcomeCount> houseEdge {};
-};
-
-// Exact odds of one coup from a full eight-deck shoe, by enumeration over the
-// ranks with depletion.
+// Exact odds of one coup from a full eight-deck shoe.
 Odds exactOdds();
 
 struct CoupLine {
@@ -34,21 +30,35 @@ struct CoupLine {
 // Deals coups from the front while at least seven cards remain, as the table does.
 std::vector<CoupLine> dealShoe(const std::vector<int>& shoe);
 
-// Reads a shoe file (one card code a line). On a bad line, `error` names it.
+// A shoe file holds at most a shoe: 416 codes of at most three digits with
+// their line ends, well under this many bytes. Nothing larger is read.
+constexpr qint64 kMaxShoeFileBytes = 4096;
+// Reads a shoe file (one card code a line, next card first, CR LF or LF): a
+// regular file of at most 416 codes. Otherwise `error` says why, quoting the
+// first bad line.
 std::optional<std::vector<int>> readShoe(const QString& path, QString& error);
 
 struct Counts {
     std::int64_t shoes = 0, coups = 0;
-    std::array<std::int64_t, OutcomeCount> count {};
+    std::array<std::int64_t, BetCount> count {};
+    bool operator==(const Counts&) const = default;
 };
-// Prepares `shoes` shoes as the table does and deals each out.
-Counts simulate(std::int64_t shoes, std::uint64_t seed);
+// Prepares `shoes` shoes as the table does and deals each out, on `threads`
+// threads (0: one per hardware thread). Shoe i is shuffled by a generator
+// made from the seed and i alone, so the counts for a seed are the same
+// whatever the number of threads.
+Counts simulate(std::int64_t shoes, std::uint64_t seed, int threads = 0);
 
+// `title` names the cards the odds are for.
+QString oddsTable(const Odds& odds, const QString& title);
 QString oddsJson(const Odds& odds);
-QString oddsTable(const Odds& odds);
 QString coupJson(const CoupLine& c);
 QString coupText(const CoupLine& c, int number);
 QString countsJson(const Counts& c);
 QString countsTable(const Counts& c);
+
+// The text with every character a terminal could act on (controls, lone
+// surrogates, non-characters) written as \xNN or \u{N}.
+QString printable(const QString& text);
 
 } // namespace sim

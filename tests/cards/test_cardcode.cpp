@@ -76,3 +76,14 @@ TEST(CardCode, TemplateHoldsEachCodeOnceAndFacesExistInName)
     EXPECT_EQ(faceResource(403), QStringLiteral(":/cards/KS.png"));
     EXPECT_EQ(faceResource(27), QStringLiteral(":/cards/7D.png"));
 }
+
+TEST(CardCode, FromListText)
+{
+    const std::map<QString, std::optional<int>> cases = {
+        { "12", 12 }, { " 403\t", 403 }, { "10", 10 }, { "012", std::nullopt }, { "+12", std::nullopt },
+        { "1 2", std::nullopt }, { "99", std::nullopt }, { "0", std::nullopt }, { "", std::nullopt },
+        { "12x", std::nullopt }, { "4294967308", std::nullopt }, // 12 after a 32-bit wrap
+    };
+    for (const auto& [text, code] : cases)
+        EXPECT_EQ(codeFromText(text), code) << text.toStdString();
+}

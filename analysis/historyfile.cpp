@@ -1,0 +1,74 @@
+#include "historyfile.h"
+
+#include "store/regularfile.h"
+
+#include <QFileInfo>
+
+namespace analysis {
+
+bool HistoryFile::append(const HistoryRecord& record) const
+{
+    if (!record.isValid())
+        return false;
+    store::RegularFile file(m_path, store::RegularFile::Mode::Append);
+    if (!file.isOpen())
+        return false;
+    QByteArray bytes;
+    if (file.size() == 0) {
+        bytes = HistoryRecord::header() + "\r\n";
+    } else {
+        // A last line without its line end was cut short. Closing it with a
+        // character no record ends with keeps it from reading as a record
+        // whose last number lost its final digits.
+        const auto last = file.readAt(file.size() - 1, 1);
+        if (!last || !last->endsWith('\n'))
+            bytes = "#\r\n";
+    }
+    bytes += record.toLine() + "\r\n";
+    return file.append(bytes);
+}
+
+HistoryFile::Contents HistoryFile::read() const
+{
+    Contents out;
+    if (!QFileInfo::exists(m_path))
+        return out;
+    store::RegularFile file(m_path, store::RegularFile::Mode::Read);
+    if (!file.isOpen()) {
+        out.error = file.errorText();
+        return out;
+    }
+    const qint64 from = std::max<qint64>(0, file.size() - kReadLimit);
+    out.truncated = from > 0;
+    // From the middle, one byte more: whatever comes before the first line
+    // end there is the rest of a line that starts before the part read.
+    const auto bytes = file.readAt(from - out.truncated, kReadLimit + out.truncated);
+    if (!bytes) {
+        out.error = file.errorText();
+        return out;
+    }
+    QByteArrayView rest(*bytes);
+    if (out.truncated) {
+        const qsizetype nl = rest.indexOf('\n');
+        rest = nl < 0 ? QByteArrayView() : rest.sliced(nl + 1);
+    }
+    bool first = !out.truncated;
+    // Only lines that end with a line break are complete; what follows the
+    // last one is a line a crash cut short, or one being written.
+    for (qsizetype nl = rest.indexOf('\n'); nl >= 0; nl = rest.indexOf('\n')) {
+        const QByteArrayView line = rest.first(nl);
+        rest = rest.sliced(nl + 1);
+        const bool header = first && line.startsWith(HistoryRecord::header());
+        first = false;
+        if (header || line.trimmed().isEmpty())
+            continue;
+        const auto record = line.size() <= kMaxLine ? HistoryRecord::fromLine(line) : std::nullopt;
+        if (record)
+            out.records.push_back(*record);
+        else
+            ++out.damaged;
+    }
+    return out;
+}
+
+} // namespace analysis

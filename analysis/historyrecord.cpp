@@ -1,0 +1,135 @@
+#include "historyrecord.h"
+
+#include "betting/settlement.h"
+#include "cards/cardcode.h"
+#include "cards/shoe.h"
+
+#include <charconv>
+#include <limits>
+
+namespace analysis {
+
+namespace {
+    constexpr int kFields = 21;
+    constexpr int kMaxCoup = cards::kShoeSize / 4;
+
+    // Strict decimal, exactly as written: no blanks, signs or leading zeros.
+    std::optional<qint64> number(QByteArrayView text)
+    {
+        qint64 v = 0;
+        const char* end = text.data() + text.size();
+        const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+        if (ec != std::errc() || ptr != end || QByteArray::number(v) != text)
+            return std::nullopt;
+        return v;
+    }
+
+    std::array<int, 7> stakeList(const betting::Stakes& s)
+    {
+        return { s.p1cash, s.b1cash, s.p2cash, s.b2cash, s.p3cash, s.b3cash, s.picture_cash };
+    }
+
+    int handTotal(int a, int b, int c) { return cards::handPoint(cards::point(a) + cards::point(b) + cards::point(c)); }
+} // namespace
+
+QByteArray HistoryRecord::header()
+{
+    return QByteArrayLiteral("time,shoe,coup,result,player_total,banker_total,"
+                             "player_card1,player_card2,player_card3,banker_card1,banker_card2,banker_card3,"
+                             "stake_player,stake_banker,stake_tie,stake_super6,stake_player_pair,stake_banker_pair,"
+                             "stake_picture,net,bankroll");
+}
+
+QByteArray HistoryRecord::toLine() const
+{
+    QByteArray line = time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate).toLatin1();
+    auto add = [&line](qint64 v) { line += ',' + QByteArray::number(v); };
+    add(shoe);
+    add(coup);
+    line += ',';
+    line += result;
+    add(playerTotal);
+    add(bankerTotal);
+    for (int c : cards)
+        add(c);
+    for (int s : stakeList(stakes))
+        add(s);
+    add(net);
+    add(bankroll);
+    return line;
+}
+
+std::optional<HistoryRecord> HistoryRecord::fromLine(QByteArrayView line)
+{
+    while (line.endsWith('\r') || line.endsWith('\n'))
+        line.chop(1);
+    std::array<QByteArrayView, kFields> field;
+    int n = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] != ',')
+            continue;
+        if (n == kFields)
+            return std::nullopt;
+        field[std::size_t(n++)] = line.sliced(start, i - start);
+        start = i + 1;
+    }
+    if (n != kFields || field[3].size() != 1)
+        return std::nullopt;
+
+    std::array<qint64, kFields> v {};
+    for (int i = 1; i < kFields; ++i) {
+        if (i == 3)
+            continue;
+        const auto x = number(field[std::size_t(i)]);
+        // Every field but net is a 32-bit value.
+        if (!x || (i != 19 && (*x < std::numeric_limits<int>::min() || *x > std::numeric_limits<int>::max())))
+            return std::nullopt;
+        v[std::size_t(i)] = *x;
+    }
+
+    HistoryRecord r;
+    r.time = QDateTime::fromString(QString::fromLatin1(field[0]), Qt::ISODate);
+    r.shoe = int(v[1]);
+    r.coup = int(v[2]);
+    r.result = field[3][0];
+    r.playerTotal = int(v[4]);
+    r.bankerTotal = int(v[5]);
+    for (int i = 0; i < 6; ++i)
+        r.cards[std::size_t(i)] = int(v[std::size_t(6 + i)]);
+    r.stakes = { .p1cash = int(v[12]),
+        .b1cash = int(v[13]),
+        .p2cash = int(v[14]),
+        .b2cash = int(v[15]),
+        .p3cash = int(v[16]),
+        .b3cash = int(v[17]),
+        .picture_cash = int(v[18]) };
+    r.net = v[19];
+    r.bankroll = int(v[20]);
+    if (!r.isValid())
+        return std::nullopt;
+    return r;
+}
+
+bool HistoryRecord::isValid() const
+{
+    if (!time.isValid() || shoe < 1 || coup < 1 || coup > kMaxCoup || bankroll < 0)
+        return false;
+    for (int slot : { 0, 1, 3, 4 })
+        if (!cards::holdsCard(cards[std::size_t(slot)]))
+            return false;
+    for (int slot : { 2, 5 })
+        if (cards[std::size_t(slot)] != 0 && !cards::holdsCard(cards[std::size_t(slot)]))
+            return false;
+    if (playerTotal != handTotal(cards[0], cards[1], cards[2])
+        || bankerTotal != handTotal(cards[3], cards[4], cards[5]))
+        return false;
+    if (result != betting::resultLetter(betting::resultOf(playerTotal, bankerTotal)))
+        return false;
+    for (int s : stakeList(stakes))
+        if (s < 0)
+            return false;
+    return net >= -stakes.total() && net <= 13 * stakes.total();
+}
+
+} // namespace analysis

@@ -1,0 +1,32 @@
+#include "shoestats.h"
+
+#include "betting/settlement.h"
+#include "cards/cardcode.h"
+
+namespace analysis {
+
+void ShoeStats::add(const HistoryRecord& coup)
+{
+    ++coups;
+    switch (coup.result) {
+    case 'P':
+        ++player;
+        break;
+    case 'S':
+        ++super6;
+        [[fallthrough]];
+    case 'B':
+        ++banker;
+        break;
+    default:
+        ++tie;
+        break;
+    }
+    const auto& c = coup.cards;
+    playerPairs += betting::isPair(c[0], c[1]);
+    bankerPairs += betting::isPair(c[3], c[4]);
+    auto natural = [](int a, int b) { return cards::handPoint(cards::point(a) + cards::point(b)) >= 8; };
+    naturals += natural(c[0], c[1]) || natural(c[3], c[4]);
+}
+
+} // namespace analysis

@@ -1,0 +1,282 @@
+#include "analysis/historyfile.h"
+#include "analysis/sessionsummary.h"
+#include "betting/settlement.h"
+#include "cards/coup.h"
+#include "settledcoup.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace analysis;
+
+namespace {
+const QDateTime kTime = QDateTime::fromString(QStringLiteral("2026-12-16T21:04:05+09:00"), Qt::ISODate);
+
+// A coup dealt and settled as the table does it, as the table records it.
+HistoryRecord settled(
+    int shoe, int coup, const std::vector<int>& dealingOrder, const betting::Stakes& stakes, int bankrollBefore)
+{
+    const cards::Coup c = cards::dealCoup(dealingOrder.data(), dealingOrder.size());
+    const betting::Settlement s = settleDealt(c, stakes, bankrollBefore - int(stakes.total()));
+    return { .time = kTime.addSecs(60 * coup),
+        .shoe = shoe,
+        .coup = coup,
+        .result = betting::resultLetter(s.result),
+        .playerTotal = c.ptotal,
+        .bankerTotal = c.btotal,
+        .cards = c.card,
+        .stakes = stakes,
+        .net = s.profit,
+        .bankroll = s.cashAfter };
+}
+
+// Player 2 + 3 draws 9: 4; banker 3 + 4 stands: 7. Banker wins.
+const std::vector<int> kBankerWins { 12, 23, 13, 24, 19, 45, 46 };
+// Player J + J pair, banker K + Q (no pair), both draw: player 1, banker 0, Picture.
+const std::vector<int> kPlayerPairs { 101, 403, 201, 302, 11, 102, 15 };
+// Banker 2 + 4 stands on 6 against the player's 5 + K = 5 drawing a ten: Super 6.
+const std::vector<int> kSuper6 { 15, 12, 103, 14, 10, 17, 18 };
+// Player 4 + 4 natural 8, banker 4 + 4 natural 8: a tie of naturals and two pairs.
+const std::vector<int> kTieNaturals { 14, 24, 34, 44, 11, 12, 13 };
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void appendBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(bytes);
+}
+
+// A history file in a fresh folder, and two coups to write into it.
+class HistoryFileTest : public testing::Test {
+protected:
+    QTemporaryDir m_dir;
+    QString m_path = m_dir.filePath(HistoryFile::kFileName);
+    HistoryFile m_file { m_path };
+    HistoryRecord m_a = settled(1, 1, kBankerWins, { .b1cash = 1000 }, 10000);
+    HistoryRecord m_b = settled(1, 2, kTieNaturals, { .p2cash = 1000, .p3cash = 1000 }, m_a.bankroll);
+};
+} // namespace
+
+TEST(HistoryRecord, LineFormatAndRoundTrip)
+{
+    const HistoryRecord r = settled(3, 12, kSuper6, { .b1cash = 10000, .b2cash = 2000, .p3cash = 1000 }, 500000);
+    EXPECT_EQ(r.result, 'S');
+    EXPECT_EQ(HistoryRecord::header().count(',') + 1, 21);
+    // Banker pays half on a six (5,000 net), Super 6 12:1, the pair stake lost.
+    EXPECT_EQ(r.toLine(),
+        QByteArray("2026-12-16T21:16:05+09:00,3,12,S,5,6,15,103,10,12,14,0,"
+                   "0,10000,0,2000,1000,0,0,28000,528000"));
+    EXPECT_EQ(HistoryRecord::fromLine(r.toLine()), r);
+    EXPECT_EQ(HistoryRecord::fromLine(r.toLine() + "\r\n"), r);
+    for (const auto& order : { kBankerWins, kPlayerPairs, kTieNaturals }) {
+        const HistoryRecord other = settled(1, 1, order, { .p1cash = 5000, .p2cash = 1000 }, 20000);
+        EXPECT_TRUE(other.isValid());
+        EXPECT_EQ(HistoryRecord::fromLine(other.toLine()), other);
+    }
+}
+
+TEST(HistoryRecord, DamagedLinesAreRefused)
+{
+    const QByteArray good = settled(3, 12, kSuper6, { .b1cash = 10000, .b2cash = 2000 }, 500000).toLine();
+    ASSERT_TRUE(HistoryRecord::fromLine(good));
+    const QList<QByteArray> fields = good.split(',');
+    auto with = [&fields](int index, const QByteArray& value) {
+        QList<QByteArray> f = fields;
+        f[index] = value;
+        return f.join(',');
+    };
+    struct Case {
+        const char* why;
+        QByteArray line;
+    };
+    const Case cases[] = {
+        { "empty", "" },
+        { "one field short", fields.mid(0, 20).join(',') },
+        { "one field more", good + ",0" },
+        { "torn in the middle", good.left(good.size() / 2) },
+        { "not a time", with(0, "yesterday") },
+        { "shoe 0", with(1, "0") },
+        { "shoe beyond 32 bits", with(1, "4294967299") },
+        { "coup 0", with(2, "0") },
+        { "coup beyond a shoe", with(2, "105") },
+        { "unknown letter", with(3, "X") },
+        { "letter against the totals", with(3, "B") },
+        { "total 10", with(4, "10") },
+        { "total against the cards", with(5, "7") },
+        { "not a card", with(6, "99") },
+        { "no opening card", with(9, "0") },
+        { "blank in a number", with(13, " 10000") },
+        { "sign on a number", with(13, "+10000") },
+        { "leading zero", with(13, "010000") },
+        { "not a number", with(13, "ten") },
+        { "negative stake", with(14, "-5") },
+        { "lost more than staked", with(19, "-12001") },
+        { "won more than any bet pays", with(19, "156001") },
+        { "negative bankroll", with(20, "-1") },
+        { "NUL bytes", QByteArray(good.size(), '\0') },
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(HistoryRecord::fromLine(c.line)) << c.why;
+}
+
+TEST_F(HistoryFileTest, NewFileGetsTheHeaderThenOneLinePerCoup)
+{
+    EXPECT_TRUE(m_file.read().records.empty());
+    EXPECT_TRUE(m_file.read().error.isEmpty());
+
+    const HistoryRecord b = settled(1, 2, kPlayerPairs, { .p3cash = 1000, .picture_cash = 1000 }, m_a.bankroll);
+    ASSERT_TRUE(m_file.append(m_a));
+    ASSERT_TRUE(m_file.append(b));
+    EXPECT_EQ(fileBytes(m_path), HistoryRecord::header() + "\r\n" + m_a.toLine() + "\r\n" + b.toLine() + "\r\n");
+
+    const HistoryFile::Contents back = m_file.read();
+    EXPECT_EQ(back.records, (std::vector { m_a, b }));
+    EXPECT_EQ(back.damaged, 0);
+    EXPECT_FALSE(back.truncated);
+
+    // An empty file (emptied by hand) gets its header again.
+    QFile::resize(m_path, 0);
+    ASSERT_TRUE(m_file.append(b));
+    EXPECT_EQ(fileBytes(m_path), HistoryRecord::header() + "\r\n" + b.toLine() + "\r\n");
+
+    // A record no coup could produce is not written.
+    HistoryRecord bad = b;
+    bad.bankerTotal = 9;
+    EXPECT_FALSE(m_file.append(bad));
+    EXPECT_FALSE(m_file.append(HistoryRecord {}));
+    EXPECT_EQ(m_file.read().records, std::vector { b });
+
+    EXPECT_FALSE(HistoryFile(m_dir.filePath("no/such/folder/history.csv")).append(m_a));
+}
+
+TEST_F(HistoryFileTest, TornLastLineNeverSwallowsTheNextRecord)
+{
+    ASSERT_TRUE(m_file.append(m_a));
+    // A crash in the middle of the second line, before the bankroll's last
+    // digit: what was written would still parse as a record.
+    appendBytes(m_path, m_b.toLine().chopped(1));
+    HistoryFile::Contents back = m_file.read();
+    EXPECT_EQ(back.records, std::vector { m_a });
+    EXPECT_EQ(back.damaged, 0); // still being written, as far as anyone can tell
+
+    ASSERT_TRUE(m_file.append(m_b));
+    back = m_file.read();
+    EXPECT_EQ(back.records, (std::vector { m_a, m_b }));
+    EXPECT_EQ(back.damaged, 1);
+
+    // Cut between CR and LF: nothing tells a whole line from a cut one.
+    appendBytes(m_path, m_a.toLine() + "\r");
+    ASSERT_TRUE(m_file.append(m_b));
+    back = m_file.read();
+    EXPECT_EQ(back.records, (std::vector { m_a, m_b, m_b }));
+    EXPECT_EQ(back.damaged, 2);
+}
+
+TEST_F(HistoryFileTest, DamagedLinesAreSkipped)
+{
+    ASSERT_TRUE(m_file.append(m_a));
+    appendBytes(m_path, "1,2,3\r\n\r\n" + QByteArray(HistoryFile::kMaxLine + 100, '7') + "\n" + m_a.toLine() + ",1\n");
+    // A valid record on an over-long line is damage too.
+    appendBytes(m_path, m_a.toLine() + QByteArray(HistoryFile::kMaxLine, '\r') + "\n");
+    appendBytes(m_path, QByteArray(50, '\0') + "\n");
+    ASSERT_TRUE(m_file.append(m_b));
+    const HistoryFile::Contents back = m_file.read();
+    EXPECT_EQ(back.records, (std::vector { m_a, m_b }));
+    EXPECT_EQ(back.damaged, 5);
+}
+
+TEST_F(HistoryFileTest, HugeFilesAreReadFromTheirEndOnly)
+{
+    // 12 MiB of coups: only the newest 8 MiB are read, whole lines only.
+    const QByteArray line = m_a.toLine() + "\r\n";
+    const qsizetype lines = (qsizetype(12) << 20) / line.size();
+    {
+        QByteArray bytes = HistoryRecord::header() + "\r\n";
+        bytes.reserve(bytes.size() + lines * line.size());
+        for (qsizetype i = 0; i < lines; ++i)
+            bytes += line;
+        appendBytes(m_path, bytes);
+    }
+    ASSERT_TRUE(m_file.append(m_b));
+    HistoryFile::Contents back = m_file.read();
+    EXPECT_TRUE(back.truncated);
+    EXPECT_EQ(back.damaged, 0);
+    // The whole lines before the last record, then the last record.
+    EXPECT_EQ(qsizetype(back.records.size()), (HistoryFile::kReadLimit - m_b.toLine().size() - 2) / line.size() + 1);
+    EXPECT_EQ(back.records.back(), m_b);
+
+    // A sparse 4 GiB file (a disk error, or a copy gone wrong) costs no more.
+    ASSERT_TRUE(QFile::resize(m_path, qint64(4) << 30));
+    ASSERT_TRUE(m_file.append(m_b));
+    back = m_file.read();
+    EXPECT_TRUE(back.truncated);
+    EXPECT_EQ(back.records, std::vector { m_b });
+}
+
+TEST_F(HistoryFileTest, ReadsNothingButRegularFiles)
+{
+    const QString fifo = m_dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : { fifo, m_dir.path() }) {
+        const HistoryFile::Contents back = HistoryFile(path).read();
+        EXPECT_TRUE(back.records.empty());
+        EXPECT_FALSE(back.error.isEmpty());
+        EXPECT_FALSE(HistoryFile(path).append(m_a));
+    }
+}
+
+TEST(SessionSummary, ShoesBankrollAndStatistics)
+{
+    std::vector<HistoryRecord> h;
+    int bankroll = 100000;
+    auto play = [&](int shoe, const std::vector<int>& order, const betting::Stakes& stakes) {
+        const int coup = !h.empty() && h.back().shoe == shoe ? h.back().coup + 1 : 1;
+        h.push_back(settled(shoe, coup, order, stakes, bankroll));
+        bankroll = h.back().bankroll;
+    };
+    play(7, kBankerWins, { .b1cash = 1000 }); // +1,000
+    play(7, kSuper6, { .b1cash = 1000 }); // +500
+    play(7, kPlayerPairs, { .b1cash = 1000, .p3cash = 1000 }); // -1,000 + 11,000
+    play(7, kTieNaturals, { .p1cash = 1000 }); // pushed
+    play(8, kTieNaturals, { .p2cash = 1000 }); // +8,000
+    play(8, kBankerWins, { .p1cash = 2000 }); // -2,000
+
+    const SessionSummary s = SessionSummary::of(h);
+    EXPECT_EQ(s.bankroll, (std::vector { 101000, 101500, 111500, 111500, 119500, 117500 }));
+    ASSERT_EQ(s.shoes.size(), 2u);
+    EXPECT_EQ(s.shoes[0].number, 7);
+    EXPECT_EQ(s.shoes[0].net, 11500);
+    EXPECT_EQ(s.shoes[0].bankrollAfter, 111500);
+    EXPECT_EQ(s.shoes[1].net, 6000);
+    EXPECT_EQ(s.shoes[0].stats,
+        (ShoeStats { .coups = 4,
+            .player = 1,
+            .banker = 2,
+            .tie = 1,
+            .super6 = 1,
+            .playerPairs = 2,
+            .bankerPairs = 1,
+            .naturals = 1 }));
+    EXPECT_EQ(s.shoes[1].stats.coups, 2);
+    EXPECT_EQ(s.shoes[1].stats.naturals, 1);
+
+    // The same shoe over two runs of the program stays one shoe; a shoe
+    // number seen again later (a new game numbering from 1) is another.
+    std::vector<HistoryRecord> again = h;
+    again.push_back(settled(8, 3, kBankerWins, {}, bankroll));
+    again.push_back(settled(7, 1, kBankerWins, {}, bankroll));
+    const SessionSummary t = SessionSummary::of(again);
+    ASSERT_EQ(t.shoes.size(), 3u);
+    EXPECT_EQ(t.shoes[1].stats.coups, 3);
+    EXPECT_EQ(t.shoes[2].number, 7);
+    EXPECT_TRUE(SessionSummary::of({}).shoes.empty());
+}
