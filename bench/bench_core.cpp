@@ -1,7 +1,12 @@
 // Speed of the game logic and of the odds tool.
+#include "analysis/historyfile.h"
+#include "analysis/odds.h"
+#include "analysis/sessionsummary.h"
 #include "cards/shoe.h"
 #include "simcore.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 static void Odds(benchmark::State& state)
@@ -11,18 +16,32 @@ static void Odds(benchmark::State& state)
 }
 BENCHMARK(Odds)->Unit(benchmark::kMillisecond);
 
-// Whole shoes: build with three passes, burn, trim and deal out.
+// The odds of the cards left late in a shoe: the last `range(0)` cards of a
+// shuffled shoe.
+static void OddsDepleted(benchmark::State& state)
+{
+    cards::Rng rng(9);
+    const std::vector<int> shoe = cards::buildShoe(rng);
+    const std::vector<int> left(shoe.end() - state.range(0), shoe.end());
+    const analysis::Composition cards = *analysis::Composition::fromCodes(left);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(analysis::exactOdds(cards));
+}
+BENCHMARK(OddsDepleted)->Arg(208)->Arg(60)->Arg(12)->ArgName("cards")->Unit(benchmark::kMillisecond);
+
+// Whole shoes: build with three passes, burn, trim and deal out, on
+// `range(0)` threads. Wall-clock time: the point is the work shared out.
 static void SimulateCoups(benchmark::State& state)
 {
     std::int64_t coups = 0;
     std::uint64_t seed = 1;
     for (auto _ : state) {
-        const sim::Counts c = sim::simulate(100, seed++);
+        const sim::Counts c = sim::simulate(400, seed++, int(state.range(0)));
         coups += c.coups;
     }
     state.counters["coups_per_s"] = benchmark::Counter(double(coups), benchmark::Counter::kIsRate);
 }
-BENCHMARK(SimulateCoups)->Unit(benchmark::kMillisecond);
+BENCHMARK(SimulateCoups)->Arg(1)->Arg(2)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 static void BuildShoe(benchmark::State& state)
 {
@@ -31,5 +50,56 @@ static void BuildShoe(benchmark::State& state)
         benchmark::DoNotOptimize(cards::buildShoe(rng));
 }
 BENCHMARK(BuildShoe)->Unit(benchmark::kMicrosecond);
+
+static analysis::HistoryRecord sampleRecord()
+{
+    return { .time = QDateTime::currentDateTime(),
+        .result = 'B',
+        .playerTotal = 4,
+        .bankerTotal = 7,
+        .cards = { 12, 13, 19, 23, 24, 0 },
+        .stakes = { .b1cash = 1000 },
+        .net = 1000,
+        .bankroll = 1234567 };
+}
+
+// What the session chart costs at the largest history it reads: a file of
+// more than the read limit, read and summarised.
+static void HistoryRead(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const analysis::HistoryFile file(dir.filePath(analysis::HistoryFile::kFileName));
+    analysis::HistoryRecord r = sampleRecord();
+    file.append(r);
+    QByteArray lines;
+    while (lines.size() < analysis::HistoryFile::kReadLimit + (1 << 20)) {
+        r.coup = r.coup % 80 + 1;
+        r.shoe += r.coup == 1;
+        lines += r.toLine() + "\r\n";
+    }
+    QFile f(dir.filePath(analysis::HistoryFile::kFileName));
+    f.open(QIODevice::Append);
+    f.write(lines);
+    f.close();
+    std::size_t coups = 0;
+    for (auto _ : state) {
+        const auto contents = file.read();
+        const auto summary = analysis::SessionSummary::of(contents.records);
+        coups = summary.bankroll.size();
+        benchmark::DoNotOptimize(summary);
+    }
+    state.counters["coups"] = double(coups);
+}
+BENCHMARK(HistoryRead)->Unit(benchmark::kMillisecond);
+
+static void HistoryAppend(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const analysis::HistoryFile file(dir.filePath(analysis::HistoryFile::kFileName));
+    const analysis::HistoryRecord r = sampleRecord();
+    for (auto _ : state)
+        file.append(r);
+}
+BENCHMARK(HistoryAppend)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

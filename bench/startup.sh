@@ -10,21 +10,23 @@ cp "$b/baccarat" "$work/"
 # An unreachable server: a closed port on this machine.
 printf '[site]\r\nserver=http://127.0.0.1:9\r\n' > "$work/config.ini"
 
-# Milliseconds from launch until a visible window with the title exists.
+# Milliseconds from launch until a visible window with the title exists,
+# polled every 2 ms by waitwindow, which then ends the program.
 startup() { # program title-regex
-  local start end
-  start=$(date +%s%N)
-  "$1" >/dev/null 2>&1 &
-  local pid=$!
-  xdotool search --sync --onlyvisible --name "$2" >/dev/null
-  end=$(date +%s%N)
-  kill "$pid"; wait "$pid" 2>/dev/null || true
-  echo $(( (end - start) / 1000000 ))
+  "$b/bench/waitwindow" "$2" "$1"
 }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-ref=$(for i in 1 2 3 4 5; do startup "$b/bench/minimal_window" minimal-reference-window; done | median)
-game=$(for i in 1 2 3 4 5; do (cd "$work" && startup ./baccarat "Pellam"); done | median)
+# The two alternate, so a slow minute of this machine hits both alike.
+ref_runs=() game_runs=()
+for i in 1 2 3 4 5 6 7; do
+  ref_runs+=("$(startup "$b/bench/minimal_window" minimal-reference-window)")
+  game_runs+=("$(cd "$work" && startup ./baccarat "Pellam")")
+done
+ref=$(printf '%s\n' "${ref_runs[@]}" | median)
+game=$(printf '%s\n' "${game_runs[@]}" | median)
+echo "runs, minimal (ms): ${ref_runs[*]}"
+echo "runs, game (ms):    ${game_runs[*]}"
 echo "start-up, minimal Qt window:  ${ref} ms"
 echo "start-up, the game:           ${game} ms   (target < 1.5 x minimal and < 1000 ms)"
 awk -v g="$game" -v r="$ref" 'BEGIN { printf "  ratio:                      %.2f x\n", g / r }'

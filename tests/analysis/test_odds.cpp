@@ -129,13 +129,15 @@ TEST(ExactOdds, FullShoeMatchesPublishedFigures)
 
 TEST(ExactOdds, TinyShoesAgainstEveryOrder)
 {
+    // Repeated codes (two decks' copies of a card) keep the distinct orders
+    // to a few hundred thousand.
     const std::vector<int> shoes[] = {
         { 12, 23, 13, 24, 19, 101, 403 }, // seven, the fewest a coup is dealt from
         { 10, 20, 101, 201, 11, 16, 26 }, // tens of two suits pair, a ten and a jack do not
         { 18, 29, 17, 36, 30, 302, 44, 15 }, // naturals on both sides
-        { 14, 24, 34, 16, 26, 36, 46, 301, 11 }, // Super 6 and Picture within reach
-        { 11, 21, 12, 22, 13, 23, 14, 24, 15, 25 }, // many draws, pairs everywhere
-        { 10, 101, 102, 103, 19, 29, 16, 26, 36, 46 }, // ten distinct ranks
+        { 14, 14, 24, 16, 16, 26, 36, 301, 11 }, // Super 6 and Picture within reach
+        { 11, 11, 21, 21, 12, 12, 22, 13, 13, 14 }, // many draws, pairs everywhere
+        { 10, 10, 101, 101, 102, 103, 19, 19, 16, 16 }, // tens beside courts, nines, sixes
     };
     for (const auto& shoe : shoes) {
         SCOPED_TRACE(testing::Message() << shoe.size() << " cards starting " << shoe[0]);
