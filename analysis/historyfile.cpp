@@ -52,6 +52,8 @@ HistoryFile::Contents HistoryFile::read() const
         const qsizetype nl = rest.indexOf('\n');
         rest = nl < 0 ? QByteArrayView() : rest.sliced(nl + 1);
     }
+    // Record lines are some 80 bytes long.
+    out.records.reserve(std::size_t(rest.size() / 80 + 1));
     bool first = !out.truncated;
     // Only lines that end with a line break are complete; what follows the
     // last one is a line a crash cut short, or one being written.

@@ -13,13 +13,18 @@ namespace {
     constexpr int kFields = 21;
     constexpr int kMaxCoup = cards::kShoeSize / 4;
 
-    // Strict decimal, exactly as written: no blanks, signs or leading zeros.
+    // Strict decimal, exactly as written: no blanks, no '+', no leading zeros.
+    // Checked by hand: a round trip through text would cost an allocation for
+    // each of the twenty numbers of every line read.
     std::optional<qint64> number(QByteArrayView text)
     {
+        const qsizetype digits = text.startsWith('-') ? 1 : 0;
+        if (text.size() > digits + 1 && text[digits] == '0')
+            return std::nullopt;
         qint64 v = 0;
         const char* end = text.data() + text.size();
         const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-        if (ec != std::errc() || ptr != end || QByteArray::number(v) != text)
+        if (ec != std::errc() || ptr != end || text == "-0")
             return std::nullopt;
         return v;
     }

@@ -7,7 +7,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 static void Odds(benchmark::State& state)
 {
@@ -42,6 +44,36 @@ static void SimulateCoups(benchmark::State& state)
     state.counters["coups_per_s"] = benchmark::Counter(double(coups), benchmark::Counter::kIsRate);
 }
 BENCHMARK(SimulateCoups)->Arg(1)->Arg(2)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The gain from a second thread, measured in pairs: this machine's speed
+// swings from one minute to the next, so each iteration times one thread and
+// two threads back to back (in turn which goes first) on the same shoes, and
+// the median of the pairs' ratios is reported.
+static void SimulateSpeedup(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ratios;
+    std::array<double, 2> seconds {};
+    std::array<std::int64_t, 2> coups {};
+    std::uint64_t seed = 1;
+    for (auto _ : state) {
+        std::array<double, 2> leg {};
+        for (int i = 0; i < 2; ++i) {
+            const int t = (i + int(seed)) % 2; // 0: one thread, 1: two
+            const auto start = Clock::now();
+            coups[std::size_t(t)] += sim::simulate(1000, seed, t + 1).coups;
+            leg[std::size_t(t)] = std::chrono::duration<double>(Clock::now() - start).count();
+            seconds[std::size_t(t)] += leg[std::size_t(t)];
+        }
+        ratios.push_back(leg[0] / leg[1]);
+        ++seed;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["speedup"] = ratios[ratios.size() / 2];
+    state.counters["coups_per_s_1"] = double(coups[0]) / seconds[0];
+    state.counters["coups_per_s_2"] = double(coups[1]) / seconds[1];
+}
+BENCHMARK(SimulateSpeedup)->UseRealTime()->MinTime(3)->Unit(benchmark::kMillisecond);
 
 static void BuildShoe(benchmark::State& state)
 {

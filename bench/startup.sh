@@ -3,7 +3,7 @@
 # minimal reference window, plus the game's idle CPU while it waits in
 # betting. Runs inside an X server (bench/run.sh starts Xvfb).
 set -euo pipefail
-b=$1
+b=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$b/baccarat" "$work/"

@@ -80,7 +80,7 @@ private:
     {
         xcb_intern_atom_reply_t* r
             = xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(r);
         return a;
     }
@@ -113,8 +113,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "waitwindow: bad regular expression\n");
         return 2;
     }
-    // Connected before the start, so the connection is not counted.
+    // Connected before the start, so the connection is not counted. Xvfb
+    // resets itself when its last client leaves and refuses connections
+    // meanwhile, which is what the previous run just did: try for a while.
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    for (int tries = 0; xcb_connection_has_error(c) && tries < 250; ++tries) {
+        xcb_disconnect(c);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        c = xcb_connect(nullptr, nullptr);
+    }
     if (xcb_connection_has_error(c)) {
         std::fprintf(stderr, "waitwindow: no X display\n");
         return 2;
