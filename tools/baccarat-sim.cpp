@@ -85,9 +85,7 @@ std::optional<std::vector<int>> shoeFrom(const QString& path, QString& error)
     auto shoe = sim::readShoe(path, error);
     if (shoe && shoe->size() < std::size_t(cards::kMinCardsToDeal)) {
         error = QStringLiteral("\"%1\" holds %2 cards; a coup needs at least %3")
-                    .arg(path)
-                    .arg(shoe->size())
-                    .arg(cards::kMinCardsToDeal);
+                    .arg(path, QString::number(shoe->size()), QString::number(cards::kMinCardsToDeal));
         return std::nullopt;
     }
     return shoe;

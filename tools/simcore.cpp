@@ -51,15 +51,15 @@ std::optional<std::vector<int>> readShoe(const QString& path, QString& error)
         return std::nullopt;
     }
     if (bytes->size() > kMaxShoeFileBytes) {
-        error = QStringLiteral("\"%1\" is not a shoe file: larger than %2 bytes").arg(path).arg(kMaxShoeFileBytes);
+        // One pass of arg() for every value: a file name may hold "%1".
+        error = QStringLiteral("\"%1\" is not a shoe file: larger than %2 bytes")
+                    .arg(path, QString::number(kMaxShoeFileBytes));
         return std::nullopt;
     }
     const QStringList lines = store::parseLines(*bytes);
     if (lines.size() > cards::kShoeSize) {
         error = QStringLiteral("\"%1\" is not a shoe file: %2 lines, a shoe holds at most %3 cards")
-                    .arg(path)
-                    .arg(lines.size())
-                    .arg(cards::kShoeSize);
+                    .arg(path, QString::number(lines.size()), QString::number(cards::kShoeSize));
         return std::nullopt;
     }
     std::vector<int> shoe;
@@ -68,9 +68,7 @@ std::optional<std::vector<int>> readShoe(const QString& path, QString& error)
         const auto code = cards::codeFromText(lines[i]);
         if (!code) {
             error = QStringLiteral("\"%1\": line %2 is not a card code: \"%3\"")
-                        .arg(path)
-                        .arg(i + 1)
-                        .arg(lines[i].left(40));
+                        .arg(path, QString::number(i + 1), lines[i].left(40));
             return std::nullopt;
         }
         shoe.push_back(*code);

@@ -163,6 +163,7 @@ TEST(BadInput, OneLineOnStderrAndStatusTwo)
         "nul.vx");
     const QString large = writeShoe(dir, QByteArray(5000, ' '), "large.vx");
     const QString long417 = writeShoe(dir, QByteArray("12\n").repeated(417), "417.vx");
+    const QString percent = writeShoe(dir, "", "%2%1.vx");
     struct Case {
         QStringList args;
         const char* mentions;
@@ -187,6 +188,7 @@ TEST(BadInput, OneLineOnStderrAndStatusTwo)
         { { "deal", "--shoe", empty }, "holds 0 cards; a coup needs at least 7" },
         { { "odds", "--shoe", empty }, "holds 0 cards" },
         { { "odds", "--shoe", six }, "holds 6 cards" },
+        { { "odds", "--shoe", percent }, "/%2%1.vx\" holds 0 cards" },
         { { "odds", "--shoe", bad }, "line 3" },
         { { "odds", "--shoe", large }, "larger than 4096 bytes" },
         { { "deal", "--shoe", long417 }, "417 lines" },
