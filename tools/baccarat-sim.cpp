@@ -118,17 +118,19 @@ int run(const QStringList& arguments)
     const auto shoePath = given.find(QStringLiteral("--shoe"));
 
     if (command == QLatin1String("odds")) {
-        std::optional<sim::Odds> odds = sim::exactOdds();
-        QString title = QStringLiteral("a full eight-deck shoe");
-        if (shoePath != given.end()) {
-            QString error;
-            const auto shoe = shoeFrom(shoePath->second, error);
-            if (!shoe)
-                return fail(error);
-            // Every code was checked when the file was read.
-            odds = analysis::exactOdds(*analysis::Composition::fromCodes(*shoe));
-            title = QStringLiteral("the %1 cards of %2").arg(shoe->size()).arg(sim::printable(shoePath->second));
+        if (shoePath == given.end()) {
+            const sim::Odds odds = sim::exactOdds();
+            return finish(json ? sim::oddsJson(odds) + QLatin1Char('\n')
+                               : sim::oddsTable(odds, QStringLiteral("a full eight-deck shoe")));
         }
+        QString error;
+        const auto shoe = shoeFrom(shoePath->second, error);
+        if (!shoe)
+            return fail(error);
+        // Every code was checked when the file was read.
+        const auto odds = analysis::exactOdds(*analysis::Composition::fromCodes(*shoe));
+        const QString title
+            = QStringLiteral("the %1 cards of %2").arg(shoe->size()).arg(sim::printable(shoePath->second));
         return finish(json ? sim::oddsJson(*odds) + QLatin1Char('\n') : sim::oddsTable(*odds, title));
     }
     if (command == QLatin1String("deal")) {
