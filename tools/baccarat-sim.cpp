@@ -97,16 +97,16 @@ int run(const QStringList& arguments)
     if (args.isEmpty())
         return fail(QString::fromLatin1(kUsage));
     const QString command = args.takeFirst();
-    const auto spec = commands().find(command);
-    if (spec == commands().end())
+    const auto known = commands().find(command);
+    if (known == commands().end())
         return fail(QStringLiteral("unknown command \"%1\"; %2").arg(command, QLatin1String(kUsage)));
 
     std::map<QString, QString> given;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const auto option = std::find_if(
-            spec->second.begin(), spec->second.end(), [&a](const Option& o) { return a == QLatin1String(o.name); });
-        if (option == spec->second.end())
+            known->second.begin(), known->second.end(), [&a](const Option& o) { return a == QLatin1String(o.name); });
+        if (option == known->second.end())
             return fail(QStringLiteral("unknown option \"%1\" for \"%2\"").arg(a, command));
         if (given.contains(a))
             return fail(QStringLiteral("%1 given twice").arg(a));
