@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QUrl>
 
@@ -27,6 +28,11 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
     , m_rng(std::random_device {}())
 {
+    // Styled controls are drawn through pixmaps cached under a new key at
+    // every repaint (the style sheet hands the style a fresh palette each
+    // time), so the cache only ever fills with pictures never used again.
+    // A small cache keeps that from growing the table's memory for hours.
+    QPixmapCache::setCacheLimit(1024);
     setWindowTitle(QStringLiteral("Pellam - Baccarat (바카라트레이닝게임)"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     resize(1479, 958);

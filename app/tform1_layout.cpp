@@ -411,6 +411,9 @@ void TForm1::buildLowerBand(QWidget* parent)
     auto* lt = new QLabel(QStringLiteral("배팅 대기시간:"), Panel12);
     lt->setStyleSheet(QStringLiteral("color: #eee; font-size: 14px;"));
     SpinEdit6 = new QSpinBox(Panel12);
+    // Focused only when the player clicks it: a field that takes the focus
+    // when the window opens blinks its cursor, and repaints, for the whole run.
+    SpinEdit6->setFocusPolicy(Qt::ClickFocus);
     SpinEdit6->setRange(15, 60);
     SpinEdit6->setValue(15);
     SpinEdit6->setFixedWidth(70);

@@ -1,5 +1,6 @@
 // Speed and memory of the table window's persistence and loop, fresh and
 // with 10,000 recorded coups. Prints one line per figure.
+#include "store/inifile.h"
 #include "tform1.h"
 
 #include <QApplication>
@@ -179,6 +180,15 @@ int main(int argc, char** argv)
             },
             7),
         "ms");
+    // Reading an INI file takes time in proportion to its size (a damaged
+    // file of many keys once took half a minute).
+    QByteArray manyKeys = "[s]\r\n";
+    for (int i = 0; i < 80000; ++i)
+        manyKeys += "key" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+    report("read an INI file of 80,000 keys", timeMs([&] { (void)store::IniFile::parse(manyKeys); }, 5), "ms",
+        "linear: about twice the 40,000-key time");
+    const QByteArray halfKeys = manyKeys.left(manyKeys.size() / 2);
+    report("read an INI file of 40,000 keys", timeMs([&] { (void)store::IniFile::parse(halfKeys); }, 5), "ms");
     report("resident memory at the end", double(rssKb()) / 1024.0, "MiB");
     report("resident memory at start", double(rssStart) / 1024.0, "MiB");
     return 0;
