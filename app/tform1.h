@@ -316,7 +316,8 @@ private:
     std::optional<QByteArray> readSaved(const QString& name, qint64 maxBytes);
     void moveAside(const QString& name, const QString& why);
     void keepCopy(const QString& name, const QByteArray& bytes, const QString& suffix, const QString& why);
-    void reportProblem(const QString& line, bool tellPlayer);
+    // One line on stderr; `tell`, in the player's words, also in a message.
+    void reportProblem(const QString& log, const QString& tell = {});
     void buildLayout();
     void buildTopBar(QWidget* parent);
     void buildTable(QWidget* parent);
@@ -396,5 +397,6 @@ private:
     int m_saveDepth = 0;
     QSet<QString> m_protected;
     QStringList m_toldPlayer, m_toTell;
+    bool m_toldSaveFailure = false;
     GlobalHotkeys* m_hotkeys = nullptr;
 };

@@ -111,26 +111,31 @@ void TForm1::commitSave()
         // What the pictures last wrote is no longer known: write them again.
         for (auto it = m_staging.cbegin(); it != m_staging.cend(); ++it)
             m_written.remove(it.key());
-        std::fprintf(
-            stderr, "baccarat: the table could not be saved in %s: %s\n", qPrintable(m_dir), qPrintable(error));
+        // The player is told once a run: the files still hold the table of
+        // the last save that went through.
+        reportProblem(QStringLiteral("the table could not be saved in %1 (%2); the files keep the last saved table")
+                          .arg(m_dir, error),
+            m_toldSaveFailure ? QString()
+                              : QStringLiteral("게임을 저장하지 못했습니다 (%1). 파일에는 마지막으로 저장된 게임이 "
+                                               "그대로 남아 있습니다.")
+                                    .arg(m_dir));
+        m_toldSaveFailure = true;
     }
     m_staging.clear();
 }
 
-void TForm1::reportProblem(const QString& line, bool tellPlayer)
+void TForm1::reportProblem(const QString& log, const QString& tell)
 {
-    std::fprintf(stderr, "baccarat: %s\n", line.toUtf8().constData());
-    if (!tellPlayer || m_toldPlayer.contains(line))
+    std::fprintf(stderr, "baccarat: %s\n", log.toUtf8().constData());
+    if (tell.isEmpty() || m_toldPlayer.contains(tell))
         return;
-    m_toldPlayer << line;
-    m_toTell << line;
+    m_toldPlayer << tell;
+    m_toTell << tell;
     if (m_toTell.size() > 1)
         return;
-    // One message once the restore under way is over, for all it found.
+    // One message, once the restore or save under way is over, for all it found.
     QTimer::singleShot(0, this, [this] {
-        const QString text = QStringLiteral("저장된 파일을 읽지 못했습니다.\r\n\r\n")
-            + m_toTell.join(QStringLiteral("\r\n"))
-            + QStringLiteral("\r\n\r\n이 파일들은 지우거나 덮어쓰지 않고 그대로 둡니다.");
+        const QString text = m_toTell.join(QStringLiteral("\r\n\r\n"));
         m_toTell.clear();
         ask(text, QMessageBox::Ok);
     });
@@ -144,10 +149,13 @@ std::optional<QByteArray> TForm1::readSaved(const QString& name, qint64 maxBytes
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return std::nullopt;
+    const QString unreadable = QStringLiteral("%1 파일을 읽을 수 없습니다. 이 파일 없이 게임을 진행하며, 이 파일은 "
+                                              "지우거나 덮어쓰지 않고 그대로 둡니다.")
+                                   .arg(name);
     if (!info.isFile()) {
         m_protected.insert(name);
         reportProblem(
-            QStringLiteral("%1 exists but is not a file the game can read; it is left as it is.").arg(name), true);
+            QStringLiteral("%1 exists but is not a file the game can read; it is left as it is").arg(name), unreadable);
         return std::nullopt;
     }
     if (info.size() > maxBytes) {
@@ -160,10 +168,10 @@ std::optional<QByteArray> TForm1::readSaved(const QString& name, qint64 maxBytes
         bytes = f.read(maxBytes + 1);
     if (!f.isOpen() || f.error() != QFile::NoError) {
         m_protected.insert(name);
-        reportProblem(QStringLiteral("%1 exists but cannot be read (%2); the game plays without it and never "
-                                     "writes over it.")
-                          .arg(name, f.errorString()),
-            true);
+        reportProblem(
+            QStringLiteral("%1 exists but cannot be read (%2); the game plays without it and never writes over it")
+                .arg(name, f.errorString()),
+            unreadable);
         return std::nullopt;
     }
     if (bytes.size() > maxBytes) {
@@ -190,14 +198,17 @@ void TForm1::moveAside(const QString& name, const QString& why)
     const QString aside = freeName(m_dir, name, QStringLiteral("damaged"));
     if (QFile::rename(filePath(name), filePath(aside))) {
         reportProblem(
-            QStringLiteral("%1 %2; it is moved aside as %3 and the table starts without it.").arg(name, why, aside),
-            true);
+            QStringLiteral("%1 %2; it is moved aside as %3 and the table starts without it").arg(name, why, aside),
+            QStringLiteral("%1 파일이 손상되었습니다(너무 큼). %2(으)로 옮겨 두고 이 파일 없이 게임을 시작합니다.")
+                .arg(name, aside));
     } else {
         m_protected.insert(name);
-        reportProblem(QStringLiteral("%1 %2 and cannot be moved aside; the game plays without it and never writes "
-                                     "over it.")
-                          .arg(name, why),
-            true);
+        reportProblem(
+            QStringLiteral("%1 %2 and cannot be moved aside; the game plays without it and never writes over it")
+                .arg(name, why),
+            QStringLiteral("%1 파일이 손상되었고 옮길 수도 없습니다. 이 파일 없이 게임을 진행하며, 이 파일은 "
+                           "덮어쓰지 않고 그대로 둡니다.")
+                .arg(name));
     }
 }
 
@@ -213,9 +224,9 @@ void TForm1::keepCopy(const QString& name, const QByteArray& bytes, const QStrin
     store::Transaction t(m_dir);
     t.write(copy, bytes);
     if (t.commit())
-        reportProblem(QStringLiteral("%1 %2; the file as it was is kept as %3.").arg(name, why, copy), false);
+        reportProblem(QStringLiteral("%1 %2; the file as it was is kept as %3").arg(name, why, copy));
     else
-        reportProblem(QStringLiteral("%1 %2, and no copy of it could be kept.").arg(name, why), false);
+        reportProblem(QStringLiteral("%1 %2, and no copy of it could be kept").arg(name, why));
 }
 
 QList<TForm1::IntField> TForm1::cursorFields()
@@ -302,8 +313,7 @@ void TForm1::readFields(const IniFile& ini, const QString& file, const QString& 
             reportProblem(QStringLiteral("%1: %2=%3 is not a value play can produce; using %4")
                               .arg(file, f.key)
                               .arg(*v)
-                              .arg(f.design),
-                false);
+                              .arg(f.design));
             *f.value = f.design;
         }
     }
@@ -441,8 +451,7 @@ void TForm1::openfClick(QObject* Sender)
                           .arg(kSettingsFile)
                           .arg(key)
                           .arg(*v)
-                          .arg(current),
-            false);
+                          .arg(current));
         return current;
     };
     const auto sealed = settings.value(kSettingsSection, QStringLiteral("jxtxt"));
@@ -543,9 +552,9 @@ void TForm1::openfClick(QObject* Sender)
             int dropped = 0;
             *list = cardCodes(store::parseLines(*bytes), &dropped);
             if (dropped > 0)
-                reportProblem(
-                    QStringLiteral("%1: %2 items that are not cards were dropped from the shoe").arg(name).arg(dropped),
-                    false);
+                reportProblem(QStringLiteral("%1: %2 items that are not cards were dropped from the shoe")
+                                  .arg(name)
+                                  .arg(dropped));
         }
     }
     // From now on a save never writes an unloaded table over the saved one.

@@ -1,5 +1,7 @@
 #include "e2e.h"
 
+#include "store/seal.h"
+
 using namespace e2e;
 
 namespace {
@@ -47,4 +49,36 @@ TEST(Session, SigtermLeavesWithStatusZero)
     ASSERT_TRUE(game.process.waitForFinished(10000));
     EXPECT_EQ(game.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(game.process.exitCode(), 0);
+}
+
+// A bankroll sealed under another key (config.ini's seal_key changed or
+// mistyped) opens as 0, but the player's file survives next to the new one.
+TEST(Session, AMistypedSealKeyNeverCostsTheSavedBankroll)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs an X server";
+    Game game;
+    const QByteArray original = "[dxgets1]\r\njxtxt="
+        + store::sealText(QStringLiteral("7500000"), QByteArrayLiteral("keyaaaaaaaaaaa")).toUtf8()
+        + "\r\nmybet=10000\r\n";
+    game.writeFile(QStringLiteral("ddeffexg.ini"), original);
+    game.writeFile(QStringLiteral("config.ini"), "[site]\r\nseal_key=keybbbbbbbbbbb\r\n");
+    ASSERT_NO_FATAL_FAILURE(startAndContinue(game, kTitle));
+    run(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("24"), QStringLiteral("click"),
+            QStringLiteral("1") });
+    sleepMs(1500);
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(game.process.waitForFinished(10000));
+    EXPECT_EQ(game.process.exitCode(), 0);
+    EXPECT_EQ(game.readFile(QStringLiteral("ddeffexg.ini.bankroll-unopened")), original);
+    const QByteArray now = game.readFile(QStringLiteral("ddeffexg.ini"));
+    EXPECT_NE(now, original);
+    // The new file is sealed under the configured key; the old one still
+    // opens under the key that sealed it.
+    QString sealed;
+    for (const QByteArray& l : now.split('\n'))
+        if (l.startsWith("jxtxt="))
+            sealed = QString::fromUtf8(l.mid(6).trimmed());
+    EXPECT_EQ(store::openSealed(sealed, QByteArrayLiteral("keybbbbbbbbbbb")), QStringLiteral("0"));
 }

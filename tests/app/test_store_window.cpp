@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 QByteArray readFile(const QString& path)
@@ -164,6 +165,13 @@ TEST_F(StoreTest, FilesHaveTheExactFormat)
     EXPECT_TRUE(again.contains("\r\nmybet=1000\r\nminbet=2000\r\n"));
     EXPECT_TRUE(again.contains("\r\nextra=7\r\n"));
     EXPECT_TRUE(again.endsWith("TrackBar1=321\r\nextra=7\r\n"));
+
+    // Every saved file, the grid pictures included, has one permission set.
+    w->save_picClick();
+    const QFileDevice::Permissions first = QFileInfo(path(QStringLiteral("ddeffexg.ini"))).permissions();
+    for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files))
+        EXPECT_EQ(f.permissions(), first) << f.fileName().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("grd1.bmp"))));
 }
 
 TEST_F(StoreTest, RestoreKeepsWhatIsMissingAndBringsValuesIntoRange)
