@@ -2,25 +2,13 @@
 // (offscreen, no pauses), a stake on every area each coup, shoes changing
 // with auto cut and auto start, and reports how much memory each coup adds
 // once the table has warmed up.
+#include "rss.h"
 #include "tform1.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-
-namespace {
-long rssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,7 @@
 // Speed and memory of the table window's persistence and loop, fresh and
 // with 10,000 recorded coups. Prints one line per figure.
 #include "store/inifile.h"
+#include "rss.h"
 #include "tform1.h"
 
 #include <QApplication>
@@ -13,16 +14,6 @@
 #include <vector>
 
 namespace {
-long rssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
 
 // Median of several runs, in milliseconds. An operation that returns a
 // number reports its own time (to leave out its preparation).
