@@ -1,6 +1,7 @@
 // Speed and memory of the table window's persistence and loop, fresh and
 // with 10,000 recorded coups. Prints one line per figure.
 #include "store/inifile.h"
+#include "store/transaction.h"
 #include "rss.h"
 #include "tform1.h"
 
@@ -138,6 +139,11 @@ int main(int argc, char** argv)
     };
     const double save = selfTimedMs(saveAfterCoup);
     report("save (savef + save_pic) after a coup, fresh", save, "ms", "target < 30");
+    // The same without waiting for the disk: what the all-or-nothing save
+    // costs beyond the flushes that make it survive a power loss.
+    store::Transaction::setSyncToDisk(false);
+    report("  the same without waiting for the disk", selfTimedMs(saveAfterCoup), "ms");
+    store::Transaction::setSyncToDisk(true);
     w->savefClick();
     w->save_picClick();
     auto r = makeWindow(dir.path());

@@ -31,7 +31,7 @@ namespace {
         if (!f.flush())
             return false;
 #if defined(Q_OS_UNIX)
-        return !g_syncToDisk || ::fsync(f.handle()) == 0;
+        return !g_syncToDisk || ::fdatasync(f.handle()) == 0;
 #else
         return true;
 #endif
