@@ -24,6 +24,8 @@ namespace {
 const QString kTitle = QStringLiteral("^Pellam");
 
 // Where things are on a 1920 × 1080 screen.
+// The cut dialog's "확인" and the burn dialog's "게임시작", both centred.
+const QPoint kCutConfirm(935, 282), kStartGame(960, 732);
 const QPoint kExit(47, 24), kRecharge(1184, 738), kChip1000(734, 738), kChip10000(824, 738);
 const QPoint kPlayer(576, 433), kBanker(881, 433), kTie(576, 516), kSuper6(881, 516), kPlayerPair(576, 597),
     kBankerPair(881, 597), kPicture(729, 680);
@@ -335,18 +337,22 @@ TEST(Game, ALoneCopyPlaysWithTheBuiltInConfiguration)
 {
     if (!haveDisplay())
         GTEST_SKIP() << "needs an X server";
-    // The executable with no config.ini and no saved table; only the two
-    // auto switches are ticked, so that the cut and the burn need no clicks.
+    // The executable alone in an empty folder: no config.ini, no saved table.
     Game game;
-    game.writeFile(QStringLiteral("ddeffexg.ini"), "[dxgets1]\r\ncheckbox2=1\r\ncheckbox3=1\r\n");
     game.start();
     const QString win = waitForWindow(kTitle);
     ASSERT_FALSE(win.isEmpty());
     EXPECT_EQ(run(QStringLiteral("xdotool"), { QStringLiteral("getwindowname"), win }),
         QStringLiteral("Pellam 바카라 연습 테이블"));
     sleepMs(1200);
-    key(QStringLiteral("Return")); // new game: the shoe is cut and burnt on its own
-    ASSERT_TRUE(waitForBetting(40000));
+    key(QStringLiteral("Return")); // new game: the cut dialog opens
+    sleepMs(2500);
+    screenshot(QStringLiteral("lone-copy-cut"));
+    click(kCutConfirm); // "확인"
+    sleepMs(10000); // the burn
+    screenshot(QStringLiteral("lone-copy-burn"));
+    click(kStartGame); // "게임시작"
+    ASSERT_TRUE(waitForBetting(5000));
     click(kRecharge);
     screenshot(QStringLiteral("lone-copy-recharged"));
     // Nothing staked: once the coup is settled and saved, the bankroll is the
