@@ -42,6 +42,80 @@ char resultLetter(Result result)
     return 'P';
 }
 
+CoupEvents decide(const CoupFacts& coup)
+{
+    CoupEvents ev;
+    ev.result = resultOf(coup.ptotal, coup.btotal);
+    ev.playerPair = isPair(coup.card1, coup.card2);
+    ev.bankerPair = isPair(coup.card4, coup.card5);
+    ev.picture = coup.card6 > 99;
+    return ev;
+}
+
+Returns returns(const CoupEvents& ev, const Stakes& s)
+{
+    Returns r;
+    switch (ev.result) {
+    case Result::Tie:
+        r.p1cash = s.p1cash;
+        r.b1cash = s.b1cash;
+        r.p2cash = 9 * qint64(s.p2cash);
+        break;
+    case Result::Super6:
+        r.b1cash = qint64(s.b1cash) + s.b1cash / 2;
+        r.b2cash = 13 * qint64(s.b2cash);
+        break;
+    case Result::Banker:
+        r.b1cash = 2 * qint64(s.b1cash);
+        break;
+    case Result::Player:
+        r.p1cash = 2 * qint64(s.p1cash);
+        break;
+    }
+    if (ev.playerPair)
+        r.p3cash = 12 * qint64(s.p3cash);
+    if (ev.bankerPair)
+        r.b3cash = 12 * qint64(s.b3cash);
+    if (ev.picture)
+        r.picture_cash = 9 * qint64(s.picture_cash);
+    return r;
+}
+
+std::array<AreaOutcome, 7> areaOutcomes(const CoupFacts& coup, const Stakes& s)
+{
+    const Returns r = returns(decide(coup), s);
+    const std::pair<int, qint64> bets[7] = { { s.p1cash, r.p1cash }, { s.b1cash, r.b1cash }, { s.p2cash, r.p2cash },
+        { s.b2cash, r.b2cash }, { s.p3cash, r.p3cash }, { s.b3cash, r.b3cash }, { s.picture_cash, r.picture_cash } };
+    std::array<AreaOutcome, 7> out;
+    for (int i = 0; i < 7; ++i) {
+        const auto [stake, back] = bets[i];
+        if (stake <= 0)
+            continue;
+        if (back > stake)
+            out[i] = { AreaOutcome::Kind::Won, back - stake };
+        else if (back == stake)
+            out[i] = { AreaOutcome::Kind::Returned, stake };
+        else
+            out[i] = { AreaOutcome::Kind::Lost, stake };
+    }
+    return out;
+}
+
+QString outcomeText(const AreaOutcome& o)
+{
+    switch (o.kind) {
+    case AreaOutcome::Kind::Won:
+        return QLatin1Char('+') + amountText(o.amount);
+    case AreaOutcome::Kind::Lost:
+        return QChar(0x2212) + amountText(o.amount);
+    case AreaOutcome::Kind::Returned:
+        return QStringLiteral("반환");
+    case AreaOutcome::Kind::NoStake:
+        break;
+    }
+    return {};
+}
+
 Settlement settle(const CoupFacts& coup, const Stakes& s, int mycash)
 {
     Settlement out;
@@ -53,50 +127,50 @@ Settlement settle(const CoupFacts& coup, const Stakes& s, int mycash)
         out.wintotal += amount;
         cash += amount;
     };
-
-    out.result = resultOf(coup.ptotal, coup.btotal);
+    const CoupEvents ev = decide(coup);
+    const Returns r = returns(ev, s);
+    out.result = ev.result;
     out.gameLetter = QLatin1Char(resultLetter(out.result));
-    if (out.result == Result::Tie) {
+
+    switch (ev.result) {
+    case Result::Tie:
         out.bwinText = bs + QStringLiteral("점수로 타이입니다.");
         out.pwinText = ps + QStringLiteral("점수로 타이입니다.");
         out.bwinColour = out.pwinColour = BannerColour::Green;
-        const qint64 refund = qint64(s.p1cash) + s.b1cash;
-        const qint64 win = 9 * qint64(s.p2cash);
-        credit(win + refund, win > 0 ? QStringLiteral("T승:+") + amountText(win) : QString());
-    } else if (out.result == Result::Super6) {
+        // The refunded Player and Banker stakes are not part of the line.
+        credit(
+            r.p2cash + r.p1cash + r.b1cash, r.p2cash > 0 ? QStringLiteral("T승:+") + amountText(r.p2cash) : QString());
+        break;
+    case Result::Super6:
         out.bwinText = bs + QStringLiteral("수퍼식스로 뱅커승리입니다.");
         out.pwinText = ps + QStringLiteral("점수로 패배입니다.");
         out.bwinColour = BannerColour::Red;
-        const qint64 win = 13 * qint64(s.b2cash);
-        const qint64 banker = qint64(s.b1cash) + s.b1cash / 2;
         // The line depends on a Super 6 stake only.
-        credit(win + banker, win > 0 ? QStringLiteral("S승:+") + amountText(win + banker) : QString());
-    } else if (out.result == Result::Banker) {
+        credit(
+            r.b2cash + r.b1cash, r.b2cash > 0 ? QStringLiteral("S승:+") + amountText(r.b2cash + r.b1cash) : QString());
+        break;
+    case Result::Banker:
         out.bwinText = bs + QStringLiteral("점수로 뱅커승리입니다.");
         out.pwinText = ps + QStringLiteral("점수로 패배입니다.");
         out.bwinColour = BannerColour::Red;
-        const qint64 win = 2 * qint64(s.b1cash);
-        credit(win, win > 0 ? QStringLiteral("B승:+") + amountText(win) : QString());
-    } else {
+        credit(r.b1cash, r.b1cash > 0 ? QStringLiteral("B승:+") + amountText(r.b1cash) : QString());
+        break;
+    case Result::Player:
         out.bwinText = bs + QStringLiteral("점수로 패배입니다.");
         out.pwinText = ps + QStringLiteral("점수로 플레이어승리입니다.");
         out.pwinColour = BannerColour::Blue;
-        const qint64 win = 2 * qint64(s.p1cash);
-        credit(win, win > 0 ? QStringLiteral("P승:+") + amountText(win) : QString());
+        credit(r.p1cash, r.p1cash > 0 ? QStringLiteral("P승:+") + amountText(r.p1cash) : QString());
+        break;
     }
 
-    if (isPair(coup.card1, coup.card2)) {
-        const qint64 win = 12 * qint64(s.p3cash);
-        credit(win, win > 0 ? QStringLiteral("P페어승:+") + amountText(win) : QString());
-    }
-    if (isPair(coup.card4, coup.card5)) {
-        const qint64 win = 12 * qint64(s.b3cash);
-        credit(win, win > 0 ? QStringLiteral("B페어승:+") + amountText(win) : QString());
-    }
-    if (coup.card6 > 99) {
-        const qint64 win = 9 * qint64(s.picture_cash);
-        credit(win, win > 0 ? QStringLiteral("픽처승:+") + amountText(win) : QString());
-    }
+    // A side event that happened is a credit even with nothing staked on it.
+    if (ev.playerPair)
+        credit(r.p3cash, r.p3cash > 0 ? QStringLiteral("P페어승:+") + amountText(r.p3cash) : QString());
+    if (ev.bankerPair)
+        credit(r.b3cash, r.b3cash > 0 ? QStringLiteral("B페어승:+") + amountText(r.b3cash) : QString());
+    if (ev.picture)
+        credit(
+            r.picture_cash, r.picture_cash > 0 ? QStringLiteral("픽처승:+") + amountText(r.picture_cash) : QString());
 
     out.totalbet = s.total();
     out.cashAfter = saturate(cash);

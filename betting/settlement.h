@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 namespace betting {
@@ -17,6 +18,39 @@ struct CoupFacts {
     int card1 = 0, card2 = 0, card4 = 0, card5 = 0, card6 = 0;
     int ptotal = 0, btotal = 0;
 };
+
+// What the cards of a coup decide, before any money moves: the main result
+// and the three side events.
+struct CoupEvents {
+    Result result = Result::Player;
+    bool playerPair = false, bankerPair = false, picture = false;
+};
+
+CoupEvents decide(const CoupFacts& coup);
+
+// The return of every bet (stake included; 0 when it is lost), field by
+// field as in Stakes. A Player or Banker stake pushed by a tie returns as it
+// was; a Banker win on six returns the stake and its half.
+struct Returns {
+    qint64 p1cash = 0, b1cash = 0, p2cash = 0, b2cash = 0, p3cash = 0, b3cash = 0, picture_cash = 0;
+};
+
+Returns returns(const CoupEvents& events, const Stakes& stakes);
+
+// How one bet area came out, as the layout shows it once the coup is paid.
+struct AreaOutcome {
+    enum class Kind { NoStake, Won, Lost, Returned };
+    Kind kind = Kind::NoStake;
+    qint64 amount = 0; // the profit of a win, the stake of a loss or of a return
+};
+
+// The seven areas in the order of the fields of Stakes: Player, Banker, Tie,
+// Super 6, Player Pair, Banker Pair, Picture.
+std::array<AreaOutcome, 7> areaOutcomes(const CoupFacts& coup, const Stakes& stakes);
+
+// "+5,000" for a win, "−10,000" (a minus sign, U+2212) for a loss, "반환" for
+// a stake handed back; empty where nothing was staked.
+QString outcomeText(const AreaOutcome& outcome);
 
 // One credit to the bankroll, with the win-record line it writes (empty when
 // it writes none). Credits are listed in the order they are paid.

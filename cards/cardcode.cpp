@@ -13,6 +13,15 @@ int point(int code)
 
 int handPoint(int pointSum) { return pointSum % 10; }
 
+int handTotal(std::span<const int> faceUp)
+{
+    int sum = 0;
+    for (int code : faceUp)
+        if (holdsCard(code))
+            sum += point(code);
+    return handPoint(sum);
+}
+
 int burnCount(int code)
 {
     if (code > 90)

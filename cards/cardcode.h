@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <QString>
+#include <span>
 
 namespace cards {
 
@@ -13,6 +14,9 @@ namespace cards {
 int point(int code);
 // Point of a hand from the sum of its card points (units digit).
 int handPoint(int pointSum);
+// Point of the cards of one hand that lie face up so far; a slot without a
+// card counts nothing.
+int handTotal(std::span<const int> faceUp);
 // How many cards the burn removes after this first card: ace 1, 2 … 9 their
 // number, ten and court cards 10.
 int burnCount(int code);

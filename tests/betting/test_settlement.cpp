@@ -142,3 +142,66 @@ TEST(Settlement, LargeStakesSaturateInsteadOfWrapping)
     EXPECT_EQ(under.cashAfter, 1300000000);
     EXPECT_EQ(under.profit, 1200000000LL);
 }
+
+TEST(Settlement, AreaOutcomesOnTheLayout)
+{
+    using Kind = AreaOutcome::Kind;
+    struct Case {
+        const char* name;
+        CoupFacts facts;
+        Stakes stakes;
+        std::array<const char*, 7> texts; // Player, Banker, Tie, Super 6, P Pair, B Pair, Picture
+    };
+    const Case cases[] = {
+        { "player wins", coup(8, 2), { .p1cash = 10000, .b1cash = 10000 },
+            { "+10,000", "−10,000", "", "", "", "", "" } },
+        { "banker on six pays half", coup(5, 6), { .p1cash = 10000, .b1cash = 10000, .b2cash = 1000 },
+            { "−10,000", "+5,000", "", "+12,000", "", "", "" } },
+        { "half of an odd stake is truncated", coup(5, 6), { .b1cash = 1001 }, { "", "+500", "", "", "", "", "" } },
+        { "banker on seven pays even", coup(5, 7), { .b1cash = 20000, .b2cash = 1000 },
+            { "", "+20,000", "", "−1,000", "", "", "" } },
+        { "a tie hands player and banker back", coup(4, 4), { .p1cash = 10000, .b1cash = 20000, .p2cash = 1000 },
+            { "반환", "반환", "+8,000", "", "", "", "" } },
+        { "six-six tie loses super 6", coup(6, 6), { .b2cash = 5000 }, { "", "", "", "−5,000", "", "", "" } },
+        { "pairs and picture pay on their own", coup(1, 7, 13, 23, 101, 401, 203),
+            { .p1cash = 1000, .p3cash = 1000, .b3cash = 2000, .picture_cash = 3000 },
+            { "−1,000", "", "", "", "+11,000", "+22,000", "+24,000" } },
+        { "no pair, no banker third card", coup(9, 0, 12, 13, 14, 15, 0), { .p3cash = 1000, .picture_cash = 1000 },
+            { "", "", "", "", "−1,000", "", "−1,000" } },
+        { "nothing staked", coup(1, 2), {}, { "", "", "", "", "", "", "" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto out = areaOutcomes(c.facts, c.stakes);
+        for (int i = 0; i < 7; ++i) {
+            EXPECT_EQ(outcomeText(out[i]), QString::fromUtf8(c.texts[i])) << "area " << i;
+            EXPECT_EQ(out[i].kind == Kind::NoStake, out[i].amount == 0) << "area " << i;
+        }
+    }
+}
+
+// The outcomes shown on the layout add up to the net the settlement records,
+// whatever the cards: both come from one set of rules.
+TEST(Settlement, AreaOutcomesAddUpToTheRecordedNet)
+{
+    const Stakes stakes { .p1cash = 10000,
+        .b1cash = 7001,
+        .p2cash = 3000,
+        .b2cash = 2000,
+        .p3cash = 1000,
+        .b3cash = 4000,
+        .picture_cash = 5000 };
+    const int hands[][5] = { { 13, 23, 101, 401, 203 }, { 12, 13, 14, 15, 0 }, { 101, 102, 19, 49, 302 } };
+    for (int p = 0; p <= 9; ++p)
+        for (int b = 0; b <= 9; ++b)
+            for (const auto& h : hands) {
+                SCOPED_TRACE(testing::Message() << p << " against " << b << ", cards " << h[0] << ' ' << h[1]);
+                const CoupFacts facts = coup(p, b, h[0], h[1], h[2], h[3], h[4]);
+                qint64 net = 0;
+                for (const AreaOutcome& o : areaOutcomes(facts, stakes))
+                    net += o.kind == AreaOutcome::Kind::Won ? o.amount
+                        : o.kind == AreaOutcome::Kind::Lost ? -o.amount
+                                                            : 0;
+                EXPECT_EQ(net, settle(facts, stakes, 0).profit);
+            }
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <vector>
 
 using namespace cards;
 
@@ -38,6 +39,25 @@ TEST(CardCode, HandPoints)
     EXPECT_EQ(handPoint(5 + 5), 0);
     EXPECT_EQ(handPoint(9), 9);
     EXPECT_EQ(handPoint(0), 0);
+}
+
+TEST(CardCode, RunningHandTotals)
+{
+    struct Case {
+        std::vector<int> faceUp;
+        int total;
+    };
+    const Case cases[] = {
+        { {}, 0 }, { { 19 }, 9 }, // 9♣ alone
+        { { 19, 38 }, 7 }, // 9 + 8 = 17
+        { { 19, 38, 45 }, 2 }, // 9 + 8 + 5 = 22
+        { { 101, 40 }, 0 }, // jack and ten
+        { { 11, 203, 31 }, 2 }, // ace, queen, ace
+        { { 17, 0, 0 }, 7 }, // slots without a card count nothing
+        { { 17, 50, 999, -3 }, 7 }, // nor do values that are not cards
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(handTotal(c.faceUp), c.total) << testing::PrintToString(c.faceUp);
 }
 
 TEST(CardCode, HoldsCardBoundaries)
