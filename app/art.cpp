@@ -145,13 +145,22 @@ QImage felt(const QSize& size, const QString& title, const QColor& accent)
     p.setPen(QPen(QColor(230, 200, 120, 200), 2));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(8, 8, size.width() - 16, size.height() - 16), 18, 18);
+    // The title in the side's colour, bright and with a shadow, so that it
+    // reads on the felt at a glance.
     QFont f;
     f.setPixelSize(34);
     f.setBold(true);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 6);
-    p.setFont(f);
-    p.setPen(QColor(accent.red(), accent.green(), accent.blue(), 120));
-    p.drawText(QRectF(0, 18, size.width(), 44), Qt::AlignCenter, title);
+    QPainterPath text;
+    text.addText(0, 0, f, title);
+    const QRectF box = text.boundingRect();
+    text.translate(size.width() / 2.0 - box.center().x(), 40 - box.center().y());
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 150));
+    p.drawPath(text.translated(2, 3));
+    p.setPen(QPen(accent.darker(250), 1));
+    p.setBrush(accent.lighter(115));
+    p.drawPath(text);
     p.end();
     cache.insert(key, img);
     return img;

@@ -53,9 +53,13 @@ TForm1::TForm1(QWidget* parent)
     cash3->setText(amountText(minbet));
     cash4->setText(amountText(maxbet));
     cash6->setText(amountText(maxbet2));
+    buildCues();
 
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(SpeedButton3); });
+    // The captions fill most of the top bar and take its double clicks.
     connect(Panel41, &Panel::doubleClicked, this, [this] { Panel41DblClick(Panel41); });
+    for (Panel* p : Panel41->findChildren<Panel*>())
+        connect(p, &Panel::doubleClicked, this, [this] { Panel41DblClick(Panel41); });
     connect(autogame1, &QToolButton::clicked, this, [this] { autogame1Click(autogame1); });
     connect(autogame11, &QToolButton::clicked, this, [this] { autogame1Click(autogame11); });
     // Clicks that change the phase or the money wait for a busy stretch to end.
@@ -806,6 +810,7 @@ void TForm1::chooseChip(QToolButton* button, int value)
     cash2->setText(button->text());
     mybet = value;
     cash2->setText(amountText(mybet));
+    showChip();
 }
 
 void TForm1::SpeedButton4Click(QObject*) { chooseChip(SpeedButton4, 1000); }
@@ -880,6 +885,8 @@ void TForm1::Button18Click(QObject* Sender)
         .ptotal = Ptotal,
         .btotal = Btotal };
     const betting::Settlement s = betting::settle(facts, stakes(), mycash);
+    // Shown once the stakes are paid and cleared, so taken while they are on the table.
+    const auto outcomes = betting::areaOutcomes(facts, stakes());
 
     auto colour = [](betting::BannerColour c) {
         switch (c) {
@@ -939,6 +946,7 @@ void TForm1::Button18Click(QObject* Sender)
             l->setCurrentRow(0);
     b1cash = b2cash = b3cash = p1cash = p2cash = p3cash = picture_cash = 0;
     zero_bettingClick(Sender);
+    showOutcomes(outcomes);
     {
         // The table and its scoreboard pictures are saved together.
         SaveScope scope(*this);

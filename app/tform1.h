@@ -4,6 +4,7 @@
 // handlers (Button1Click, Timer1Timer …) read the widgets, call the game
 // logic of the core library and show the result.
 #include "betting/bets.h"
+#include "betting/settlement.h"
 #include "cards/shoe.h"
 #include "roads/bigroad.h"
 #include "roads/derivedroad.h"
@@ -227,6 +228,23 @@ public:
 
     QTimer *Timer1 = nullptr, *Timer2 = nullptr;
 
+    // ---- cues ---------------------------------------------------------------------
+    // What the table shows besides its own widgets, so that a player reads it
+    // at a glance: the chosen chip, the phase, the running hand totals and
+    // each bet area's outcome. Cues only read the table and show it: they
+    // never yield, save, or touch money, stakes, records, roads or the
+    // round loop's markers.
+    enum class Phase { Preparing, Paused, Waiting, Betting, Dealing };
+    // Where the round loop stands, as the player should read it.
+    Phase phase() const;
+    QLabel* m_phaseLabel = nullptr; // inside cash5
+    Panel* m_notice = nullptr; // over the big road while the loop is paused or waits
+    QLabel *m_playerTotal = nullptr, *m_bankerTotal = nullptr; // above each side's cards
+    std::array<QLabel*, 7> m_outcome {}; // over the bet areas, in the order of betting::Stakes
+    void showChip();
+    void showPhase();
+    void showHands();
+
     // ---- hidden fields --------------------------------------------------------------
     QStringList ListBox1, ListBox2, ListBox3, ListBox4;
     QString Label4, cardall_count;
@@ -267,6 +285,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // A stretch in which the table goes from one consistent state to the
@@ -325,6 +345,13 @@ private:
     void buildLowerBand(QWidget* parent);
     void buildDialogs();
     void placeCards();
+    void buildCues();
+    void placeOutcome(int area);
+    void placeNotice();
+    void showOutcomes(const std::array<betting::AreaOutcome, 7>& outcomes);
+    void clearOutcomes();
+    // The bet areas in the order of betting::Stakes.
+    std::array<Panel*, 7> betAreas() const { return { Panel30, Panel29, Panel34, Panel32, Panel38, Panel36, Panel56 }; }
     void placeChip(int& stake, Panel* area, int limit);
     void chooseChip(QToolButton* button, int value);
     void showFace(Picture* position, int code);
@@ -381,6 +408,7 @@ private:
     void releaseHotkeys();
 
     QHash<int, QImage> m_marks;
+    std::optional<Phase> m_shownPhase;
     bool m_recording = false;
     QList<roads::Entry> m_pendingEntries;
     int m_yieldDepth = 0;

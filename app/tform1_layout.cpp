@@ -35,7 +35,10 @@ QString chipStyle(const QColor& c)
                           " stop:0 %1, stop:1 %2); color: white; border: 3px dashed #f0f0f0; border-radius: 17px;"
                           " font-size: 12px; font-weight: bold; min-width: 74px; min-height: 28px; }"
                           "QToolButton:hover { border-color: #ffd75e; }"
-                          "QToolButton:disabled { background: #444; color: #999; border-color: #777; }")
+                          "QToolButton:disabled { background: #444; color: #999; border-color: #777; }"
+                          // The chosen chip: a solid gold ring, also while betting is closed.
+                          "QToolButton[chosen=\"true\"] { border: 3px solid #ffd75e; color: #fff4c0; }"
+                          "QToolButton[chosen=\"true\"]:disabled { border: 3px solid #b89b5e; color: #e0d4a8; }")
         .arg(c.lighter(130).name(), c.name());
 }
 
@@ -46,9 +49,20 @@ QListWidget* recordList(QWidget* parent)
     // One line of text each: the view need not measure every item, which
     // keeps records of many thousand coups fast.
     l->setUniformItemSizes(true);
-    l->setStyleSheet(QStringLiteral("QListWidget { background: black; color: #f2f2f2; border: 1px solid #5a4a2a;"
-                                    " font-size: 13px; }"
-                                    "QListWidget::item:selected { background: #7a5b16; color: white; }"));
+    l->setStyleSheet(
+        QStringLiteral("QListWidget { background: black; color: #f2f2f2; border: 1px solid #5a4a2a;"
+                       " font-size: 13px; }"
+                       "QListWidget::item:selected { background: #7a5b16; color: white; }"
+                       "QScrollBar:vertical { background: #120e06; width: 12px; margin: 0; border: none; }"
+                       "QScrollBar:horizontal { background: #120e06; height: 12px; margin: 0; border: none; }"
+                       "QScrollBar::handle { background: #6b5321; border: 1px solid #b89b5e;"
+                       " border-radius: 5px; }"
+                       "QScrollBar::handle:vertical { min-height: 24px; }"
+                       "QScrollBar::handle:horizontal { min-width: 24px; }"
+                       "QScrollBar::handle:hover { background: #8a6c2b; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none;"
+                       " background: none; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
     return l;
 }
 } // namespace
@@ -58,6 +72,9 @@ void TForm1::buildLayout()
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Form1Client"));
     central->setStyleSheet(QStringLiteral("#Form1Client { background: #101010; }"));
+    // Every tooltip of the table looks alike; no style of a panel reaches it.
+    setStyleSheet(QStringLiteral("QToolTip { background: #2b2214; color: #ffe9b0; border: 1px solid #e6c878;"
+                                 " padding: 3px 6px; font-size: 14px; font-weight: normal; }"));
     setCentralWidget(central);
     auto* v = new QVBoxLayout(central);
     v->setContentsMargins(0, 0, 0, 0);
@@ -71,7 +88,8 @@ void TForm1::buildLayout()
 
     Panel3 = new QWidget(central);
     Panel3->setFixedHeight(278);
-    Panel3->setStyleSheet(QStringLiteral("background: #1a1a1a;"));
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setStyleSheet(QStringLiteral("#Panel3 { background: #1a1a1a; }"));
     auto* p3 = new QVBoxLayout(Panel3);
     p3->setContentsMargins(1, 3, 1, 3);
     DrawGrid1 = new RoadGrid(100, 9, 30, Panel3);
@@ -96,7 +114,8 @@ void TForm1::buildLayout()
 
     Panel5 = new QWidget(central);
     Panel5->setFixedHeight(320);
-    Panel5->setStyleSheet(QStringLiteral("background: #1a1a1a;"));
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->setStyleSheet(QStringLiteral("#Panel5 { background: #1a1a1a; }"));
     buildLowerBand(Panel5);
     v->addWidget(Panel5);
 
@@ -170,6 +189,10 @@ void TForm1::buildTable(QWidget* parent)
     guide1->setColours(QColor(30, 24, 12), Qt::white);
     guide1->setFixedHeight(46);
     guide1->setBorder(QStringLiteral("1px solid #b89b5e"));
+    // Hidden while a shoe is prepared; the bet areas below keep their place.
+    QSizePolicy keep = guide1->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    guide1->setSizePolicy(keep);
     auto* g1 = new QVBoxLayout(guide1);
     g1->setContentsMargins(2, 0, 2, 0);
     guide2 = new QLabel(guide1);
@@ -234,7 +257,8 @@ void TForm1::buildTable(QWidget* parent)
     side(Panel26, Image40, QStringLiteral("BANKER"), QColor(255, 120, 120));
 
     Panel39 = new QWidget(parent);
-    Panel39->setStyleSheet(QStringLiteral("background: black;"));
+    Panel39->setObjectName(QStringLiteral("Panel39"));
+    Panel39->setStyleSheet(QStringLiteral("#Panel39 { background: black; }"));
     auto* r = new QVBoxLayout(Panel39);
     r->setContentsMargins(4, 2, 4, 2);
     r->setSpacing(0);
@@ -296,9 +320,10 @@ void TForm1::buildBottomBar(QWidget* parent)
     cash5 = new Panel(QStringLiteral("15"), parent);
     cash5->setColours(Qt::black, QColor(255, 80, 80));
     cash5->setFontPixels(22);
-    cash5->setFixedSize(56, 34);
+    // Wide enough for the phase word beside the number; the chip bar after
+    // it stays where it always was.
+    cash5->setFixedSize(56 + 12, 34);
     h->addWidget(cash5);
-    h->addSpacing(12);
 
     Panel2 = new QWidget(parent);
     auto* c = new QHBoxLayout(Panel2);
@@ -391,7 +416,7 @@ void TForm1::buildLowerBand(QWidget* parent)
         for (Picture** p : { &a, &b, &c }) {
             *p = new Picture(s);
             (*p)->setFixedSize(50, 33);
-            (*p)->setStyleSheet(QStringLiteral("background: white;"));
+            (*p)->setStyleSheet(QStringLiteral("Picture { background: white; }"));
             sh->addWidget(*p);
         }
         if (!hint.isEmpty())
@@ -409,7 +434,7 @@ void TForm1::buildLowerBand(QWidget* parent)
     auto* row = new QHBoxLayout();
     row->setSpacing(6);
     auto* lt = new QLabel(QStringLiteral("배팅 대기시간:"), Panel12);
-    lt->setStyleSheet(QStringLiteral("color: #eee; font-size: 14px;"));
+    lt->setStyleSheet(QStringLiteral("QLabel { color: #eee; font-size: 14px; }"));
     SpinEdit6 = new QSpinBox(Panel12);
     // Focused only when the player clicks it: a field that takes the focus
     // when the window opens blinks its cursor, and repaints, for the whole run.
@@ -419,7 +444,7 @@ void TForm1::buildLowerBand(QWidget* parent)
     SpinEdit6->setFixedWidth(70);
     SpinEdit6->setStyleSheet(QStringLiteral("QSpinBox { background: black; color: #ffe08a; font-size: 15px; }"));
     auto* ls = new QLabel(QStringLiteral("초 "), Panel12);
-    ls->setStyleSheet(QStringLiteral("color: #eee; font-size: 14px;"));
+    ls->setStyleSheet(QStringLiteral("QLabel { color: #eee; font-size: 14px; }"));
     row->addWidget(lt);
     row->addWidget(SpinEdit6);
     row->addWidget(ls);
@@ -492,8 +517,7 @@ void TForm1::buildDialogs()
     Panel44->setObjectName(QStringLiteral("Panel44"));
     Panel44->setFixedSize(520, 250);
     Panel44->setStyleSheet(QStringLiteral("#Panel44 { background: #0c4624; border: 3px solid #e6c878;"
-                                          " border-radius: 10px; }"
-                                          "QCheckBox { color: white; font-size: 14px; }"));
+                                          " border-radius: 10px; }"));
     {
         auto* h = new QHBoxLayout(Panel44);
         h->setContentsMargins(12, 12, 12, 12);
@@ -529,7 +553,6 @@ void TForm1::buildDialogs()
     Panel45 = new QFrame(this);
     Panel45->setObjectName(QStringLiteral("Panel45"));
     Panel45->setFixedSize(560, 520);
-    Panel45->setStyleSheet(QStringLiteral("QCheckBox { color: white; font-size: 14px; }"));
     Image45 = new Picture(Panel45);
     Image45->setGeometry(0, 0, 560, 520);
     Image45->setPicture(art::burnBackground(QSize(560, 520)));
@@ -559,13 +582,24 @@ void TForm1::buildDialogs()
     CheckBox3 = new QCheckBox(QStringLiteral("자동시작   "), Panel45);
     CheckBox3->setFocusPolicy(Qt::NoFocus);
     CheckBox3->setGeometry(20, 484, 200, 26);
+    // White captions through the palette: a style sheet colour would also
+    // paint the tick white on the white box.
+    for (QCheckBox* c : { CheckBox2, CheckBox3 }) {
+        QPalette pal = c->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        c->setPalette(pal);
+        QFont f = c->font();
+        f.setPixelSize(14);
+        c->setFont(f);
+    }
     Panel45->hide();
 }
 
 void TForm1::placeCards()
 {
     // Cards sit in a row on each felt; every back lies exactly over its card.
-    auto place = [](QWidget* panel, Picture* felt, Picture* const pics[3], Picture* const covers[3], Panel* banner) {
+    auto place = [](QWidget* panel, Picture* felt, Picture* const pics[3], Picture* const covers[3], Panel* banner,
+                     QLabel* badge) {
         felt->setGeometry(panel->rect());
         const int gap = 10;
         const int total = 3 * 84 + 2 * gap;
@@ -578,13 +612,16 @@ void TForm1::placeCards()
         }
         banner->setGeometry(16, panel->height() - 64, panel->width() - 32, 46);
         banner->raise();
+        // The running total sits between the side's title and its cards.
+        badge->move((panel->width() - badge->width()) / 2, qMax(4, y0 - badge->height() - 8));
+        badge->raise();
     };
     Picture* const p[3] = { Image31, Image32, Image33 };
     Picture* const pc[3] = { cover1, cover2, cover3 };
     Picture* const b[3] = { Image34, Image35, Image36 };
     Picture* const bc[3] = { cover4, cover5, cover6 };
-    place(Panel23, Image39, p, pc, Pwin);
-    place(Panel26, Image40, b, bc, Bwin);
+    place(Panel23, Image39, p, pc, Pwin, m_playerTotal);
+    place(Panel26, Image40, b, bc, Bwin, m_bankerTotal);
 
     last_game->move(width() - last_game->width() - 30, Panel3->y() + 40);
     last_game->raise();
@@ -592,4 +629,5 @@ void TForm1::placeCards()
     Panel44->raise();
     Panel45->move(width() / 2 - Panel45->width() / 2, height() / 2 - Panel45->height() / 2);
     Panel45->raise();
+    placeNotice();
 }

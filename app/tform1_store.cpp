@@ -469,6 +469,7 @@ void TForm1::openfClick(QObject* Sender)
     mybet = readInt("mybet", mybet,
         [](int v) { return v == 0 || v == 1000 || v == 10000 || v == 100000 || v == 1000000 || v == 10000000; });
     cash2->setText(amountText(mybet));
+    showChip();
     const auto notNegative = [](int v) { return v >= 0; };
     minbet = readInt("minbet", minbet, notNegative);
     cash3->setText(amountText(minbet));
@@ -559,6 +560,7 @@ void TForm1::openfClick(QObject* Sender)
     }
     // From now on a save never writes an unloaded table over the saved one.
     m_loaded = true;
+    showPhase();
 }
 
 void TForm1::restoreBannerColours()

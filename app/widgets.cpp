@@ -37,10 +37,11 @@ void Panel::setBorder(const QString& border)
 
 void Panel::applyStyle()
 {
-    // Declarations without a selector style this panel only, not the panels
-    // and labels it holds.
+    // Declarations without a selector would also style the labels a panel
+    // holds and the tooltips shown over it; the class selector keeps them to
+    // this panel (every panel has its own).
     setStyleSheet(
-        QStringLiteral("background-color: %1; color: %2; font-size: %3px; font-weight: %4; border: %5;")
+        QStringLiteral(".Panel { background-color: %1; color: %2; font-size: %3px; font-weight: %4; border: %5; }")
             .arg(m_background.alpha() == 0 ? QStringLiteral("transparent") : m_background.name(QColor::HexArgb),
                 m_text.name(QColor::HexArgb))
             .arg(m_fontPx)
@@ -78,6 +79,7 @@ void Picture::setPicture(const QImage& image)
 {
     m_image = image;
     setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+    Q_EMIT pictureChanged();
 }
 
 void Picture::clearPicture() { setPicture(QImage()); }

@@ -49,6 +49,7 @@ public:
 
 Q_SIGNALS:
     void clicked();
+    void pictureChanged();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Readable failures: texts as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 // The items of a list widget, top first.
 inline QStringList items(QListWidget* l)
 {
