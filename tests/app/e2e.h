@@ -5,11 +5,13 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPoint>
 #include <QSet>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 // Readable failures: texts as text.
@@ -46,6 +48,28 @@ inline QString waitForWindow(const QString& pattern, int timeoutMs = 15000)
 }
 
 inline void key(const QString& keys) { run(QStringLiteral("xdotool"), { QStringLiteral("key"), keys }); }
+
+// A left click at a point of the screen.
+inline void click(const QPoint& p)
+{
+    run(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
+            QStringLiteral("1") });
+    sleepMs(150);
+}
+
+// Waits until a condition holds (the game plays and saves on its own).
+inline bool waitFor(const std::function<bool()>& done, int timeoutMs, int pollMs = 250)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        if (done())
+            return true;
+        sleepMs(pollMs);
+    }
+    return done();
+}
 
 inline void screenshot(const QString& name)
 {

@@ -30,33 +30,12 @@ const QPoint kExit(47, 24), kRecharge(1184, 738), kChip1000(734, 738), kChip1000
 const QPoint kPlayer(576, 433), kBanker(881, 433), kTie(576, 516), kSuper6(881, 516), kPlayerPair(576, 597),
     kBankerPair(881, 597), kPicture(729, 680);
 
-void click(const QPoint& p)
-{
-    run(QStringLiteral("xdotool"),
-        { QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
-            QStringLiteral("1") });
-    sleepMs(150);
-}
-
 QString iniValue(const QByteArray& ini, const QByteArray& key)
 {
     for (const QByteArray& l : ini.split('\n'))
         if (l.startsWith(key + '='))
             return QString::fromUtf8(l.mid(key.size() + 1).trimmed());
     return {};
-}
-
-// Waits until a file's content satisfies a test (the game saves on its own).
-bool waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        if (done())
-            return true;
-        sleepMs(250);
-    }
-    return done();
 }
 
 // The chip bar turns from grey to its colours when betting opens.

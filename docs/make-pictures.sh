@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Remakes the README's pictures from the real window. The end-to-end test
+# Cues.ATableReadAtAGlance has the fast driver play a shoe almost to its end,
+# continues that table in the game on a virtual X server, stakes, pauses,
+# deals and settles a coup, and leaves a screen of every step in
+# build/test-artefacts/. Run at 1920 x 1080, three of its screens become
+# docs/table-betting.png, docs/coup-settled.png (the table band of the settled
+# coup) and docs/scoreboard.png (the big road above the lower band). The
+# test runs at 1366 x 768 too; those screens stay in build/test-artefacts/.
+# Needs the packages of scripts/setup.sh.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build"
+art="$build/test-artefacts"
+convert=/usr/bin/convert # another convert may come first on PATH
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j2 --target test_e2e
+for size in 1920x1080 1366x768; do
+  echo "== the table at $size"
+  xvfb-run -a -s "-screen 0 ${size}x24" "$build/tests/app/test_e2e" --gtest_filter='Cues.*'
+done
+
+shots="$art/cues-1920x1080"
+cp "$shots-1-betting.png" "$root/docs/table-betting.png"
+# The felts, the bet areas, the records and the bottom bar (rows 328 to 759).
+"$convert" "$shots-5-settled.png" -crop 1920x432+0+328 +repage "$root/docs/coup-settled.png"
+# The big road (rows 50 to 327) over the derived roads and the bead plate
+# (rows 760 to 1079).
+"$convert" \( "$shots-5-settled.png" -crop 1920x278+0+50 +repage \) \
+  \( "$shots-5-settled.png" -crop 1920x320+0+760 +repage \) -append "$root/docs/scoreboard.png"
+echo "== docs/table-betting.png, docs/coup-settled.png, docs/scoreboard.png"

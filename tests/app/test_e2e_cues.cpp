@@ -1,0 +1,228 @@
+// The table read at a glance on the real window: a shoe played almost to its
+// end by the fast driver, then the game continued with stakes on five areas,
+// paused, left in the background, dealt, settled, and its top bar hidden.
+// Every step leaves a screen in test-artefacts/ named after the screen size;
+// at 1920 × 1080 they are the README's pictures (docs/make-pictures.sh).
+// Runs on a 1920 × 1080 or a 1366 × 768 screen (there the lower band is
+// hidden) and skips itself on any other.
+#include "e2e.h"
+
+#include "store/transaction.h"
+
+#include <QRect>
+#include <csignal>
+#include <optional>
+
+using namespace e2e;
+
+namespace {
+const QString kTitle = QStringLiteral("^Pellam");
+
+// Where things are; the bottom bar and the table's columns follow the
+// screen's size.
+struct Spots {
+    QSize screen;
+    int barY; // middle of the bottom bar
+    QPoint player, banker, tie, super6, playerPair;
+    QRect playerArea, bankerArea;
+    QPoint chip(int index) const // 1,000 … 10,000,000
+    {
+        const int x[5] = { 734, 824, 912, 1002, 1091 };
+        return { x[index], barY };
+    }
+    QPoint pause() const { return { 38, barY }; }
+    QPoint recharge() const { return { 1184, barY }; }
+    QPoint countdown() const { return { 80, barY + 12 }; } // inside cash5, clear of its texts
+};
+
+std::optional<Spots> spotsFor(const QSize& screen)
+{
+    if (screen == QSize(1920, 1080))
+        return Spots { screen, 738, { 576, 433 }, { 881, 433 }, { 576, 516 }, { 881, 516 }, { 576, 597 },
+            QRect(432, 408, 294, 52), QRect(737, 408, 290, 52) };
+    if (screen == QSize(1366, 768))
+        return Spots { screen, 747, { 412, 435 }, { 626, 435 }, { 412, 520 }, { 626, 520 }, { 412, 604 },
+            QRect(311, 408, 204, 56), QRect(526, 408, 202, 56) };
+    return std::nullopt;
+}
+
+QSize screenSize()
+{
+    const QStringList wh = run(QStringLiteral("xdotool"), { QStringLiteral("getdisplaygeometry") }).split(' ');
+    return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+}
+
+QImage shoot(const QString& name)
+{
+    screenshot(name);
+    return QImage(QStringLiteral(ARTEFACT_DIR "/") + name + QStringLiteral(".png"));
+}
+
+QColor pixelNow(const QPoint& p)
+{
+    const QString file = QDir::temp().filePath(QStringLiteral("baccarat-e2e-probe.png"));
+    run(QStringLiteral("import"),
+        { QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+            QStringLiteral("1x1+%1+%2").arg(p.x()).arg(p.y()), file });
+    const QImage img(file);
+    return img.isNull() ? QColor() : img.pixelColor(0, 0);
+}
+
+int count(const QImage& img, const QRect& r, const std::function<bool(const QColor&)>& test)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += test(img.pixelColor(x, y));
+    return n;
+}
+
+// The ring of the chosen chip, #ffd75e.
+bool gold(const QColor& c) { return c.red() > 235 && c.green() > 190 && c.blue() > 50 && c.blue() < 140; }
+bool green(const QColor& c) { return c.green() > c.red() + 50 && c.green() > c.blue() + 30; }
+bool red(const QColor& c) { return c.red() > c.green() + 80 && c.red() > c.blue() + 60; }
+bool dark(const QColor& c) { return c.lightness() < 70; }
+
+// The countdown panel's colour says the phase.
+enum class Look { Betting, Dealing, Paused, Waiting, Other };
+Look lookOf(const QColor& c)
+{
+    if (c.green() > c.red() + 40 && c.green() > c.blue() + 30)
+        return Look::Betting;
+    if (c.red() > c.green() + 60 && c.red() > c.blue() + 60)
+        return Look::Dealing;
+    if (qAbs(c.red() - c.green()) < 8 && qAbs(c.green() - c.blue()) < 8 && c.red() > 40)
+        return Look::Paused;
+    if (c.red() > c.blue() + 60 && c.green() > c.blue() + 40)
+        return Look::Waiting;
+    return Look::Other;
+}
+
+QRect chipRect(const QPoint& centre) { return QRect(centre.x() - 40, centre.y() - 17, 80, 34); }
+QRect rightHalf(const QRect& area)
+{
+    return QRect(area.center().x() + 12, area.center().y() - 10, area.right() - 8 - area.center().x() - 12, 20);
+}
+} // namespace
+
+TEST(Cues, ATableReadAtAGlance)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs an X server";
+    const std::optional<Spots> spots = spotsFor(screenSize());
+    if (!spots)
+        GTEST_SKIP() << "needs a 1920 x 1080 or a 1366 x 768 screen";
+    const Spots& at = *spots;
+    const QString prefix = QStringLiteral("cues-%1x%2-").arg(at.screen.width()).arg(at.screen.height());
+
+    Game game;
+    game.writeFile(
+        QStringLiteral("ddeffexg.ini"), "[dxgets1]\r\nmybet=10000\r\nspinedit6=15\r\ncheckbox2=1\r\ncheckbox3=1\r\n");
+    // Most of a shoe, played a tick a millisecond; stopped with a few coups
+    // left in it.
+    {
+        QProcess driver;
+        driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        driver.start(QStringLiteral(FAST_TABLE_EXE), { game.dir.path() });
+        ASSERT_TRUE(driver.waitForStarted(5000));
+        const bool played = waitFor(
+            [&] {
+                const qsizetype shoe = lines(game.readFile(QStringLiteral("3tx.vx"))).size();
+                return lines(game.readFile(QStringLiteral("gLB.vx"))).size() > 40 && shoe > 12 && shoe < 45;
+            },
+            120000);
+        ::kill(pid_t(driver.processId()), SIGKILL);
+        ASSERT_TRUE(driver.waitForFinished(5000));
+        ASSERT_TRUE(played);
+        // The kill may have cut a save short: settled now, as the game's
+        // start would, before the shoe is changed under it.
+        store::recoverTransaction(game.dir.path());
+    }
+    // The next coup, put on top of the shoe: player 2 + 3 draws a ten and
+    // stays on 5, banker 2 + 4 stands on 6 — a Super 6 win, where Banker
+    // pays half.
+    game.writeFile(
+        QStringLiteral("3tx.vx"), "12\r\n42\r\n33\r\n34\r\n10\r\n" + game.readFile(QStringLiteral("3tx.vx")));
+    const qsizetype coupsBefore = lines(game.readFile(QStringLiteral("gLB.vx"))).size();
+
+    game.start();
+    ASSERT_FALSE(waitForWindow(kTitle).isEmpty());
+    sleepMs(1200);
+    key(QStringLiteral("n")); // continue the saved table
+    ASSERT_TRUE(waitFor([&] { return lookOf(pixelNow(at.countdown())) == Look::Betting; }, 10000));
+
+    // Stakes: 10,000 on Player and Banker, 1,000 on Tie, Super 6 and Player
+    // Pair; the 1,000 chip stays chosen.
+    click(at.recharge());
+    click(at.chip(1));
+    click(at.player);
+    click(at.banker);
+    click(at.chip(0));
+    for (const QPoint& p : { at.tie, at.super6, at.playerPair })
+        click(p);
+    const QImage betting = shoot(prefix + QStringLiteral("1-betting"));
+    EXPECT_GT(count(betting, chipRect(at.chip(0)), gold), 40);
+    for (int other = 1; other < 5; ++other)
+        EXPECT_LT(count(betting, chipRect(at.chip(other)), gold), 10) << other;
+    EXPECT_EQ(lookOf(betting.pixelColor(at.countdown())), Look::Betting);
+    // The notice's place over the big road shows the road itself.
+    const QPoint noticeProbe(at.screen.width() / 2, 50 + 278 / 2 - 18);
+    EXPECT_FALSE(dark(betting.pixelColor(noticeProbe)));
+
+    // Paused, then resumed.
+    click(at.pause());
+    sleepMs(500);
+    const QImage paused = shoot(prefix + QStringLiteral("2-paused"));
+    EXPECT_EQ(lookOf(paused.pixelColor(at.countdown())), Look::Paused);
+    EXPECT_TRUE(dark(paused.pixelColor(noticeProbe)));
+    click(at.pause());
+
+    // Another program in front.
+    QProcess other;
+    other.start(QStringLiteral("xmessage"),
+        { QStringLiteral("-name"), QStringLiteral("elsewhere"), QStringLiteral("-geometry"),
+            QStringLiteral("300x100+40+%1").arg(at.screen.height() - 160), QStringLiteral("another program") });
+    ASSERT_TRUE(other.waitForStarted());
+    const QString otherWin = waitForWindow(QStringLiteral("^xmessage$|elsewhere"));
+    ASSERT_FALSE(otherWin.isEmpty());
+    run(QStringLiteral("xdotool"), { QStringLiteral("windowfocus"), QStringLiteral("--sync"), otherWin });
+    sleepMs(700);
+    const QImage inactive = shoot(prefix + QStringLiteral("3-inactive"));
+    EXPECT_EQ(lookOf(inactive.pixelColor(at.countdown())), Look::Waiting);
+    EXPECT_TRUE(dark(inactive.pixelColor(noticeProbe)));
+    other.kill();
+    other.waitForFinished();
+    // The table's window (the start question, which bore its title, is gone).
+    run(QStringLiteral("xdotool"), { QStringLiteral("windowfocus"), QStringLiteral("--sync"), waitForWindow(kTitle) });
+    ASSERT_TRUE(waitFor([&] { return lookOf(pixelNow(at.countdown())) == Look::Betting; }, 5000));
+
+    // Dealing: the four opening cards are turned five ticks after the bets
+    // close, the player's third card is shown face down a tick later.
+    ASSERT_TRUE(waitFor([&] { return lookOf(pixelNow(at.countdown())) == Look::Dealing; }, 25000, 100));
+    sleepMs(6300);
+    const QImage dealing = shoot(prefix + QStringLiteral("4-dealing"));
+    EXPECT_EQ(lookOf(dealing.pixelColor(at.countdown())), Look::Dealing);
+
+    // Settled: the records are saved, the outcomes lie on the areas until
+    // betting opens two ticks later.
+    ASSERT_TRUE(waitFor([&] { return lines(game.readFile(QStringLiteral("gLB.vx"))).size() > coupsBefore; }, 20000));
+    const QImage settled = shoot(prefix + QStringLiteral("5-settled"));
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("gLB.vx"))).first(), QStringLiteral("S"));
+    EXPECT_GT(count(settled, rightHalf(at.bankerArea), green), 30); // +5,000
+    EXPECT_GT(count(settled, rightHalf(at.playerArea), red), 30); // −10,000
+    EXPECT_EQ(count(betting, rightHalf(at.bankerArea), green), 0);
+    EXPECT_EQ(count(betting, rightHalf(at.playerArea), red), 0);
+
+    // A double click on the program's name hides the top bar.
+    run(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("25"), QStringLiteral("click"),
+            QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
+            QStringLiteral("1") });
+    sleepMs(600);
+    const QImage hidden = shoot(prefix + QStringLiteral("6-top-bar-hidden"));
+    EXPECT_FALSE(dark(hidden.pixelColor(300, 25))); // the big road is at the top now
+
+    game.process.terminate();
+    ASSERT_TRUE(game.process.waitForFinished(10000));
+    EXPECT_EQ(game.process.exitCode(), 0);
+}
