@@ -118,7 +118,7 @@ void TForm1::buildCues()
 
     for (QWidget* w : { Panel2, static_cast<QWidget*>(autogame1), static_cast<QWidget*>(autogame11),
              static_cast<QWidget*>(Panel44), static_cast<QWidget*>(Panel45), static_cast<QWidget*>(guide1),
-             static_cast<QWidget*>(Bwin), Panel23, Panel26 })
+             static_cast<QWidget*>(Bwin), static_cast<QWidget*>(SpeedButton3), Panel23, Panel26 })
         w->installEventFilter(this);
     for (Picture* p : cardPictures()) {
         p->installEventFilter(this);
@@ -229,25 +229,24 @@ void TForm1::showPhase()
     if (!m_phaseLabel)
         return;
     const Phase p = phase();
-    if (m_shownPhase == p)
-        return;
-    m_shownPhase = p;
-    const PhaseLook look = lookOf(p);
-    cash5->setColours(look.back, look.text);
-    m_phaseLabel->setText(QString::fromUtf8(look.label));
-    m_phaseLabel->setStyleSheet(QStringLiteral(
-        "QLabel { color: %1; font-size: 12px; font-weight: bold; background: transparent; border: none; }")
-                                    .arg(look.text.name()));
-    const QString notice = QString::fromUtf8(look.notice);
-    m_notice->setText(notice);
-    if (notice.isEmpty()) {
-        m_notice->hide();
-        return;
+    if (m_shownPhase != p) {
+        m_shownPhase = p;
+        const PhaseLook look = lookOf(p);
+        cash5->setColours(look.back, look.text);
+        m_phaseLabel->setText(QString::fromUtf8(look.label));
+        m_phaseLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 12px; font-weight: bold;"
+                                                   " background: transparent; border: none; }")
+                                        .arg(look.text.name()));
+        m_notice->setText(QString::fromUtf8(look.notice));
+        m_notice->adjustSize();
+        placeNotice();
     }
-    m_notice->adjustSize();
-    placeNotice();
-    m_notice->show();
-    m_notice->raise();
+    // While the window closes its question says why the table stands.
+    const bool notice = !m_notice->text().isEmpty() && !SpeedButton3->isHidden();
+    if (notice == m_notice->isHidden()) {
+        m_notice->setVisible(notice);
+        m_notice->raise();
+    }
 }
 
 void TForm1::placeNotice()

@@ -267,6 +267,21 @@ TEST_F(WindowTest, PhaseReadsOnTheCountdownInEveryState)
         EXPECT_EQ(w->cash5->background(), bettingColour);
         EXPECT_TRUE(w->m_notice->isHidden());
     }
+    // The close question says why the table stands; no notice over it.
+    bool noticeAtQuestion = true;
+    QString labelAtQuestion;
+    w->m_ask = [&](const QString&, QMessageBox::StandardButtons) {
+        noticeAtQuestion = !w->m_notice->isHidden();
+        labelAtQuestion = read();
+        return QMessageBox::Cancel;
+    };
+    bool canClose = true;
+    w->FormCloseQuery(w.get(), canClose);
+    EXPECT_FALSE(canClose);
+    EXPECT_EQ(labelAtQuestion, QStringLiteral("정지"));
+    EXPECT_FALSE(noticeAtQuestion);
+    EXPECT_EQ(read(), QStringLiteral("배팅"));
+
     // The countdown itself is untouched: still the number the loop counts.
     EXPECT_EQ(w->cash5->text(), QString::number(w->SpinEdit6->value()));
 

@@ -25,6 +25,8 @@ struct Spots {
     int barY; // middle of the bottom bar
     QPoint player, banker, tie, super6, playerPair;
     QRect playerArea, bankerArea;
+    QPoint playerTitle; // on "PLAYER 배팅"
+    QPoint gameRecord, sideLimit; // the game record's lines, the side-bet limit (cash6)
     QPoint chip(int index) const // 1,000 … 10,000,000
     {
         const int x[5] = { 734, 824, 912, 1002, 1091 };
@@ -39,10 +41,10 @@ std::optional<Spots> spotsFor(const QSize& screen)
 {
     if (screen == QSize(1920, 1080))
         return Spots { screen, 738, { 576, 433 }, { 881, 433 }, { 576, 516 }, { 881, 516 }, { 576, 597 },
-            QRect(432, 408, 294, 52), QRect(737, 408, 290, 52) };
+            QRect(432, 408, 294, 52), QRect(737, 408, 290, 52), { 520, 392 }, { 1690, 640 }, { 1835, 25 } };
     if (screen == QSize(1366, 768))
         return Spots { screen, 747, { 412, 435 }, { 626, 435 }, { 412, 520 }, { 626, 520 }, { 412, 604 },
-            QRect(311, 408, 204, 56), QRect(526, 408, 202, 56) };
+            QRect(311, 408, 204, 56), QRect(526, 408, 202, 56), { 360, 394 }, { 1200, 640 }, { 1280, 25 } };
     return std::nullopt;
 }
 
@@ -96,6 +98,21 @@ Look lookOf(const QColor& c)
     if (c.red() > c.blue() + 60 && c.green() > c.blue() + 40)
         return Look::Waiting;
     return Look::Other;
+}
+
+// The table's tooltips, #2b2214 with light text, somewhere near the pointer.
+int tooltipPixels(const QImage& shot, const QPoint& pointer)
+{
+    const QRect near = QRect(pointer - QPoint(320, 80), QSize(640, 160)).intersected(shot.rect());
+    return count(shot, near, [](const QColor& c) { return c == QColor(0x2b, 0x22, 0x14); });
+}
+
+void hover(const QPoint& p)
+{
+    run(QStringLiteral("xdotool"), { QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()) });
+    sleepMs(200);
+    run(QStringLiteral("xdotool"), { QStringLiteral("mousemove_relative"), QStringLiteral("2"), QStringLiteral("0") });
+    sleepMs(1300);
 }
 
 QRect chipRect(const QPoint& centre) { return QRect(centre.x() - 40, centre.y() - 17, 80, 34); }
@@ -213,6 +230,10 @@ TEST(Cues, ATableReadAtAGlance)
     EXPECT_EQ(count(betting, rightHalf(at.bankerArea), green), 0);
     EXPECT_EQ(count(betting, rightHalf(at.playerArea), red), 0);
 
+    // The game record's hint, its number of lines, where the pointer rests.
+    hover(at.gameRecord);
+    EXPECT_GT(tooltipPixels(shoot(prefix + QStringLiteral("5b-game-record-hint")), at.gameRecord), 200);
+
     // A double click on the program's name hides the top bar.
     run(QStringLiteral("xdotool"),
         { QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("25"), QStringLiteral("click"),
@@ -221,6 +242,47 @@ TEST(Cues, ATableReadAtAGlance)
     sleepMs(600);
     const QImage hidden = shoot(prefix + QStringLiteral("6-top-bar-hidden"));
     EXPECT_FALSE(dark(hidden.pixelColor(300, 25))); // the big road is at the top now
+
+    game.process.terminate();
+    ASSERT_TRUE(game.process.waitForFinished(10000));
+    EXPECT_EQ(game.process.exitCode(), 0);
+}
+
+// A new game: the shoe is shuffled, cut and burnt with the two auto switches
+// on, then betting opens. The bet areas stay where they are throughout.
+TEST(Cues, PreparingAShoe)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs an X server";
+    const std::optional<Spots> spots = spotsFor(screenSize());
+    if (!spots)
+        GTEST_SKIP() << "needs a 1920 x 1080 or a 1366 x 768 screen";
+    const Spots& at = *spots;
+    const QString prefix = QStringLiteral("cues-%1x%2-shoe-").arg(at.screen.width()).arg(at.screen.height());
+    auto playerTitleShown = [&](const QImage& shot) {
+        const QColor c = shot.pixelColor(at.playerTitle);
+        return c.blue() > 150 && c.red() < 80;
+    };
+
+    Game game;
+    game.writeFile(QStringLiteral("ddeffexg.ini"), "[dxgets1]\r\nmybet=10000\r\ncheckbox2=1\r\ncheckbox3=1\r\n");
+    game.start();
+    ASSERT_FALSE(waitForWindow(kTitle).isEmpty());
+    sleepMs(1200);
+    key(QStringLiteral("Return")); // a new game
+    sleepMs(2500);
+    const QImage cut = shoot(prefix + QStringLiteral("1-cut"));
+    EXPECT_EQ(lookOf(cut.pixelColor(at.countdown())), Look::Other); // 준비 on blue
+    EXPECT_TRUE(playerTitleShown(cut));
+    sleepMs(7000);
+    const QImage burn = shoot(prefix + QStringLiteral("2-burn"));
+    EXPECT_TRUE(playerTitleShown(burn));
+    ASSERT_TRUE(waitFor([&] { return lookOf(pixelNow(at.countdown())) == Look::Betting; }, 40000));
+    const QImage betting = shoot(prefix + QStringLiteral("3-betting"));
+    EXPECT_TRUE(playerTitleShown(betting));
+
+    hover(at.sideLimit);
+    EXPECT_GT(tooltipPixels(shoot(prefix + QStringLiteral("4-limit-hint")), at.sideLimit), 200);
 
     game.process.terminate();
     ASSERT_TRUE(game.process.waitForFinished(10000));
