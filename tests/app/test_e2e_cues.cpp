@@ -22,7 +22,7 @@ const QString kTitle = QStringLiteral("^Pellam");
 // screen's size.
 struct Spots {
     QSize screen;
-    int barY; // middle of the bottom bar
+    int barY = 0; // middle of the bottom bar
     QPoint player, banker, tie, super6, playerPair;
     QRect playerArea, bankerArea;
     QPoint playerTitle; // on "PLAYER 배팅"
@@ -120,18 +120,30 @@ QRect rightHalf(const QRect& area)
 {
     return QRect(area.center().x() + 12, area.center().y() - 10, area.right() - 8 - area.center().x() - 12, 20);
 }
+
+// A real X server of one of the two sizes, and where things are on it.
+class Cues : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!haveDisplay())
+            GTEST_SKIP() << "needs an X server";
+        const std::optional<Spots> spots = spotsFor(screenSize());
+        if (!spots)
+            GTEST_SKIP() << "needs a 1920 x 1080 or a 1366 x 768 screen";
+        at = *spots;
+    }
+    // Screens are named after the screen's size.
+    QString name(const QString& step) const
+    {
+        return QStringLiteral("cues-%1x%2-").arg(at.screen.width()).arg(at.screen.height()) + step;
+    }
+    Spots at;
+};
 } // namespace
 
-TEST(Cues, ATableReadAtAGlance)
+TEST_F(Cues, ATableReadAtAGlance)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "needs an X server";
-    const std::optional<Spots> spots = spotsFor(screenSize());
-    if (!spots)
-        GTEST_SKIP() << "needs a 1920 x 1080 or a 1366 x 768 screen";
-    const Spots& at = *spots;
-    const QString prefix = QStringLiteral("cues-%1x%2-").arg(at.screen.width()).arg(at.screen.height());
-
     Game game;
     game.writeFile(
         QStringLiteral("ddeffexg.ini"), "[dxgets1]\r\nmybet=10000\r\nspinedit6=15\r\ncheckbox2=1\r\ncheckbox3=1\r\n");
@@ -177,7 +189,7 @@ TEST(Cues, ATableReadAtAGlance)
     click(at.chip(0));
     for (const QPoint& p : { at.tie, at.super6, at.playerPair })
         click(p);
-    const QImage betting = shoot(prefix + QStringLiteral("1-betting"));
+    const QImage betting = shoot(name(QStringLiteral("1-betting")));
     EXPECT_GT(count(betting, chipRect(at.chip(0)), gold), 40);
     for (int other = 1; other < 5; ++other)
         EXPECT_LT(count(betting, chipRect(at.chip(other)), gold), 10) << other;
@@ -189,7 +201,7 @@ TEST(Cues, ATableReadAtAGlance)
     // Paused, then resumed.
     click(at.pause());
     sleepMs(500);
-    const QImage paused = shoot(prefix + QStringLiteral("2-paused"));
+    const QImage paused = shoot(name(QStringLiteral("2-paused")));
     EXPECT_EQ(lookOf(paused.pixelColor(at.countdown())), Look::Paused);
     EXPECT_TRUE(dark(paused.pixelColor(noticeProbe)));
     click(at.pause());
@@ -204,7 +216,7 @@ TEST(Cues, ATableReadAtAGlance)
     ASSERT_FALSE(otherWin.isEmpty());
     run(QStringLiteral("xdotool"), { QStringLiteral("windowfocus"), QStringLiteral("--sync"), otherWin });
     sleepMs(700);
-    const QImage inactive = shoot(prefix + QStringLiteral("3-inactive"));
+    const QImage inactive = shoot(name(QStringLiteral("3-inactive")));
     EXPECT_EQ(lookOf(inactive.pixelColor(at.countdown())), Look::Waiting);
     EXPECT_TRUE(dark(inactive.pixelColor(noticeProbe)));
     other.kill();
@@ -217,13 +229,13 @@ TEST(Cues, ATableReadAtAGlance)
     // close, the player's third card is shown face down a tick later.
     ASSERT_TRUE(waitFor([&] { return lookOf(pixelNow(at.countdown())) == Look::Dealing; }, 25000, 100));
     sleepMs(6300);
-    const QImage dealing = shoot(prefix + QStringLiteral("4-dealing"));
+    const QImage dealing = shoot(name(QStringLiteral("4-dealing")));
     EXPECT_EQ(lookOf(dealing.pixelColor(at.countdown())), Look::Dealing);
 
     // Settled: the records are saved, the outcomes lie on the areas until
     // betting opens two ticks later.
     ASSERT_TRUE(waitFor([&] { return lines(game.readFile(QStringLiteral("gLB.vx"))).size() > coupsBefore; }, 20000));
-    const QImage settled = shoot(prefix + QStringLiteral("5-settled"));
+    const QImage settled = shoot(name(QStringLiteral("5-settled")));
     EXPECT_EQ(lines(game.readFile(QStringLiteral("gLB.vx"))).first(), QStringLiteral("S"));
     EXPECT_GT(count(settled, rightHalf(at.bankerArea), green), 30); // +5,000
     EXPECT_GT(count(settled, rightHalf(at.playerArea), red), 30); // −10,000
@@ -232,7 +244,7 @@ TEST(Cues, ATableReadAtAGlance)
 
     // The game record's hint, its number of lines, where the pointer rests.
     hover(at.gameRecord);
-    EXPECT_GT(tooltipPixels(shoot(prefix + QStringLiteral("5b-game-record-hint")), at.gameRecord), 200);
+    EXPECT_GT(tooltipPixels(shoot(name(QStringLiteral("5b-game-record-hint"))), at.gameRecord), 200);
 
     // A double click on the program's name hides the top bar.
     run(QStringLiteral("xdotool"),
@@ -240,7 +252,7 @@ TEST(Cues, ATableReadAtAGlance)
             QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
             QStringLiteral("1") });
     sleepMs(600);
-    const QImage hidden = shoot(prefix + QStringLiteral("6-top-bar-hidden"));
+    const QImage hidden = shoot(name(QStringLiteral("6-top-bar-hidden")));
     EXPECT_FALSE(dark(hidden.pixelColor(300, 25))); // the big road is at the top now
 
     game.process.terminate();
@@ -250,15 +262,8 @@ TEST(Cues, ATableReadAtAGlance)
 
 // A new game: the shoe is shuffled, cut and burnt with the two auto switches
 // on, then betting opens. The bet areas stay where they are throughout.
-TEST(Cues, PreparingAShoe)
+TEST_F(Cues, PreparingAShoe)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "needs an X server";
-    const std::optional<Spots> spots = spotsFor(screenSize());
-    if (!spots)
-        GTEST_SKIP() << "needs a 1920 x 1080 or a 1366 x 768 screen";
-    const Spots& at = *spots;
-    const QString prefix = QStringLiteral("cues-%1x%2-shoe-").arg(at.screen.width()).arg(at.screen.height());
     auto playerTitleShown = [&](const QImage& shot) {
         const QColor c = shot.pixelColor(at.playerTitle);
         return c.blue() > 150 && c.red() < 80;
@@ -271,18 +276,18 @@ TEST(Cues, PreparingAShoe)
     sleepMs(1200);
     key(QStringLiteral("Return")); // a new game
     sleepMs(2500);
-    const QImage cut = shoot(prefix + QStringLiteral("1-cut"));
+    const QImage cut = shoot(name(QStringLiteral("shoe-1-cut")));
     EXPECT_EQ(lookOf(cut.pixelColor(at.countdown())), Look::Other); // 준비 on blue
     EXPECT_TRUE(playerTitleShown(cut));
     sleepMs(7000);
-    const QImage burn = shoot(prefix + QStringLiteral("2-burn"));
+    const QImage burn = shoot(name(QStringLiteral("shoe-2-burn")));
     EXPECT_TRUE(playerTitleShown(burn));
     ASSERT_TRUE(waitFor([&] { return lookOf(pixelNow(at.countdown())) == Look::Betting; }, 40000));
-    const QImage betting = shoot(prefix + QStringLiteral("3-betting"));
+    const QImage betting = shoot(name(QStringLiteral("shoe-3-betting")));
     EXPECT_TRUE(playerTitleShown(betting));
 
     hover(at.sideLimit);
-    EXPECT_GT(tooltipPixels(shoot(prefix + QStringLiteral("4-limit-hint")), at.sideLimit), 200);
+    EXPECT_GT(tooltipPixels(shoot(name(QStringLiteral("shoe-4-limit-hint"))), at.sideLimit), 200);
 
     game.process.terminate();
     ASSERT_TRUE(game.process.waitForFinished(10000));
