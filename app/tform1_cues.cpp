@@ -28,8 +28,7 @@ PhaseLook lookOf(TForm1::Phase p)
         return { "정지", QColor(64, 64, 64), QColor(205, 205, 205),
             "게임이 일시정지 중입니다 · '수동' 버튼을 누르면 계속합니다" };
     case TForm1::Phase::Waiting:
-        return { "대기", QColor(110, 84, 0), QColor(255, 233, 160),
-            "창이 비활성 상태라 게임이 멈춰 있습니다 · 창을 클릭하면 계속합니다" };
+        return { "대기", QColor(110, 84, 0), QColor(255, 233, 160), "창이 비활성 상태라 게임이 멈춰 있습니다" };
     case TForm1::Phase::Betting:
         return { "배팅", QColor(14, 107, 48), Qt::white, "" };
     case TForm1::Phase::Dealing:

@@ -309,7 +309,7 @@ TEST_F(WindowTest, AnInactiveWindowSaysWhyTheGameStands)
     QTRY_VERIFY(!w->isActiveWindow());
     EXPECT_EQ(w->m_phaseLabel->text(), QStringLiteral("대기"));
     ASSERT_FALSE(w->m_notice->isHidden());
-    EXPECT_TRUE(w->m_notice->text().startsWith(QStringLiteral("창이 비활성 상태라 게임이 멈춰 있습니다")));
+    EXPECT_EQ(w->m_notice->text(), QStringLiteral("창이 비활성 상태라 게임이 멈춰 있습니다"));
     // The notice lies over the big road, clear of the cards and the bets.
     EXPECT_TRUE(w->Panel3->geometry().contains(w->m_notice->geometry()));
     const QString count = w->cash5->text();
