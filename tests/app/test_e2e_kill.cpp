@@ -30,9 +30,8 @@ QString recordBankroll(const QString& line) { return line.left(line.indexOf(QLat
 
 bool saving(const QString& dir)
 {
-    return !QDir(dir)
-                .entryList({ QStringLiteral(".save-*"), store::Transaction::journalName() },
-                    QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+    return !QDir(dir).entryList({ QStringLiteral(".save-*"), store::Transaction::journalName() },
+                         QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                 .isEmpty();
 }
 } // namespace
