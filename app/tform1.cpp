@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "analysispanel.h"
 #include "art.h"
 #include "betting/amount.h"
 #include "betting/bets.h"
@@ -54,6 +55,11 @@ TForm1::TForm1(QWidget* parent)
     cash4->setText(amountText(maxbet));
     cash6->setText(amountText(maxbet2));
     buildCues();
+    // The analysis panel lies over the big road band while it is open.
+    m_analysis = new AnalysisPanel(Panel3);
+    m_analysis->hide();
+    Panel3->installEventFilter(this);
+    connect(analysisButton, &QToolButton::clicked, this, [this] { analysisButtonClick(analysisButton); });
 
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(SpeedButton3); });
     // The captions fill most of the top bar and take its double clicks.
@@ -541,6 +547,8 @@ void TForm1::SpeedButton2Click(QObject*)
     autogame1->show();
     autogame11->hide();
     Panel2->setEnabled(true);
+    // The shoe as it is dealt from: burnt and trimmed.
+    refreshAnalysis();
 }
 
 void TForm1::autogame1Click(QObject*)
@@ -572,6 +580,8 @@ void TForm1::SpeedButton1Click(QObject* Sender)
     for (int code : shoe)
         ListBox3.append(QString::number(code));
     Label4 = cardall_count = QString::number(ListBox3.size());
+    // Its first coup opens a new shoe in the session history.
+    m_newShoe = true;
 }
 
 void TForm1::showCutDialog()
@@ -875,6 +885,9 @@ void TForm1::Button18Click(QObject* Sender)
     // Nothing lands in the middle of a settlement: the stakes are either
     // on the table and unpaid or paid and off it.
     Busy busy(*this);
+    // A coup that was dealt goes into the session history; a settlement
+    // called on its own, against whatever lies on the table, does not.
+    const bool dealt = m_coupPending;
     m_coupPending = false;
     guide2->setText(QStringLiteral("승부결정- 상금지급"));
     const betting::CoupFacts facts { .card1 = card1,
@@ -887,6 +900,9 @@ void TForm1::Button18Click(QObject* Sender)
     const betting::Settlement s = betting::settle(facts, stakes(), mycash);
     // Shown once the stakes are paid and cleared, so taken while they are on the table.
     const auto outcomes = betting::areaOutcomes(facts, stakes());
+    std::optional<analysis::HistoryRecord> coup;
+    if (dealt)
+        coup = historyRecord(s);
 
     auto colour = [](betting::BannerColour c) {
         switch (c) {
@@ -947,6 +963,8 @@ void TForm1::Button18Click(QObject* Sender)
     b1cash = b2cash = b3cash = p1cash = p2cash = p3cash = picture_cash = 0;
     zero_bettingClick(Sender);
     showOutcomes(outcomes);
+    if (coup)
+        noteHistory(*coup);
     {
         // The table and its scoreboard pictures are saved together.
         SaveScope scope(*this);

@@ -3,6 +3,8 @@
 // table names it; hidden fields that nobody ever sees are plain members. The
 // handlers (Button1Click, Timer1Timer …) read the widgets, call the game
 // logic of the core library and show the result.
+#include "analysis/historyrecord.h"
+#include "analysis/odds.h"
 #include "betting/bets.h"
 #include "betting/settlement.h"
 #include "cards/shoe.h"
@@ -29,7 +31,11 @@
 #include <memory>
 #include <optional>
 
+class AnalysisPanel;
 class GlobalHotkeys;
+namespace betting {
+struct Settlement;
+}
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -153,6 +159,16 @@ public:
     void Button26Click(QObject* Sender = nullptr);
     void Button27Click(QObject* Sender = nullptr);
     void Button28Click(QObject* Sender = nullptr);
+
+    // ---- shoe analysis ----------------------------------------------------------
+    // Opens and closes the analysis panel (its button at the right end of
+    // the bottom bar).
+    void analysisButtonClick(QObject* Sender = nullptr);
+    QToolButton* analysisButton = nullptr;
+    AnalysisPanel* m_analysis = nullptr;
+    // Every settled coup, across shoes and restarts, oldest first.
+    const std::vector<analysis::HistoryRecord>& history() const { return m_history; }
+    std::optional<analysis::Odds> oddsOfCardsLeft() const;
 
     // ---- global hotkeys ---------------------------------------------------------
     void HotKeyPressed(qint64 id);
@@ -338,6 +354,17 @@ private:
     void keepCopy(const QString& name, const QByteArray& bytes, const QString& suffix, const QString& why);
     // One line on stderr; `tell`, in the player's words, also in a message.
     void reportProblem(const QString& log, const QString& tell = {});
+    QString historyPath() const;
+    void loadHistory();
+    void noteRestoredShoe();
+    // The history line of the coup being settled (the stakes still on the table).
+    analysis::HistoryRecord historyRecord(const betting::Settlement& s);
+    void noteHistory(const analysis::HistoryRecord& r);
+    void writeHistory();
+    void refreshAnalysis();
+    void placeAnalysis();
+    std::vector<analysis::HistoryRecord> m_history, m_pendingHistory;
+    bool m_historyLoaded = false, m_newShoe = false;
     void buildLayout();
     void buildTopBar(QWidget* parent);
     void buildTable(QWidget* parent);

@@ -152,7 +152,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e)
         }
         break;
     case QEvent::Resize:
-        if (watched == Panel23 || watched == Panel26) {
+        if (watched == Panel3) {
+            placeAnalysis();
+        } else if (watched == Panel23 || watched == Panel26) {
             // Also when the window keeps its size: hiding the top bar gives
             // the felts its height.
             placeCards();

@@ -376,6 +376,13 @@ void TForm1::buildBottomBar(QWidget* parent)
     c->addWidget(SpeedButton16);
     h->addWidget(Panel2);
     h->addStretch(1);
+    analysisButton = button(QStringLiteral("분석"), parent);
+    analysisButton->setCheckable(true);
+    analysisButton->setToolTip(QStringLiteral("남은 카드의 승률, 현재 슈 통계, 세션 기록"));
+    analysisButton->setFixedSize(64, 34);
+    analysisButton->setStyleSheet(analysisButton->styleSheet()
+        + QStringLiteral("QToolButton:checked { background: #7a5b16; border-color: #ffd75e; }"));
+    h->addWidget(analysisButton);
 }
 
 void TForm1::buildLowerBand(QWidget* parent)

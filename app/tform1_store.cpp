@@ -122,6 +122,9 @@ void TForm1::commitSave()
         m_toldSaveFailure = true;
     }
     m_staging.clear();
+    // The coups this save holds join the session history after it.
+    if (!m_pendingHistory.empty())
+        writeHistory();
 }
 
 void TForm1::reportProblem(const QString& log, const QString& tell)
@@ -561,6 +564,8 @@ void TForm1::openfClick(QObject* Sender)
     // From now on a save never writes an unloaded table over the saved one.
     m_loaded = true;
     showPhase();
+    noteRestoredShoe();
+    refreshAnalysis();
 }
 
 void TForm1::restoreBannerColours()

@@ -1,5 +1,6 @@
 // The whole game as a player meets it, with the real timers, in a copy of the
 // game in a temporary folder. Screens are kept in test-artefacts/.
+#include "analysis/historyfile.h"
 #include "betting/amount.h"
 #include "betting/settlement.h"
 #include "cards/coup.h"
@@ -26,6 +27,8 @@ const QString kTitle = QStringLiteral("^Pellam");
 // Where things are on a 1920 × 1080 screen.
 // The cut dialog's "확인" and the burn dialog's "게임시작", both centred.
 const QPoint kCutConfirm(935, 282), kStartGame(960, 732);
+// "분석" at the right end of the bottom bar.
+const QPoint kAnalysis(1880, 739);
 const QPoint kExit(47, 24), kRecharge(1184, 738), kChip1000(734, 738), kChip10000(824, 738);
 const QPoint kPlayer(576, 433), kBanker(881, 433), kTie(576, 516), kSuper6(881, 516), kPlayerPair(576, 597),
     kBankerPair(881, 597), kPicture(729, 680);
@@ -345,6 +348,60 @@ TEST(Game, ALoneCopyPlaysWithTheBuiltInConfiguration)
         },
         45000));
     screenshot(QStringLiteral("lone-copy-coup"));
+    game.process.terminate();
+    ASSERT_TRUE(game.process.waitForFinished(10000));
+    EXPECT_EQ(game.process.exitCode(), 0);
+}
+
+// The analysis panel in the real window, over a table that the fast driver
+// played (and was killed in the middle of): the history file holds the
+// coups of the shoe in play as the bankroll record does, the odds tool reads
+// the saved shoe, and the panel opens over the big road.
+TEST(Game, TheAnalysisPanelOverAPlayedTable)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs an X server";
+    Game game;
+    QProcess fast;
+    fast.start(QStringLiteral(FAST_TABLE_EXE), { game.dir.path() });
+    ASSERT_TRUE(fast.waitForStarted(5000));
+    sleepMs(6000);
+    fast.kill();
+    fast.waitForFinished(5000);
+    const QStringList cash = lines(game.readFile(QStringLiteral("mLB.vx")));
+    ASSERT_FALSE(cash.isEmpty());
+    // The history's newest shoe is the one in play: its coups' bankrolls are
+    // the bankroll record's (the newest coup may be missing when the kill
+    // fell between the save and the history line).
+    const analysis::HistoryFile::Contents history
+        = analysis::HistoryFile(game.dir.path() + QStringLiteral("/history.csv")).read();
+    ASSERT_FALSE(history.records.empty());
+    QStringList fromHistory;
+    const int shoe = history.records.back().shoe;
+    for (const auto& r : history.records)
+        if (r.shoe == shoe)
+            fromHistory.prepend(betting::amountText(r.bankroll) + '(' + betting::amountText(r.net) + ')');
+    EXPECT_TRUE(fromHistory == cash || fromHistory == cash.mid(1))
+        << "record: " << cash.join(' ').toStdString() << "\nhistory: " << fromHistory.join(' ').toStdString();
+    EXPECT_EQ(history.damaged, 0);
+
+    QProcess sim;
+    sim.start(QStringLiteral(SIM_EXE),
+        { QStringLiteral("odds"), QStringLiteral("--shoe"), game.dir.path() + QStringLiteral("/3tx.vx") });
+    ASSERT_TRUE(sim.waitForFinished(30000));
+    EXPECT_EQ(sim.exitCode(), 0);
+
+    game.start();
+    ASSERT_FALSE(waitForWindow(kTitle).isEmpty());
+    sleepMs(1500);
+    e2e::key(QStringLiteral("n"));
+    sleepMs(1500);
+    click(kAnalysis);
+    sleepMs(1000);
+    screenshot(QStringLiteral("analysis-panel"));
+    click(kAnalysis);
+    sleepMs(500);
+    screenshot(QStringLiteral("analysis-panel-closed"));
     game.process.terminate();
     ASSERT_TRUE(game.process.waitForFinished(10000));
     EXPECT_EQ(game.process.exitCode(), 0);

@@ -83,8 +83,8 @@ TEST(Hotkeys, LoggedResultsSurviveALogoutWithTheirPictures)
     const QStringList big { "2,1", "2,0", "1,0", "0,0" };
     EXPECT_EQ(lines(game.readFile(QStringLiteral("mainLB.vx"))), big);
     EXPECT_EQ(paintedCells(game.readFile(QStringLiteral("grd1.bmp")), 30), QSet<QString>(big.begin(), big.end()));
-    EXPECT_EQ(paintedCells(game.readFile(QStringLiteral("grd2.bmp")), 20),
-        (QSet<QString> { "0,0", "0,1", "0,2", "0,3" }));
+    EXPECT_EQ(
+        paintedCells(game.readFile(QStringLiteral("grd2.bmp")), 20), (QSet<QString> { "0,0", "0,1", "0,2", "0,3" }));
 
     ASSERT_NO_FATAL_FAILURE(startAndContinue(game, kTitle));
     key(QStringLiteral("ctrl+F2")); // Banker: a new column after the tie's player run

@@ -5,6 +5,8 @@
 // it, never a mix. The table then goes on from there.
 #include "e2e.h"
 
+#include "analysis/historyfile.h"
+#include "betting/amount.h"
 #include "store/seal.h"
 #include "store/sitesettings.h"
 #include "store/transaction.h"
@@ -30,8 +32,9 @@ QString recordBankroll(const QString& line) { return line.left(line.indexOf(QLat
 
 bool saving(const QString& dir)
 {
-    return !QDir(dir).entryList({ QStringLiteral(".save-*"), store::Transaction::journalName() },
-                         QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+    return !QDir(dir)
+                .entryList({ QStringLiteral(".save-*"), store::Transaction::journalName() },
+                    QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                 .isEmpty();
 }
 } // namespace
@@ -92,6 +95,21 @@ TEST(Kill, AKillInTheMiddleOfASaveLeavesAWholeTable)
         const QByteArray grid1 = read("grd1.bmp"), grid2 = read("grd2.bmp");
         EXPECT_EQ(paintedCells(grid1, 30), cellsWithin(big.mid(0, game.size()), grid1, 30));
         EXPECT_EQ(paintedCells(grid2, 20), cellsWithin(bead.mid(0, game.size()), grid2, 20));
+        // The session history ends with the coups of the shoe in play, as the
+        // bankroll record has them (the newest may be missing: the history
+        // line follows the save).
+        const analysis::HistoryFile::Contents history
+            = analysis::HistoryFile(path + QStringLiteral("/history.csv")).read();
+        EXPECT_EQ(history.damaged, 0);
+        if (!cash.isEmpty() && !history.records.empty()) {
+            QStringList fromHistory;
+            const int shoe = history.records.back().shoe;
+            for (const auto& h : history.records)
+                if (h.shoe == shoe)
+                    fromHistory.prepend(betting::amountText(h.bankroll) + '(' + betting::amountText(h.net) + ')');
+            EXPECT_TRUE(fromHistory == cash || fromHistory == cash.mid(1))
+                << "record: " << cash.join(' ').toStdString() << "\nhistory: " << fromHistory.join(' ').toStdString();
+        }
         const QByteArray tableFile = read("fdeffexg.ini");
         if (!game.isEmpty() && !tableFile.isEmpty()) {
             ASSERT_EQ(iniValue(tableFile, "spinedit1") + ',' + iniValue(tableFile, "spinedit2"), big.first());
