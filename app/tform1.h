@@ -339,7 +339,7 @@ private:
     void roundLoopTick(QObject* Sender);
     void autoCutTick(QObject* Sender);
     void sessionEndNow();
-    void stage(const QString& name, const QByteArray& bytes);
+    void stage(const QString& name, const QByteArray& bytes, bool changed = false);
     void stageRemoval(const QString& name);
     void commitSave();
     // The close order up to its question: pictures saved, the open coup

@@ -75,17 +75,17 @@ TForm1::SaveScope::~SaveScope()
         m_w.commitSave();
 }
 
-void TForm1::stage(const QString& name, const QByteArray& bytes)
+void TForm1::stage(const QString& name, const QByteArray& bytes, bool changed)
 {
     // The player's file that could not be read stays as it is.
     if (m_protected.contains(name))
         return;
     if (m_txn) {
-        m_txn->write(name, bytes);
+        m_txn->write(name, bytes, changed);
         return;
     }
     SaveScope scope(*this);
-    m_txn->write(name, bytes);
+    m_txn->write(name, bytes, changed);
 }
 
 void TForm1::stageRemoval(const QString& name)
@@ -380,7 +380,10 @@ void TForm1::writePicture(const QString& name, const std::function<QImage()>& im
     const auto it = m_written.constFind(name);
     if (it != m_written.cend() && *it == version && QFile::exists(filePath(name)))
         return;
-    stage(name, store::bitmapBytes(image()));
+    // Its file was written from another version, or is missing: no need to
+    // read it back to compare.
+    const bool known = it != m_written.cend();
+    stage(name, store::bitmapBytes(image()), known);
     m_staging.insert(name, version);
 }
 

@@ -1,5 +1,7 @@
 #include "listfile.h"
 
+#include <cstring>
+
 namespace store {
 
 QByteArray serializeLines(const QStringList& items)
@@ -57,7 +59,10 @@ QByteArray bitmapBytes(const QImage& image)
     const int w = src.width(), h = src.height();
     const qsizetype rowBytes = (qsizetype(w) * 3 + 3) & ~qsizetype(3);
     const qsizetype pixelBytes = rowBytes * h;
-    QByteArray out(54 + pixelBytes, '\0');
+    // Every byte is written below: the header fields, the pixels and each
+    // row's padding.
+    QByteArray out(54 + pixelBytes, Qt::Uninitialized);
+    std::memset(out.data(), 0, 54);
     auto* b = reinterpret_cast<uchar*>(out.data());
     auto put32 = [b](int offset, quint32 v) {
         b[offset] = uchar(v);
@@ -86,6 +91,8 @@ QByteArray bitmapBytes(const QImage& image)
             row[3 * x + 1] = uchar(qGreen(p));
             row[3 * x + 2] = uchar(qRed(p));
         }
+        for (qsizetype pad = qsizetype(w) * 3; pad < rowBytes; ++pad)
+            row[pad] = 0;
     }
     return out;
 }

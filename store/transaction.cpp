@@ -186,32 +186,33 @@ Transaction::Transaction(QString dir)
 {
 }
 
-void Transaction::write(const QString& name, const QByteArray& bytes)
+void Transaction::write(const QString& name, const QByteArray& bytes, bool changed)
 {
-    for (auto& op : m_ops) {
-        if (op.first == name) {
-            op.second = bytes;
+    for (Op& op : m_ops) {
+        if (op.name == name) {
+            op.bytes = bytes;
+            op.changed = changed;
             return;
         }
     }
-    m_ops.emplace_back(name, bytes);
+    m_ops.push_back({ name, bytes, changed });
 }
 
 void Transaction::remove(const QString& name)
 {
-    for (auto& op : m_ops) {
-        if (op.first == name) {
-            op.second.reset();
+    for (Op& op : m_ops) {
+        if (op.name == name) {
+            op.bytes.reset();
             return;
         }
     }
-    m_ops.emplace_back(name, std::nullopt);
+    m_ops.push_back({ name, std::nullopt, false });
 }
 
 bool Transaction::stages(const QString& name) const
 {
-    for (const auto& op : m_ops)
-        if (op.first == name)
+    for (const Op& op : m_ops)
+        if (op.name == name)
             return true;
     return false;
 }
@@ -229,14 +230,14 @@ bool Transaction::commit(QString* error)
     const QString crashed = QStringLiteral("stopped as if killed");
     Journal journal;
     std::vector<const QByteArray*> bytes;
-    for (const auto& [name, content] : m_ops) {
+    for (const auto& [name, content, changed] : m_ops) {
         if (!isPlainName(name))
             return fail(QStringLiteral("not a file name of the table: %1").arg(name));
         const QString target = m_dir + QLatin1Char('/') + name;
         const QFileInfo info(target);
         if (info.exists() && !info.isFile())
             return fail(QStringLiteral("%1 is not a plain file").arg(name));
-        if (content ? holds(target, *content) : !info.exists())
+        if (content ? !changed && holds(target, *content) : !info.exists())
             continue;
         journal.ops.emplace_back(name, content.has_value());
         bytes.push_back(content ? &*content : nullptr);

@@ -22,7 +22,9 @@ public:
     explicit Transaction(QString dir);
 
     // Stages a file's new bytes; a later call for the same name replaces it.
-    void write(const QString& name, const QByteArray& bytes);
+    // `changed`: the caller knows the file holds other bytes, so the commit
+    // need not read it to compare (a picture of a few megabytes).
+    void write(const QString& name, const QByteArray& bytes, bool changed = false);
     // Stages the removal of a file (a missing file is no error).
     void remove(const QString& name);
     bool isEmpty() const { return m_ops.empty(); }
@@ -49,7 +51,12 @@ public:
 private:
     QString m_dir;
     int m_crashAfter = -1;
-    std::vector<std::pair<QString, std::optional<QByteArray>>> m_ops; // no bytes: remove
+    struct Op {
+        QString name;
+        std::optional<QByteArray> bytes; // none: remove
+        bool changed = false;
+    };
+    std::vector<Op> m_ops;
     QStringList m_changed;
 };
 
