@@ -3,7 +3,7 @@
 # time from launch until the start question is on screen (the window and its
 # question box both visible), and peak memory, one line per server. Runs
 # inside an X server:
-#   xvfb-run -a -s "-screen 0 1920x1080x24" bash bench/hostile.sh build/baccarat
+#   xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash bench/hostile.sh build/baccarat
 set -euo pipefail
 exe=$1
 here=$(cd "$(dirname "$0")" && pwd)

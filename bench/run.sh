@@ -12,8 +12,8 @@ echo "== window (offscreen)"
 "$b/bench/bench_window"
 echo "== memory over 500 coups, offscreen and in the real window (Xvfb)"
 "$b/bench/bench_memory" 500
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" "$b/bench/bench_memory" 500
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$b/bench/bench_memory" 500
 echo "== start-up, memory and idle CPU (Xvfb)"
-xvfb-run -a -s "-screen 0 1920x1080x24" bash "$root/bench/startup.sh" "$b"
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash "$root/bench/startup.sh" "$b"
 echo "== start-up against broken or hostile configuration servers (Xvfb)"
-xvfb-run -a -s "-screen 0 1920x1080x24" bash "$root/bench/hostile.sh" "$b/baccarat"
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash "$root/bench/hostile.sh" "$b/baccarat"

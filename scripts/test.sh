@@ -19,4 +19,7 @@ cmake --build "$root/build-asan" -j"$jobs" --target test_core test_window
 
 echo "== all tests"
 cd "$root/build"
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$jobs"
+# -noreset: otherwise the server resets each time its last client leaves, and
+# a game started right after another one closed is refused (about 1 in 40
+# connections measured here).
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure -j"$jobs"
