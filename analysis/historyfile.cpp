@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace analysis {
 
 bool HistoryFile::append(const HistoryRecord& record) const
@@ -26,6 +28,30 @@ bool HistoryFile::append(const HistoryRecord& record) const
     }
     bytes += record.toLine() + "\r\n";
     return file.append(bytes);
+}
+
+int HistoryFile::appendMissing(const std::vector<HistoryRecord>& records) const
+{
+    const Contents c = read();
+    if (!c.error.isEmpty())
+        return -1;
+    // The longest run at the front of `records` that the file ends with.
+    std::size_t have = std::min(records.size(), c.records.size());
+    for (; have > 0; --have)
+        if (std::equal(records.begin(), records.begin() + std::ptrdiff_t(have), c.records.end() - std::ptrdiff_t(have)))
+            break;
+    for (std::size_t i = have; i < records.size(); ++i)
+        if (!append(records[i]))
+            return -1;
+    return int(records.size() - have);
+}
+
+QByteArray HistoryFile::linesOf(const std::vector<HistoryRecord>& records)
+{
+    QByteArray bytes;
+    for (const HistoryRecord& r : records)
+        bytes += r.toLine() + "\r\n";
+    return bytes;
 }
 
 HistoryFile::Contents HistoryFile::read() const

@@ -13,6 +13,9 @@ class HistoryFile {
 public:
     // Its name in the folder of the executable.
     static constexpr const char* kFileName = "history.csv";
+    // The coups a save holds, saved with it and added to the history right
+    // after: a crash between the two loses no coup (see appendMissing).
+    static constexpr const char* kHeldName = "history.pending";
     // Reading keeps to the last 8 MiB of the file, about 90,000 coups (months
     // of play), so a huge or damaged file costs at most that much memory and
     // time; older coups are left out of what is read.
@@ -31,6 +34,16 @@ public:
     // so the record is not glued to it. False, writing nothing, for a record
     // that is not valid; false when the file cannot be written.
     bool append(const HistoryRecord& record) const;
+
+    // Appends those of `records` (oldest first) that the file does not
+    // already end with: the coups a save held whose lines a crash kept from
+    // being added, some of them perhaps already added. The number of records
+    // appended, or -1 when the file cannot be read or written.
+    int appendMissing(const std::vector<HistoryRecord>& records) const;
+
+    // The record lines of `records`, as a file of lines without a header
+    // (read back with read()).
+    static QByteArray linesOf(const std::vector<HistoryRecord>& records);
 
     struct Contents {
         std::vector<HistoryRecord> records; // oldest first

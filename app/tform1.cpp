@@ -124,6 +124,7 @@ void TForm1::setDirectory(const QString& dir)
             qPrintable(r.names.join(QStringLiteral(", "))));
     else if (r.outcome == store::Recovery::Discarded)
         std::fprintf(stderr, "baccarat: discarded an unfinished save; the table is the one saved before it\n");
+    recoverHistory();
     m_site = store::SiteSettings::load(filePath(QStringLiteral("config.ini")));
     Edit4 = QString::fromUtf8(m_site.sealKey);
     Label15->setText(QStringLiteral("개발자이메일 ") + m_site.contact);

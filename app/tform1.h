@@ -361,6 +361,10 @@ private:
     analysis::HistoryRecord historyRecord(const betting::Settlement& s);
     void noteHistory(const analysis::HistoryRecord& r);
     void writeHistory();
+    // Adds to the history the coups of the last save that a crash kept out.
+    void recoverHistory();
+    // The coups kept for the history while it cannot be written, at most.
+    static constexpr std::size_t kMaxHeldCoups = 10000;
     void refreshAnalysis();
     void placeAnalysis();
     std::vector<analysis::HistoryRecord> m_history, m_pendingHistory;

@@ -7,6 +7,8 @@
 #include "tform1.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -75,14 +77,48 @@ void TForm1::noteHistory(const HistoryRecord& r)
 
 void TForm1::writeHistory()
 {
-    // After the save that holds the coup: a kill between the two leaves the
-    // history one coup short, never a coup the table does not know.
+    // After the save that holds the coup, which also holds its line: a kill
+    // between the two leaves the line for the next start (recoverHistory).
     const HistoryFile file(historyPath());
-    for (const HistoryRecord& r : m_pendingHistory)
-        if (!file.append(r))
-            std::fprintf(stderr, "baccarat: could not add the coup to %s\n", HistoryFile::kFileName);
-    m_pendingHistory.clear();
+    std::size_t added = 0;
+    while (added < m_pendingHistory.size() && file.append(m_pendingHistory[added]))
+        ++added;
+    m_pendingHistory.erase(m_pendingHistory.begin(), m_pendingHistory.begin() + std::ptrdiff_t(added));
+    if (m_pendingHistory.empty()) {
+        QFile::remove(filePath(QString::fromLatin1(HistoryFile::kHeldName)));
+    } else {
+        // Tried again after the next save, which holds them too.
+        std::fprintf(stderr, "baccarat: could not add %d coups to %s; they are kept for the next save\n",
+            int(m_pendingHistory.size()), HistoryFile::kFileName);
+        if (m_pendingHistory.size() > kMaxHeldCoups) {
+            const std::size_t drop = m_pendingHistory.size() - kMaxHeldCoups;
+            std::fprintf(stderr, "baccarat: %s: the %d oldest coups kept for it are left out\n",
+                HistoryFile::kFileName, int(drop));
+            m_pendingHistory.erase(m_pendingHistory.begin(), m_pendingHistory.begin() + std::ptrdiff_t(drop));
+        }
+    }
     refreshAnalysis();
+}
+
+void TForm1::recoverHistory()
+{
+    m_historyLoaded = false;
+    m_pendingHistory.clear();
+    const QString held = filePath(QString::fromLatin1(HistoryFile::kHeldName));
+    if (!QFileInfo::exists(held))
+        return;
+    // The last save held these coups; the game stopped before all of them
+    // were in the history.
+    const HistoryFile::Contents c = HistoryFile(held).read();
+    const int added = c.error.isEmpty() ? HistoryFile(historyPath()).appendMissing(c.records) : -1;
+    if (added < 0) {
+        std::fprintf(stderr, "baccarat: %s: could not add the coups of the last save; %s is kept\n",
+            HistoryFile::kFileName, HistoryFile::kHeldName);
+        return;
+    }
+    if (added > 0)
+        std::fprintf(stderr, "baccarat: %s: added %d coups that the last save held\n", HistoryFile::kFileName, added);
+    QFile::remove(held);
 }
 
 std::optional<Odds> TForm1::oddsOfCardsLeft() const

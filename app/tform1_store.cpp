@@ -1,5 +1,6 @@
 // Saving and restoring the table, the cursor snapshot, the grid pictures, the
 // reset for a new game or shoe, and the sealed bankroll.
+#include "analysis/historyfile.h"
 #include "betting/amount.h"
 #include "cards/cardcode.h"
 #include "store/inifile.h"
@@ -103,6 +104,12 @@ void TForm1::stageRemoval(const QString& name)
 void TForm1::commitSave()
 {
     const std::unique_ptr<store::Transaction> txn = std::move(m_txn);
+    // The coups this save holds are saved with it, so that a crash before
+    // they reach the history leaves them for the next start to add.
+    const bool holdsCoups = !m_pendingHistory.empty();
+    if (holdsCoups)
+        txn->write(QString::fromLatin1(analysis::HistoryFile::kHeldName),
+            analysis::HistoryFile::linesOf(m_pendingHistory), true);
     QString error;
     if (txn->commit(&error)) {
         for (auto it = m_staging.cbegin(); it != m_staging.cend(); ++it)
@@ -123,7 +130,7 @@ void TForm1::commitSave()
     }
     m_staging.clear();
     // The coups this save holds join the session history after it.
-    if (!m_pendingHistory.empty())
+    if (holdsCoups)
         writeHistory();
 }
 

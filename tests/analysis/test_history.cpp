@@ -222,6 +222,45 @@ TEST_F(HistoryFileTest, HugeFilesAreReadFromTheirEndOnly)
     EXPECT_EQ(back.records, std::vector { m_b });
 }
 
+TEST_F(HistoryFileTest, AppendMissingAddsOnlyWhatTheFileDoesNotEndWith)
+{
+    // The coups a save held, and how many of them a crash let reach the file.
+    const HistoryRecord c = settled(1, 3, kSuper6, { .b2cash = 1000 }, m_b.bankroll);
+    const HistoryRecord d = settled(2, 1, kPlayerPairs, { .p3cash = 1000 }, c.bankroll);
+    struct Case {
+        const char* why;
+        std::vector<HistoryRecord> before, held;
+        int appended;
+    };
+    const Case cases[] = {
+        { "a new file", {}, { m_a }, 1 },
+        { "none had been added", { m_a }, { m_b }, 1 },
+        { "all had been added", { m_a, m_b }, { m_b }, 0 },
+        { "the first of two had been added", { m_a, m_b }, { m_b, c }, 1 },
+        { "both of two had been added", { m_a, m_b, c }, { m_b, c }, 0 },
+        { "an equal record further back is no overlap", { m_b, m_a }, { m_b, d }, 2 },
+        { "nothing held", { m_a }, {}, 0 },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        QFile::remove(m_path);
+        for (const HistoryRecord& r : k.before)
+            ASSERT_TRUE(m_file.append(r));
+        EXPECT_EQ(m_file.appendMissing(k.held), k.appended);
+        std::vector<HistoryRecord> want = k.before;
+        want.insert(want.end(), k.held.end() - k.appended, k.held.end());
+        EXPECT_EQ(m_file.read().records, want);
+    }
+
+    // The held records travel as lines without a header.
+    const QString held = m_dir.filePath("held");
+    appendBytes(held, HistoryFile::linesOf({ c, d }));
+    EXPECT_EQ(HistoryFile(held).read().records, (std::vector { c, d }));
+
+    // A file that cannot be read is left alone.
+    EXPECT_EQ(HistoryFile(m_dir.path()).appendMissing({ m_a }), -1);
+}
+
 TEST_F(HistoryFileTest, ReadsNothingButRegularFiles)
 {
     const QString fifo = m_dir.filePath("fifo");

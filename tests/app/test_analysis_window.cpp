@@ -166,6 +166,46 @@ TEST_F(AnalysisTest, ADamagedHistoryLineIsSkipped)
     EXPECT_EQ(c.damaged, 2);
 }
 
+TEST_F(AnalysisTest, ACoupSavedButNotYetInTheHistoryIsAddedAtTheNextStart)
+{
+    startTable();
+    playCoup();
+    playCoup();
+    const QByteArray whole = readFile(path("history.csv"));
+    const QList<QByteArray> lines = historyLines();
+    ASSERT_EQ(lines.size(), 1 + 2);
+    // Only the line was added after the save: nothing else is left behind.
+    EXPECT_FALSE(QFile::exists(path(analysis::HistoryFile::kHeldName)));
+
+    // The save holds each coup's line. Killed after the save of the second
+    // coup, before its line reached the history, or after it did but before
+    // the held line was cleared: either way the next start has it once.
+    const QByteArray held = lines[2] + '\n';
+    for (bool reached : { false, true }) {
+        SCOPED_TRACE(reached ? "the line had reached the history" : "the line had not reached the history");
+        QFile h(path("history.csv"));
+        ASSERT_TRUE(h.open(QIODevice::WriteOnly));
+        h.write(reached ? whole : whole.left(whole.size() - held.size()));
+        h.close();
+        QFile p(path(analysis::HistoryFile::kHeldName));
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+        p.write(held);
+        p.close();
+
+        makeWindow();
+        w->openfClick();
+        EXPECT_EQ(readFile(path("history.csv")), whole);
+        EXPECT_EQ(w->history().size(), 2u);
+        EXPECT_FALSE(QFile::exists(path(analysis::HistoryFile::kHeldName)));
+    }
+    // And the next coup follows it.
+    w->setMycash(1000000);
+    w->SpeedButton5Click();
+    playCoup();
+    ASSERT_EQ(historyLines().size(), 1 + 3);
+    EXPECT_EQ(analysis::HistoryRecord::fromLine(historyLines()[3])->coup, 3);
+}
+
 TEST_F(AnalysisTest, ABetThatFavoursThePlayerIsMarkedPlainly)
 {
     // Nothing but tens left: every coup is a tie at 0, which pays 8 to 1.

@@ -43,7 +43,7 @@ TEST(Kill, AKillInTheMiddleOfASaveLeavesAWholeTable)
 {
     if (!haveDisplay())
         GTEST_SKIP() << "needs an X server";
-    QTemporaryDir dir;
+    QTemporaryDir dir, scratch;
     const QString path = dir.path();
     auto read = [&](const char* name) {
         QFile f(path + QLatin1Char('/') + QLatin1String(name));
@@ -96,19 +96,25 @@ TEST(Kill, AKillInTheMiddleOfASaveLeavesAWholeTable)
         EXPECT_EQ(paintedCells(grid1, 30), cellsWithin(big.mid(0, game.size()), grid1, 30));
         EXPECT_EQ(paintedCells(grid2, 20), cellsWithin(bead.mid(0, game.size()), grid2, 20));
         // The session history ends with the coups of the shoe in play, as the
-        // bankroll record has them (the newest may be missing: the history
-        // line follows the save).
-        const analysis::HistoryFile::Contents history
-            = analysis::HistoryFile(path + QStringLiteral("/history.csv")).read();
+        // bankroll record has them, once the next start has added the coups
+        // the last save held (done here on a copy).
+        const QString historyCopy = scratch.filePath(QStringLiteral("history.csv"));
+        QFile::remove(historyCopy);
+        QFile::copy(path + QStringLiteral("/history.csv"), historyCopy);
+        const analysis::HistoryFile::Contents held
+            = analysis::HistoryFile(path + '/' + analysis::HistoryFile::kHeldName).read();
+        ASSERT_GE(analysis::HistoryFile(historyCopy).appendMissing(held.records), 0);
+        const analysis::HistoryFile::Contents history = analysis::HistoryFile(historyCopy).read();
         EXPECT_EQ(history.damaged, 0);
-        if (!cash.isEmpty() && !history.records.empty()) {
+        if (!cash.isEmpty()) {
+            ASSERT_FALSE(history.records.empty());
             QStringList fromHistory;
             const int shoe = history.records.back().shoe;
             for (const auto& h : history.records)
                 if (h.shoe == shoe)
                     fromHistory.prepend(betting::amountText(h.bankroll) + '(' + betting::amountText(h.net) + ')');
-            EXPECT_TRUE(fromHistory == cash || fromHistory == cash.mid(1))
-                << "record: " << cash.join(' ').toStdString() << "\nhistory: " << fromHistory.join(' ').toStdString();
+            EXPECT_EQ(fromHistory, cash) << "record: " << cash.join(' ').toStdString()
+                                         << "\nhistory: " << fromHistory.join(' ').toStdString();
         }
         const QByteArray tableFile = read("fdeffexg.ini");
         if (!game.isEmpty() && !tableFile.isEmpty()) {
