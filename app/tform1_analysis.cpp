@@ -92,8 +92,8 @@ void TForm1::writeHistory()
             int(m_pendingHistory.size()), HistoryFile::kFileName);
         if (m_pendingHistory.size() > kMaxHeldCoups) {
             const std::size_t drop = m_pendingHistory.size() - kMaxHeldCoups;
-            std::fprintf(stderr, "baccarat: %s: the %d oldest coups kept for it are left out\n",
-                HistoryFile::kFileName, int(drop));
+            std::fprintf(stderr, "baccarat: %s: the %d oldest coups kept for it are left out\n", HistoryFile::kFileName,
+                int(drop));
             m_pendingHistory.erase(m_pendingHistory.begin(), m_pendingHistory.begin() + std::ptrdiff_t(drop));
         }
     }
@@ -110,10 +110,18 @@ void TForm1::recoverHistory()
     // The last save held these coups; the game stopped before all of them
     // were in the history.
     const HistoryFile::Contents c = HistoryFile(held).read();
-    const int added = c.error.isEmpty() ? HistoryFile(historyPath()).appendMissing(c.records) : -1;
+    if (!c.error.isEmpty()) {
+        std::fprintf(stderr, "baccarat: %s: %s; the coups it holds are not in %s\n", HistoryFile::kHeldName,
+            qPrintable(c.error), HistoryFile::kFileName);
+        return;
+    }
+    const int added = HistoryFile(historyPath()).appendMissing(c.records);
     if (added < 0) {
-        std::fprintf(stderr, "baccarat: %s: could not add the coups of the last save; %s is kept\n",
-            HistoryFile::kFileName, HistoryFile::kHeldName);
+        // Kept for the next save, which holds them again and retries.
+        std::fprintf(stderr,
+            "baccarat: %s: could not add the %d coups of the last save; they are kept for the next save\n",
+            HistoryFile::kFileName, int(c.records.size()));
+        m_pendingHistory = c.records;
         return;
     }
     if (added > 0)

@@ -8,6 +8,7 @@
 #include "analysis/historyfile.h"
 #include "betting/amount.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -204,6 +205,25 @@ TEST_F(AnalysisTest, ACoupSavedButNotYetInTheHistoryIsAddedAtTheNextStart)
     playCoup();
     ASSERT_EQ(historyLines().size(), 1 + 3);
     EXPECT_EQ(analysis::HistoryRecord::fromLine(historyLines()[3])->coup, 3);
+}
+
+TEST_F(AnalysisTest, CoupsTheHistoryCouldNotTakeWaitForTheNextSave)
+{
+    startTable();
+    // Something in the history's place: the coup stays held by the save.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("history.csv"));
+    playCoup();
+    const analysis::HistoryFile::Contents held = analysis::HistoryFile(path(analysis::HistoryFile::kHeldName)).read();
+    ASSERT_EQ(held.records.size(), 1u);
+
+    // Once the history can be written, the next save's coup follows it.
+    ASSERT_TRUE(QDir(dir.path()).rmdir("history.csv"));
+    playCoup();
+    const analysis::HistoryFile::Contents c = analysis::HistoryFile(path("history.csv")).read();
+    ASSERT_EQ(c.records.size(), 2u);
+    EXPECT_EQ(c.records[0], held.records[0]);
+    EXPECT_EQ(c.records[1].coup, 2);
+    EXPECT_FALSE(QFile::exists(path(analysis::HistoryFile::kHeldName)));
 }
 
 TEST_F(AnalysisTest, ABetThatFavoursThePlayerIsMarkedPlainly)
