@@ -22,6 +22,8 @@ void TForm1::loadHistory()
 {
     const HistoryFile::Contents c = HistoryFile(historyPath()).read();
     m_history = c.records;
+    // Coups of the last save that the file could not take yet follow it.
+    m_history.insert(m_history.end(), m_pendingHistory.begin(), m_pendingHistory.end());
     if (!c.error.isEmpty())
         std::fprintf(stderr, "baccarat: %s: %s\n", HistoryFile::kFileName, qPrintable(c.error));
     if (c.damaged > 0)
