@@ -33,8 +33,6 @@ namespace {
     {
         return { s.p1cash, s.b1cash, s.p2cash, s.b2cash, s.p3cash, s.b3cash, s.picture_cash };
     }
-
-    int handTotal(int a, int b, int c) { return cards::handPoint(cards::point(a) + cards::point(b) + cards::point(c)); }
 } // namespace
 
 QByteArray HistoryRecord::header()
@@ -126,8 +124,8 @@ bool HistoryRecord::isValid() const
     for (int slot : { 2, 5 })
         if (cards[std::size_t(slot)] != 0 && !cards::holdsCard(cards[std::size_t(slot)]))
             return false;
-    if (playerTotal != handTotal(cards[0], cards[1], cards[2])
-        || bankerTotal != handTotal(cards[3], cards[4], cards[5]))
+    const std::span<const int> slots(cards);
+    if (playerTotal != cards::handTotal(slots.first(3)) || bankerTotal != cards::handTotal(slots.last(3)))
         return false;
     if (result != betting::resultLetter(betting::resultOf(playerTotal, bankerTotal)))
         return false;

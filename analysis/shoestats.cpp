@@ -25,8 +25,8 @@ void ShoeStats::add(const HistoryRecord& coup)
     const auto& c = coup.cards;
     playerPairs += betting::isPair(c[0], c[1]);
     bankerPairs += betting::isPair(c[3], c[4]);
-    auto natural = [](int a, int b) { return cards::handPoint(cards::point(a) + cards::point(b)) >= 8; };
-    naturals += natural(c[0], c[1]) || natural(c[3], c[4]);
+    const std::span<const int> slots(c);
+    naturals += cards::handTotal(slots.first(2)) >= 8 || cards::handTotal(slots.subspan(3, 2)) >= 8;
 }
 
 } // namespace analysis

@@ -33,9 +33,6 @@
 
 class AnalysisPanel;
 class GlobalHotkeys;
-namespace betting {
-struct Settlement;
-}
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -456,6 +453,5 @@ private:
     int m_saveDepth = 0;
     QSet<QString> m_protected;
     QStringList m_toldPlayer, m_toTell;
-    bool m_toldSaveFailure = false;
     GlobalHotkeys* m_hotkeys = nullptr;
 };

@@ -147,11 +147,12 @@ void TForm1::refreshAnalysis()
         loadHistory();
     const std::optional<Odds> odds = oddsOfCardsLeft();
 
-    // Each bet area says what its bet costs now.
-    const std::pair<Panel*, int> areas[]
-        = { { Panel30, Odds::Player }, { Panel29, Odds::Banker }, { Panel34, Odds::Tie }, { Panel32, Odds::Super6 },
-              { Panel38, Odds::PlayerPair }, { Panel36, Odds::BankerPair }, { Panel56, Odds::Picture } };
-    for (const auto& [area, bet] : areas) {
+    // Each bet area says what its bet costs now (the areas and the odds' bets
+    // come in the same order).
+    const auto areas = betAreas();
+    static_assert(std::tuple_size_v<decltype(areas)> == Odds::BetCount);
+    for (int bet = 0; bet < Odds::BetCount; ++bet) {
+        Panel* area = areas[std::size_t(bet)];
         QString tip;
         if (odds) {
             const double edge = odds->houseEdge[std::size_t(bet)];

@@ -118,15 +118,12 @@ void TForm1::commitSave()
         // What the pictures last wrote is no longer known: write them again.
         for (auto it = m_staging.cbegin(); it != m_staging.cend(); ++it)
             m_written.remove(it.key());
-        // The player is told once a run: the files still hold the table of
-        // the last save that went through.
+        // The player is told once a run (reportProblem tells each message
+        // once): the files still hold the table of the last save that went through.
         reportProblem(QStringLiteral("the table could not be saved in %1 (%2); the files keep the last saved table")
                           .arg(m_dir, error),
-            m_toldSaveFailure ? QString()
-                              : QStringLiteral("게임을 저장하지 못했습니다 (%1). 파일에는 마지막으로 저장된 게임이 "
-                                               "그대로 남아 있습니다.")
-                                    .arg(m_dir));
-        m_toldSaveFailure = true;
+            QStringLiteral("게임을 저장하지 못했습니다 (%1). 파일에는 마지막으로 저장된 게임이 그대로 남아 있습니다.")
+                .arg(m_dir));
     }
     m_staging.clear();
     // The coups this save holds join the session history after it.

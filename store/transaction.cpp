@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -186,35 +187,31 @@ Transaction::Transaction(QString dir)
 {
 }
 
+Transaction::Op& Transaction::op(const QString& name)
+{
+    for (Op& op : m_ops)
+        if (op.name == name)
+            return op;
+    return m_ops.emplace_back(Op { name, std::nullopt, false });
+}
+
 void Transaction::write(const QString& name, const QByteArray& bytes, bool changed)
 {
-    for (Op& op : m_ops) {
-        if (op.name == name) {
-            op.bytes = bytes;
-            op.changed = changed;
-            return;
-        }
-    }
-    m_ops.push_back({ name, bytes, changed });
+    Op& o = op(name);
+    o.bytes = bytes;
+    o.changed = changed;
 }
 
 void Transaction::remove(const QString& name)
 {
-    for (Op& op : m_ops) {
-        if (op.name == name) {
-            op.bytes.reset();
-            return;
-        }
-    }
-    m_ops.push_back({ name, std::nullopt, false });
+    Op& o = op(name);
+    o.bytes.reset();
+    o.changed = false;
 }
 
 bool Transaction::stages(const QString& name) const
 {
-    for (const Op& op : m_ops)
-        if (op.name == name)
-            return true;
-    return false;
+    return std::any_of(m_ops.begin(), m_ops.end(), [&name](const Op& o) { return o.name == name; });
 }
 
 bool Transaction::commit(QString* error)

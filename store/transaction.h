@@ -57,6 +57,8 @@ private:
         bool changed = false;
     };
     std::vector<Op> m_ops;
+    // The operation staged for a name, a new one (a removal) if none is.
+    Op& op(const QString& name);
     QStringList m_changed;
 };
 

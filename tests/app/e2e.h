@@ -1,6 +1,9 @@
 #pragma once
 // Helpers for end-to-end tests: a copy of the game in a temporary folder,
 // driven through the real X server with xdotool.
+#include "analysis/historyrecord.h"
+#include "betting/amount.h"
+
 #include <QDir>
 #include <QColor>
 #include <QElapsedTimer>
@@ -166,6 +169,20 @@ inline QSet<QString> cellsWithin(const QStringList& list, const QByteArray& bmp,
             cells << item;
     }
     return cells;
+}
+
+// The coups of the history's newest shoe as the bankroll record lists them:
+// newest first, "bankroll(net)".
+inline QStringList recordOfNewestShoe(const std::vector<analysis::HistoryRecord>& history)
+{
+    QStringList out;
+    if (history.empty())
+        return out;
+    const int shoe = history.back().shoe;
+    for (const analysis::HistoryRecord& r : history)
+        if (r.shoe == shoe)
+            out.prepend(betting::amountText(r.bankroll) + '(' + betting::amountText(r.net) + ')');
+    return out;
 }
 
 inline bool haveDisplay()

@@ -376,11 +376,7 @@ TEST(Game, TheAnalysisPanelOverAPlayedTable)
     const analysis::HistoryFile::Contents history
         = analysis::HistoryFile(game.dir.path() + QStringLiteral("/history.csv")).read();
     ASSERT_FALSE(history.records.empty());
-    QStringList fromHistory;
-    const int shoe = history.records.back().shoe;
-    for (const auto& r : history.records)
-        if (r.shoe == shoe)
-            fromHistory.prepend(betting::amountText(r.bankroll) + '(' + betting::amountText(r.net) + ')');
+    const QStringList fromHistory = recordOfNewestShoe(history.records);
     EXPECT_TRUE(fromHistory == cash || fromHistory == cash.mid(1))
         << "record: " << cash.join(' ').toStdString() << "\nhistory: " << fromHistory.join(' ').toStdString();
     EXPECT_EQ(history.damaged, 0);

@@ -108,11 +108,7 @@ TEST(Kill, AKillInTheMiddleOfASaveLeavesAWholeTable)
         EXPECT_EQ(history.damaged, 0);
         if (!cash.isEmpty()) {
             ASSERT_FALSE(history.records.empty());
-            QStringList fromHistory;
-            const int shoe = history.records.back().shoe;
-            for (const auto& h : history.records)
-                if (h.shoe == shoe)
-                    fromHistory.prepend(betting::amountText(h.bankroll) + '(' + betting::amountText(h.net) + ')');
+            const QStringList fromHistory = recordOfNewestShoe(history.records);
             EXPECT_EQ(fromHistory, cash) << "record: " << cash.join(' ').toStdString()
                                          << "\nhistory: " << fromHistory.join(' ').toStdString();
         }
