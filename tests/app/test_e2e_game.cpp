@@ -365,7 +365,10 @@ TEST(Game, TheAnalysisPanelOverAPlayedTable)
     QProcess fast;
     fast.start(QStringLiteral(FAST_TABLE_EXE), { game.dir.path() });
     ASSERT_TRUE(fast.waitForStarted(5000));
-    sleepMs(6000);
+    // Killed a few coups into its first shoe: a shoe lasts about six seconds
+    // at this pace, and a new shoe empties the records, so a fixed wait could
+    // land on a shoe with no coup yet.
+    EXPECT_TRUE(waitFor([&] { return lines(game.readFile(QStringLiteral("mLB.vx"))).size() >= 5; }, 30000, 20));
     fast.kill();
     fast.waitForFinished(5000);
     const QStringList cash = lines(game.readFile(QStringLiteral("mLB.vx")));
