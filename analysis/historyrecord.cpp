@@ -28,11 +28,6 @@ namespace {
             return std::nullopt;
         return v;
     }
-
-    std::array<int, 7> stakeList(const betting::Stakes& s)
-    {
-        return { s.p1cash, s.b1cash, s.p2cash, s.b2cash, s.p3cash, s.b3cash, s.picture_cash };
-    }
 } // namespace
 
 QByteArray HistoryRecord::header()
@@ -55,7 +50,7 @@ QByteArray HistoryRecord::toLine() const
     add(bankerTotal);
     for (int c : cards)
         add(c);
-    for (int s : stakeList(stakes))
+    for (int s : stakes.byArea())
         add(s);
     add(net);
     add(bankroll);
@@ -129,7 +124,7 @@ bool HistoryRecord::isValid() const
         return false;
     if (result != betting::resultLetter(betting::resultOf(playerTotal, bankerTotal)))
         return false;
-    for (int s : stakeList(stakes))
+    for (int s : stakes.byArea())
         if (s < 0)
             return false;
     return net >= -stakes.total() && net <= 13 * stakes.total();

@@ -899,8 +899,6 @@ void TForm1::Button18Click(QObject* Sender)
         .ptotal = Ptotal,
         .btotal = Btotal };
     const betting::Settlement s = betting::settle(facts, stakes(), mycash);
-    // Shown once the stakes are paid and cleared, so taken while they are on the table.
-    const auto outcomes = betting::areaOutcomes(facts, stakes());
     std::optional<analysis::HistoryRecord> coup;
     if (dealt)
         coup = historyRecord(s);
@@ -963,7 +961,7 @@ void TForm1::Button18Click(QObject* Sender)
             l->setCurrentRow(0);
     b1cash = b2cash = b3cash = p1cash = p2cash = p3cash = picture_cash = 0;
     zero_bettingClick(Sender);
-    showOutcomes(outcomes);
+    showOutcomes(s.outcomes);
     if (coup)
         noteHistory(*coup);
     {

@@ -20,6 +20,9 @@ QString TForm1::historyPath() const { return filePath(QString::fromLatin1(Histor
 
 void TForm1::loadHistory()
 {
+    // Read once a run, when first needed; from then on kept in step.
+    if (m_historyLoaded)
+        return;
     const HistoryFile::Contents c = HistoryFile(historyPath()).read();
     m_history = c.records;
     // Coups of the last save that the file could not take yet follow it.
@@ -36,8 +39,6 @@ void TForm1::loadHistory()
 
 void TForm1::noteRestoredShoe()
 {
-    if (!m_historyLoaded)
-        loadHistory();
     // A table restored with an empty game record has no coup of its shoe
     // yet: its first coup opens a new shoe in the history. Otherwise the
     // table goes on with the history's last shoe.
@@ -46,8 +47,7 @@ void TForm1::noteRestoredShoe()
 
 HistoryRecord TForm1::historyRecord(const betting::Settlement& s)
 {
-    if (!m_historyLoaded)
-        loadHistory();
+    loadHistory();
     HistoryRecord r;
     r.time = QDateTime::currentDateTime();
     const HistoryRecord* last = m_history.empty() ? nullptr : &m_history.back();
@@ -143,8 +143,7 @@ std::optional<Odds> TForm1::oddsOfCardsLeft() const
 
 void TForm1::refreshAnalysis()
 {
-    if (!m_historyLoaded)
-        loadHistory();
+    loadHistory();
     const std::optional<Odds> odds = oddsOfCardsLeft();
 
     // Each bet area says what its bet costs now (the areas and the odds' bets

@@ -1,5 +1,6 @@
 #pragma once
 #include <QtGlobal>
+#include <array>
 
 namespace betting {
 
@@ -13,6 +14,8 @@ struct Stakes {
     int b3cash = 0; // Banker Pair
     int picture_cash = 0; // Picture
     qint64 total() const { return qint64(p1cash) + b1cash + p2cash + b2cash + p3cash + b3cash + picture_cash; }
+    // The seven stakes in the order above, the order of the bet areas.
+    std::array<int, 7> byArea() const { return { p1cash, b1cash, p2cash, b2cash, p3cash, b3cash, picture_cash }; }
     bool operator==(const Stakes&) const = default;
 };
 

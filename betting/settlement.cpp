@@ -81,24 +81,30 @@ Returns returns(const CoupEvents& ev, const Stakes& s)
     return r;
 }
 
+namespace {
+    std::array<AreaOutcome, 7> outcomesOf(const Stakes& s, const Returns& r)
+    {
+        const std::array<int, 7> stakes = s.byArea();
+        const std::array<qint64, 7> backs = r.byArea();
+        std::array<AreaOutcome, 7> out;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const qint64 stake = stakes[i], back = backs[i];
+            if (stake <= 0)
+                continue;
+            if (back > stake)
+                out[i] = { AreaOutcome::Kind::Won, back - stake };
+            else if (back == stake)
+                out[i] = { AreaOutcome::Kind::Returned, stake };
+            else
+                out[i] = { AreaOutcome::Kind::Lost, stake };
+        }
+        return out;
+    }
+} // namespace
+
 std::array<AreaOutcome, 7> areaOutcomes(const CoupFacts& coup, const Stakes& s)
 {
-    const Returns r = returns(decide(coup), s);
-    const std::pair<int, qint64> bets[7] = { { s.p1cash, r.p1cash }, { s.b1cash, r.b1cash }, { s.p2cash, r.p2cash },
-        { s.b2cash, r.b2cash }, { s.p3cash, r.p3cash }, { s.b3cash, r.b3cash }, { s.picture_cash, r.picture_cash } };
-    std::array<AreaOutcome, 7> out;
-    for (int i = 0; i < 7; ++i) {
-        const auto [stake, back] = bets[i];
-        if (stake <= 0)
-            continue;
-        if (back > stake)
-            out[i] = { AreaOutcome::Kind::Won, back - stake };
-        else if (back == stake)
-            out[i] = { AreaOutcome::Kind::Returned, stake };
-        else
-            out[i] = { AreaOutcome::Kind::Lost, stake };
-    }
-    return out;
+    return outcomesOf(s, returns(decide(coup), s));
 }
 
 QString outcomeText(const AreaOutcome& o)
@@ -172,6 +178,7 @@ Settlement settle(const CoupFacts& coup, const Stakes& s, int mycash)
         credit(
             r.picture_cash, r.picture_cash > 0 ? QStringLiteral("픽처승:+") + amountText(r.picture_cash) : QString());
 
+    out.outcomes = outcomesOf(s, r);
     out.totalbet = s.total();
     out.cashAfter = saturate(cash);
     // The net is the change the player's holding really made: at the

@@ -33,6 +33,7 @@ CoupEvents decide(const CoupFacts& coup);
 // was; a Banker win on six returns the stake and its half.
 struct Returns {
     qint64 p1cash = 0, b1cash = 0, p2cash = 0, b2cash = 0, p3cash = 0, b3cash = 0, picture_cash = 0;
+    std::array<qint64, 7> byArea() const { return { p1cash, b1cash, p2cash, b2cash, p3cash, b3cash, picture_cash }; }
 };
 
 Returns returns(const CoupEvents& events, const Stakes& stakes);
@@ -71,6 +72,7 @@ struct Settlement {
     int cashAfter = 0; // bankroll after every credit (saturated)
     QString cashLine; // bankroll record line
     QString guide; // status text after settlement
+    std::array<AreaOutcome, 7> outcomes; // each bet area's, as areaOutcomes gives them
 };
 
 // The result of a coup from its two totals.

@@ -74,6 +74,26 @@ inline bool waitFor(const std::function<bool()>& done, int timeoutMs, int pollMs
     return done();
 }
 
+// The colour of one pixel of the screen now.
+inline QColor pixel(const QPoint& p)
+{
+    const QString file = QDir::temp().filePath(QStringLiteral("baccarat-e2e-probe.png"));
+    run(QStringLiteral("import"),
+        { QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+            QStringLiteral("1x1+%1+%2").arg(p.x()).arg(p.y()), file });
+    const QImage img(file);
+    return img.isNull() ? QColor() : img.pixelColor(0, 0);
+}
+
+// The value of a key in the text of an INI file ("" when it has none).
+inline QString iniValue(const QByteArray& ini, const QByteArray& key)
+{
+    for (const QByteArray& l : ini.split('\n'))
+        if (l.startsWith(key + '='))
+            return QString::fromUtf8(l.mid(key.size() + 1).trimmed());
+    return {};
+}
+
 inline void screenshot(const QString& name)
 {
     QDir().mkpath(QStringLiteral(ARTEFACT_DIR));

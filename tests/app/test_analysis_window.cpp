@@ -18,18 +18,10 @@ using analysis::Odds;
 
 namespace {
 const char* kKeys[Odds::BetCount] = { "player", "banker", "tie", "super6", "player_pair", "banker_pair", "picture" };
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 class AnalysisTest : public WindowTest {
 protected:
-    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
-
     // A shoe for many coups, the table continued and betting.
     void startTable()
     {

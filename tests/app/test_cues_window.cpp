@@ -24,9 +24,7 @@ QString chosenChips(TForm1& w)
 
 void writeSettings(const QString& dir, const QByteArray& lines)
 {
-    QFile f(dir + QStringLiteral("/ddeffexg.ini"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[dxgets1]\r\n" + lines);
+    writeFile(dir + QStringLiteral("/ddeffexg.ini"), "[dxgets1]\r\n" + lines);
 }
 
 // A restored table in its betting phase, its window active.

@@ -16,19 +16,6 @@
 #include <unistd.h>
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QByteArray sealed(int bankroll, const QByteArray& key = store::SiteSettings {}.sealKey)
 {
     return store::sealText(QString::number(bankroll), key).toUtf8();
@@ -37,8 +24,6 @@ QByteArray sealed(int bankroll, const QByteArray& key = store::SiteSettings {}.s
 
 class DamagedTest : public WindowTest {
 protected:
-    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
-
     // Plays one coup to its settlement and its saves.
     void settleACoup()
     {

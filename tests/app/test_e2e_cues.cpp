@@ -60,16 +60,6 @@ QImage shoot(const QString& name)
     return QImage(QStringLiteral(ARTEFACT_DIR "/") + name + QStringLiteral(".png"));
 }
 
-QColor pixelNow(const QPoint& p)
-{
-    const QString file = QDir::temp().filePath(QStringLiteral("baccarat-e2e-probe.png"));
-    run(QStringLiteral("import"),
-        { QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-            QStringLiteral("1x1+%1+%2").arg(p.x()).arg(p.y()), file });
-    const QImage img(file);
-    return img.isNull() ? QColor() : img.pixelColor(0, 0);
-}
-
 int count(const QImage& img, const QRect& r, const std::function<bool(const QColor&)>& test)
 {
     int n = 0;
@@ -178,7 +168,7 @@ TEST_F(Cues, ATableReadAtAGlance)
     ASSERT_FALSE(waitForWindow(kTitle).isEmpty());
     sleepMs(1200);
     key(QStringLiteral("n")); // continue the saved table
-    ASSERT_TRUE(waitFor([&] { return lookOf(pixelNow(at.countdown())) == Look::Betting; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return lookOf(pixel(at.countdown())) == Look::Betting; }, 10000));
 
     // Stakes: 10,000 on Player and Banker, 1,000 on Tie, Super 6 and Player
     // Pair; the 1,000 chip stays chosen.
@@ -223,11 +213,11 @@ TEST_F(Cues, ATableReadAtAGlance)
     other.waitForFinished();
     // The table's window (the start question, which bore its title, is gone).
     run(QStringLiteral("xdotool"), { QStringLiteral("windowfocus"), QStringLiteral("--sync"), waitForWindow(kTitle) });
-    ASSERT_TRUE(waitFor([&] { return lookOf(pixelNow(at.countdown())) == Look::Betting; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return lookOf(pixel(at.countdown())) == Look::Betting; }, 5000));
 
     // Dealing: the four opening cards are turned five ticks after the bets
     // close, the player's third card is shown face down a tick later.
-    ASSERT_TRUE(waitFor([&] { return lookOf(pixelNow(at.countdown())) == Look::Dealing; }, 25000, 100));
+    ASSERT_TRUE(waitFor([&] { return lookOf(pixel(at.countdown())) == Look::Dealing; }, 25000, 100));
     sleepMs(6300);
     const QImage dealing = shoot(name(QStringLiteral("4-dealing")));
     EXPECT_EQ(lookOf(dealing.pixelColor(at.countdown())), Look::Dealing);
@@ -282,7 +272,7 @@ TEST_F(Cues, PreparingAShoe)
     sleepMs(7000);
     const QImage burn = shoot(name(QStringLiteral("shoe-2-burn")));
     EXPECT_TRUE(playerTitleShown(burn));
-    ASSERT_TRUE(waitFor([&] { return lookOf(pixelNow(at.countdown())) == Look::Betting; }, 40000));
+    ASSERT_TRUE(waitFor([&] { return lookOf(pixel(at.countdown())) == Look::Betting; }, 40000));
     const QImage betting = shoot(name(QStringLiteral("shoe-3-betting")));
     EXPECT_TRUE(playerTitleShown(betting));
 

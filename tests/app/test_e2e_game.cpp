@@ -15,7 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPoint>
-#include <QRegularExpression>
 #include <functional>
 
 using namespace e2e;
@@ -33,26 +32,7 @@ const QPoint kExit(47, 24), kRecharge(1184, 738), kChip1000(734, 738), kChip1000
 const QPoint kPlayer(576, 433), kBanker(881, 433), kTie(576, 516), kSuper6(881, 516), kPlayerPair(576, 597),
     kBankerPair(881, 597), kPicture(729, 680);
 
-QString iniValue(const QByteArray& ini, const QByteArray& key)
-{
-    for (const QByteArray& l : ini.split('\n'))
-        if (l.startsWith(key + '='))
-            return QString::fromUtf8(l.mid(key.size() + 1).trimmed());
-    return {};
-}
-
 // The chip bar turns from grey to its colours when betting opens.
-QColor pixel(const QPoint& p)
-{
-    const QString out = run(QStringLiteral("import"),
-        { QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-            QStringLiteral("1x1+%1+%2").arg(p.x()).arg(p.y()), QStringLiteral("txt:-") });
-    // "0,0: (…)  #1E50C8  srgb(30,80,200)" after a header line.
-    const QRegularExpressionMatch m
-        = QRegularExpression(QStringLiteral("0,0:.*srgb\\((\\d+),(\\d+),(\\d+)\\)")).match(out);
-    return m.hasMatch() ? QColor(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QColor();
-}
-
 bool waitForBetting(int timeoutMs)
 {
     return waitFor(

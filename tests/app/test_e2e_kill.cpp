@@ -19,14 +19,6 @@
 using namespace e2e;
 
 namespace {
-QString iniValue(const QByteArray& ini, const QByteArray& key)
-{
-    for (const QByteArray& l : ini.split('\n'))
-        if (l.startsWith(key + '='))
-            return QString::fromUtf8(l.mid(key.size() + 1).trimmed());
-    return {};
-}
-
 // The bankroll in a bankroll record line: "1,280,000(280,000)".
 QString recordBankroll(const QString& line) { return line.left(line.indexOf(QLatin1Char('('))).remove(','); }
 

@@ -28,9 +28,7 @@ TEST(Session, StartsAnswersAndClosesThroughTheExitButton)
     sleepMs(1500);
     screenshot(QStringLiteral("table-betting"));
     // "종료" sits at the left end of the top bar.
-    run(QStringLiteral("xdotool"),
-        { QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("24"), QStringLiteral("click"),
-            QStringLiteral("1") });
+    click(QPoint(40, 24));
     sleepMs(1500);
     screenshot(QStringLiteral("close-question"));
     key(QStringLiteral("Return"));
@@ -64,9 +62,7 @@ TEST(Session, AMistypedSealKeyNeverCostsTheSavedBankroll)
     game.writeFile(QStringLiteral("ddeffexg.ini"), original);
     game.writeFile(QStringLiteral("config.ini"), "[site]\r\nseal_key=keybbbbbbbbbbb\r\n");
     ASSERT_NO_FATAL_FAILURE(startAndContinue(game, kTitle));
-    run(QStringLiteral("xdotool"),
-        { QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("24"), QStringLiteral("click"),
-            QStringLiteral("1") });
+    click(QPoint(40, 24));
     sleepMs(1500);
     key(QStringLiteral("Return"));
     ASSERT_TRUE(game.process.waitForFinished(10000));
@@ -76,9 +72,5 @@ TEST(Session, AMistypedSealKeyNeverCostsTheSavedBankroll)
     EXPECT_NE(now, original);
     // The new file is sealed under the configured key; the old one still
     // opens under the key that sealed it.
-    QString sealed;
-    for (const QByteArray& l : now.split('\n'))
-        if (l.startsWith("jxtxt="))
-            sealed = QString::fromUtf8(l.mid(6).trimmed());
-    EXPECT_EQ(store::openSealed(sealed, QByteArrayLiteral("keybbbbbbbbbbb")), QStringLiteral("0"));
+    EXPECT_EQ(store::openSealed(iniValue(now, "jxtxt"), QByteArrayLiteral("keybbbbbbbbbbb")), QStringLiteral("0"));
 }

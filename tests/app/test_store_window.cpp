@@ -8,26 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
-
 class StoreTest : public WindowTest {
 protected:
-    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
-
     // A table with something in every part.
     void fillTable()
     {

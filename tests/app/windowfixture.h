@@ -3,6 +3,7 @@
 // by the test.
 #include "tform1.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,6 +18,19 @@ inline QStringList items(QListWidget* l)
     for (int i = 0; i < l->count(); ++i)
         out << l->item(i)->text();
     return out;
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
 }
 
 class WindowTest : public ::testing::Test {
@@ -49,6 +63,9 @@ protected:
         for (int c : codes)
             w->ListBox3 << QString::number(c);
     }
+
+    // A file of the table's folder.
+    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
 
     QTemporaryDir dir;
     std::unique_ptr<TForm1> w;
