@@ -15,8 +15,9 @@ RegularFile::RegularFile(const QString& path, Mode mode)
         return;
     }
     // O_NONBLOCK: opening a FIFO without a writer returns at once; a regular
-    // file ignores the flag.
-    const int flags = mode == Mode::Read ? O_RDONLY : O_RDWR | O_APPEND | O_CREAT;
+    // file ignores the flag. Nothing is ever written through a link: a link
+    // planted under a file's name would send the table's lines elsewhere.
+    const int flags = mode == Mode::Read ? O_RDONLY : O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW;
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0) {
         fail(errno);
@@ -45,7 +46,12 @@ RegularFile::~RegularFile()
 
 void RegularFile::fail(int errorNumber)
 {
-    m_error = errorNumber == EISDIR ? QStringLiteral("a folder, not a file") : qt_error_string(errorNumber);
+    if (errorNumber == EISDIR)
+        m_error = QStringLiteral("a folder, not a file");
+    else if (errorNumber == ELOOP)
+        m_error = QStringLiteral("a link, not a file");
+    else
+        m_error = qt_error_string(errorNumber);
 }
 
 std::optional<QByteArray> RegularFile::readAt(qint64 offset, qint64 maxBytes)

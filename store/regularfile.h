@@ -15,7 +15,9 @@ class RegularFile {
 public:
     enum class Mode {
         Read,
-        Append, // created when missing (mode 0644 less the umask); every write goes to the end
+        // Created when missing (mode 0644 less the umask); every write goes to
+        // the end; a link under the name is refused, never written through.
+        Append,
     };
     RegularFile(const QString& path, Mode mode);
     ~RegularFile();

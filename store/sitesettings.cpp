@@ -1,8 +1,9 @@
 #include "sitesettings.h"
 
 #include "inifile.h"
+#include "regularfile.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -155,18 +156,32 @@ SiteSettings SiteSettings::fromIni(const QByteArray& raw, QList<Problem>* proble
 
 SiteSettings SiteSettings::load(const QString& path)
 {
-    QFile f(path);
-    if (!f.exists())
+    const QByteArray name = path.toUtf8();
+    // Opened like the table's own files: a FIFO or a device is refused at
+    // once instead of blocking the start or feeding it without end.
+    RegularFile f(path, RegularFile::Mode::Read);
+    if (!f.isOpen()) {
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            std::fprintf(stderr, "%s: cannot be read (%s); using the built-in settings\n", name.constData(),
+                f.errorText().toUtf8().constData());
         return {};
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "%s: cannot be read (%s); using the built-in settings\n", path.toUtf8().constData(),
-            f.errorString().toUtf8().constData());
+    }
+    if (f.size() > kMaxBytes) {
+        std::fprintf(stderr,
+            "%s: %lld bytes, far more than any installation's settings (at most %lld); using the built-in settings\n",
+            name.constData(), static_cast<long long>(f.size()), static_cast<long long>(kMaxBytes));
+        return {};
+    }
+    const std::optional<QByteArray> bytes = f.readAt(0, kMaxBytes + 1);
+    if (!bytes || bytes->size() > kMaxBytes) {
+        std::fprintf(stderr, "%s: cannot be read (%s); using the built-in settings\n", name.constData(),
+            bytes ? "it grew while being read" : f.errorText().toUtf8().constData());
         return {};
     }
     QList<Problem> problems;
-    const SiteSettings s = fromIni(f.readAll(), &problems);
+    const SiteSettings s = fromIni(*bytes, &problems);
     for (const Problem& p : problems)
-        std::fprintf(stderr, "%s:%d: %s\n", path.toUtf8().constData(), p.line, p.text.toUtf8().constData());
+        std::fprintf(stderr, "%s:%d: %s\n", name.constData(), p.line, p.text.toUtf8().constData());
     return s;
 }
 

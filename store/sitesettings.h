@@ -28,8 +28,14 @@ struct SiteSettings {
     // "#", or the rest of a line from a ";" or "#" that follows a blank. A
     // value that cannot be used keeps its default and adds a problem.
     static SiteSettings fromIni(const QByteArray& bytes, QList<Problem>* problems = nullptr);
+    // Larger than any settings file an installation writes, as for the
+    // table's INI files: such a file is not read at all.
+    static constexpr qint64 kMaxBytes = qint64(1) << 20;
+
     // Reads the file (a missing file gives the defaults) and prints each
-    // problem as one line "<path>:<line>: <what>" on stderr.
+    // problem as one line "<path>:<line>: <what>" on stderr. Only a regular
+    // file of at most kMaxBytes is read; anything else gives the defaults
+    // with a line saying why.
     static SiteSettings load(const QString& path);
 };
 

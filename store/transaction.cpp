@@ -7,13 +7,11 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <functional>
-
-#if defined(Q_OS_UNIX)
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace store {
 
@@ -25,43 +23,52 @@ namespace {
     constexpr qint64 kJournalMax = 64 * 1024;
     bool g_syncToDisk = true;
 
-    // Makes a file's bytes durable before anything depends on them: the
-    // journal must never name a file whose bytes a power loss could still lose.
-    bool syncFile(QFile& f)
-    {
-        if (!f.flush())
-            return false;
-#if defined(Q_OS_UNIX)
-        return !g_syncToDisk || ::fdatasync(f.handle()) == 0;
-#else
-        return true;
-#endif
-    }
+    QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
     // Renames and removals in a folder are durable once the folder is synced.
     void syncDir(const QString& dir)
     {
-#if defined(Q_OS_UNIX)
         if (!g_syncToDisk)
             return;
-        const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+        const int fd = ::open(native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
             ::fsync(fd);
             ::close(fd);
         }
-#else
-        Q_UNUSED(dir);
-#endif
     }
 
+    // Writes a new file and makes its bytes durable before anything depends
+    // on them: the journal must never name a file whose bytes a power loss
+    // could still lose. The name must not exist yet (O_EXCL), so nothing
+    // planted under it, a link least of all, is ever written through.
     bool writeDurably(const QString& path, const QByteArray& bytes)
     {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0)
             return false;
-        const bool ok = f.write(bytes) == bytes.size() && syncFile(f);
-        f.close();
-        return ok && f.error() == QFile::NoError;
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        const bool ok = done == bytes.size() && (!g_syncToDisk || ::fdatasync(fd) == 0);
+        return ::close(fd) == 0 && ok;
+    }
+
+    enum class Kind { Missing, File, Folder, Other };
+    // What the name itself is, never what a link points at.
+    Kind kindOf(const QString& path)
+    {
+        struct stat st;
+        if (::lstat(native(path).constData(), &st) != 0)
+            return errno == ENOENT ? Kind::Missing : Kind::Other;
+        if (S_ISREG(st.st_mode))
+            return Kind::File;
+        return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
     }
 
     bool holds(const QString& path, const QByteArray& bytes)
@@ -73,13 +80,15 @@ namespace {
         return f.open(QIODevice::ReadOnly) && f.readAll() == bytes;
     }
 
-    // std::rename replaces an existing file in one step on POSIX.
+    // std::rename replaces an existing file (or a link, never its target)
+    // in one step on POSIX.
     bool moveInto(const QString& from, const QString& to)
     {
-        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        return std::rename(native(from).constData(), native(to).constData()) == 0;
     }
 
-    // Staging folders of sets and staging files of single files.
+    // Staging folders of sets and staging files of single files; links of
+    // that name are not ours and are left alone.
     QStringList stagingEntries(const QString& dir)
     {
         return QDir(dir).entryList({ QString::fromLatin1(kStagingPrefix) + QLatin1Char('*') },
@@ -90,10 +99,17 @@ namespace {
     {
         for (const QString& f : stagingEntries(dir)) {
             const QString path = dir + QLatin1Char('/') + f;
-            if (QFileInfo(path).isDir())
+            switch (kindOf(path)) {
+            case Kind::Folder:
+                // Removes links inside without following them.
                 QDir(path).removeRecursively();
-            else
+                break;
+            case Kind::File:
                 QFile::remove(path);
+                break;
+            default:
+                break;
+            }
         }
     }
 
@@ -148,6 +164,25 @@ namespace {
         return std::nullopt;
     }
 
+    // Why a complete journal may not be acted on, or nothing when it may:
+    // it names only the caller's files, its staging folder is a real folder
+    // of `dir`, and what it would move in are plain files of that folder.
+    std::optional<QString> refusal(
+        const QString& dir, const Journal& j, const std::function<bool(const QString&)>& ownFile)
+    {
+        const QString staging = dir + QLatin1Char('/') + j.staging;
+        if (kindOf(staging) != Kind::Folder)
+            return QStringLiteral("its staging folder %1 is not a folder of the table").arg(j.staging);
+        for (const auto& [name, written] : j.ops) {
+            if (!ownFile(name))
+                return QStringLiteral("it names %1, which is not one of the table's files").arg(name);
+            const Kind staged = kindOf(staging + QLatin1Char('/') + name);
+            if (written && staged != Kind::File && staged != Kind::Missing)
+                return QStringLiteral("%1 in its staging folder is not a plain file").arg(name);
+        }
+        return std::nullopt;
+    }
+
     // Moves a committed set into place. A file already moved (a recovery
     // after a kill in the middle of this) is simply missing from staging.
     bool apply(const QString& dir, const Journal& j, QStringList* done, const std::function<bool()>& step = {})
@@ -159,9 +194,10 @@ namespace {
                 return false;
             const QString target = dir + QLatin1Char('/') + name;
             if (written) {
-                if (QFileInfo::exists(staging + name) && !moveInto(staging + name, target))
+                if (kindOf(staging + name) == Kind::File && !moveInto(staging + name, target))
                     ok = false;
-            } else if (QFileInfo(target).isFile()) {
+            } else if (kindOf(target) != Kind::Missing && kindOf(target) != Kind::Folder) {
+                // A link is removed, never what it points at.
                 ok = QFile::remove(target) && ok;
             }
             if (done)
@@ -170,7 +206,25 @@ namespace {
         syncDir(dir);
         return ok;
     }
+
+    // Moves whatever stands under `name` aside, link or folder as it is.
+    // The line that says so, or why it could not be moved.
+    QString moveAside(const QString& dir, const QString& name, const QString& suffix, const QString& why)
+    {
+        const QString aside = freeName(dir, name, suffix);
+        if (moveInto(dir + QLatin1Char('/') + name, dir + QLatin1Char('/') + aside))
+            return QStringLiteral("%1 %2; moved aside as %3").arg(name, why, aside);
+        return QStringLiteral("%1 %2 and could not be moved aside").arg(name, why);
+    }
 } // namespace
+
+QString freeName(const QString& dir, const QString& name, const QString& suffix)
+{
+    QString candidate = name + QLatin1Char('.') + suffix;
+    if (kindOf(dir + QLatin1Char('/') + candidate) != Kind::Missing)
+        candidate += QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmsszzz"));
+    return candidate;
+}
 
 bool isPlainName(const QString& name)
 {
@@ -290,11 +344,15 @@ bool Transaction::commit(QString* error)
     const QString pending = journalPath + QStringLiteral(".new");
     if (!step())
         return fail(crashed);
+    // A plain file left there by an earlier failure, or a link, goes (never
+    // what a link points at); a folder stays and fails the write below.
+    ::unlink(native(pending).constData());
     const bool journalWritten = writeDurably(pending, journalText(journal));
     if (journalWritten && !step())
         return fail(crashed);
     if (!journalWritten || !moveInto(pending, journalPath)) {
-        QFile::remove(pending);
+        if (journalWritten)
+            QFile::remove(pending);
         QDir(staging).removeRecursively();
         return fail(QStringLiteral("cannot write the save journal"));
     }
@@ -313,22 +371,57 @@ bool Transaction::commit(QString* error)
     return true;
 }
 
-Recovery recoverTransaction(const QString& dir)
+Recovery recoverTransaction(const QString& dir, const std::function<bool(const QString&)>& ownFile)
 {
     Recovery r;
-    const QString journalPath = dir + QLatin1Char('/') + QLatin1String(kJournal);
-    QFile::remove(journalPath + QStringLiteral(".new"));
-    QFile f(journalPath);
-    if (QFileInfo(journalPath).isFile() && f.open(QIODevice::ReadOnly)) {
-        const QByteArray text = f.read(kJournalMax);
-        f.close();
-        if (const auto journal = parseJournal(text)) {
+    const QString journalName = QString::fromLatin1(kJournal);
+    const QString journalPath = dir + QLatin1Char('/') + journalName;
+    const QString pendingName = journalName + QStringLiteral(".new");
+    // A journal still being written when the program stopped is not a
+    // commit; anything else under that name would block every later one.
+    switch (kindOf(dir + QLatin1Char('/') + pendingName)) {
+    case Kind::Missing:
+        break;
+    case Kind::File:
+        QFile::remove(dir + QLatin1Char('/') + pendingName);
+        break;
+    default:
+        r.problems << moveAside(dir, pendingName, QStringLiteral("obstacle"),
+            QStringLiteral("is not a file the game wrote and would stop every save"));
+        break;
+    }
+
+    switch (kindOf(journalPath)) {
+    case Kind::Missing:
+        break;
+    case Kind::File: {
+        QByteArray text;
+        const int fd = ::open(native(journalPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            text.resize(kJournalMax);
+            const ssize_t n = ::read(fd, text.data(), std::size_t(kJournalMax));
+            text.resize(n > 0 ? qsizetype(n) : 0);
+            ::close(fd);
+        }
+        const std::optional<Journal> journal = parseJournal(text);
+        const std::optional<QString> why
+            = journal ? refusal(dir, *journal, ownFile) : QStringLiteral("it is not a complete journal of a save");
+        if (why) {
+            r.outcome = Recovery::Refused;
+            r.problems << moveAside(
+                dir, journalName, QStringLiteral("rejected"), QStringLiteral("was not acted on (%1)").arg(*why));
+        } else {
             apply(dir, *journal, &r.names);
             r.outcome = Recovery::Finished;
-        } else {
-            r.outcome = Recovery::Discarded;
+            QFile::remove(journalPath);
         }
-        QFile::remove(journalPath);
+        break;
+    }
+    default:
+        r.outcome = Recovery::Refused;
+        r.problems << moveAside(dir, journalName, QStringLiteral("obstacle"),
+            QStringLiteral("is not a journal the game wrote and would stop every save"));
+        break;
     }
     const bool leftovers = !stagingEntries(dir).isEmpty();
     if (leftovers && r.outcome == Recovery::Nothing)

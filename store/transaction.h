@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -63,15 +64,29 @@ private:
 };
 
 struct Recovery {
-    enum Outcome { Nothing, Finished, Discarded } outcome = Nothing;
+    // Refused: a journal was found but not acted on (not a plain file, or
+    // naming something other than the caller's own files or a real staging
+    // folder); it is moved aside and the folder keeps the old set.
+    enum Outcome { Nothing, Finished, Discarded, Refused } outcome = Nothing;
     QStringList names; // the files a finished set put in place or removed
+    // One line for each thing moved aside (a refused journal, a folder or a
+    // link where the journal goes), saying what and where to.
+    QStringList problems;
 };
 
-// Finishes or discards what an interrupted commit left in `dir`. Runs before
-// anything in the folder is read.
-Recovery recoverTransaction(const QString& dir);
+// Finishes or discards what an interrupted commit left in `dir`, and moves
+// aside whatever would stop every later commit. Runs before anything in the
+// folder is read. A journal is acted on only when it is a plain file that
+// this program wrote in full, its staging folder a real folder inside `dir`
+// and every name it lists one of the caller's own (`ownFile`); no link is
+// ever followed.
+Recovery recoverTransaction(const QString& dir, const std::function<bool(const QString&)>& ownFile);
 
 // A plain file name of the table's folder: no folder part, not hidden.
 bool isPlainName(const QString& name);
+
+// A name beside `name` in `dir` that is free: name.suffix, or with the time
+// added when that is taken.
+QString freeName(const QString& dir, const QString& name, const QString& suffix);
 
 } // namespace store

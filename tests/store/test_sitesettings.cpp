@@ -2,7 +2,12 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace store;
 
@@ -135,4 +140,48 @@ TEST(SiteSettings, EachProblemIsOneLineOnStderrNamingFileAndLine)
     const SiteSettings none = SiteSettings::load(dir.path() + QStringLiteral("/missing.ini"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(none.sealKey, kDefaults.sealKey);
+}
+
+// Only a plain file of a settings file's size is read: a FIFO never blocks
+// the start (a writer that comes later would be read), a huge file is not
+// read at all, and each says why on stderr.
+TEST(SiteSettings, ReadsOnlyAPlainFileOfASettingsFilesSize)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.path() + QStringLiteral("/fifo.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Were the start to wait on the FIFO, this writer would end the wait
+    // and its contact would be read.
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(fd, "[site]\ncontact=fifo\n", 20);
+            ::close(fd);
+        }
+    });
+    testing::internal::CaptureStderr();
+    const SiteSettings fromFifo = SiteSettings::load(fifo);
+    const std::string fifoErr = testing::internal::GetCapturedStderr();
+    writer.join();
+    EXPECT_EQ(fromFifo.contact, kDefaults.contact);
+    EXPECT_NE(fifoErr.find("not a regular file"), std::string::npos) << fifoErr;
+
+    const QString huge = dir.path() + QStringLiteral("/huge.ini");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[site]\r\ncontact=huge\r\n");
+        ASSERT_TRUE(f.resize(SiteSettings::kMaxBytes + 1)); // a hole, not a megabyte written
+    }
+    testing::internal::CaptureStderr();
+    const SiteSettings fromHuge = SiteSettings::load(huge);
+    const std::string hugeErr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fromHuge.contact, kDefaults.contact);
+    EXPECT_NE(hugeErr.find("using the built-in settings"), std::string::npos) << hugeErr;
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.resize(SiteSettings::kMaxBytes));
+    }
+    EXPECT_EQ(SiteSettings::load(huge).contact, QStringLiteral("huge"));
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 
 using namespace store;
@@ -29,6 +30,12 @@ Files contents(const QString& dir)
         out[i.fileName()] = i.isDir() ? QByteArray("<dir>") : (f.open(QIODevice::ReadOnly) ? f.readAll() : "?");
     }
     return out;
+}
+
+// The test's own files, as the table's are to the game.
+bool ours(const QString& name)
+{
+    return QStringList { "a.vx", "b.ini", "c.bmp", "d.vx", "same.vx", "picall.ini", "gone.vx" }.contains(name);
 }
 
 const Files kOld { { "a.vx", "old a" }, { "b.ini", "old b" }, { "c.bmp", "old c" }, { "same.vx", "same" } };
@@ -86,7 +93,7 @@ TEST(Transaction, AKillAtAnyStepRecoversToTheOldOrTheNewSet)
         stageNewSet(t);
         t.setCrashAfter(steps);
         const bool finished = t.commit();
-        const Recovery r = recoverTransaction(dir.path());
+        const Recovery r = recoverTransaction(dir.path(), ours);
         const Files after = contents(dir.path());
         if (after == kOld) {
             ++sawOld;
@@ -104,29 +111,101 @@ TEST(Transaction, AKillAtAnyStepRecoversToTheOldOrTheNewSet)
     EXPECT_GT(sawNew, 2);
 }
 
-TEST(Transaction, DamagedOrForeignJournalsAreDiscarded)
+// A journal the game did not write in full, or one that would reach past
+// the table's own files, is never acted on: it is moved aside, said so, and
+// the folder keeps the old set. Nothing outside the folder changes.
+TEST(Transaction, DamagedOrForeignJournalsAreMovedAsideNotActedOn)
 {
-    const QByteArray journals[] = {
-        "baccarat-save 1\nstaging .save-x\nW a.vx\n", // torn before its end line
-        "baccarat-save 1\nstaging .save-x\nW a.vx\nend 2\n", // wrong count
-        "baccarat-save 1\nstaging .save-x\nW ../outside\nend 1\n", // a path, not a name
-        "baccarat-save 1\nstaging ../elsewhere\nW a.vx\nend 1\n",
-        "something else entirely\n",
-        QByteArray(100000, 'x'),
+    struct Case {
+        const char* what;
+        QByteArray journal;
+        std::function<void(const QString& dir, const QString& outside)> plant = {};
     };
-    for (const QByteArray& journal : journals) {
-        QTemporaryDir dir;
+    const std::vector<Case> cases = {
+        { "torn before its end line", "baccarat-save 1\nstaging .save-x\nW a.vx\n" },
+        { "a wrong count", "baccarat-save 1\nstaging .save-x\nW a.vx\nend 2\n" },
+        { "a path, not a name", "baccarat-save 1\nstaging .save-x\nW ../outside\nend 1\n" },
+        { "a staging folder elsewhere", "baccarat-save 1\nstaging ../elsewhere\nW a.vx\nend 1\n" },
+        { "something else entirely", "something else entirely\n" },
+        { "far too long", QByteArray(100000, 'x') },
+        { "deletes of files that are not the table's",
+            "baccarat-save 1\nstaging .save-x\nD mine.txt\nD baccarat\nD a.vx\nend 3\n" },
+        { "a staging folder that is a link to another folder", "baccarat-save 1\nstaging .save-l\nW a.vx\nend 1\n",
+            [](const QString& dir, const QString& outside) {
+                put(outside, "a.vx", "from outside");
+                QFile::link(outside, dir + "/.save-l");
+            } },
+        { "a staged file that is a link", "baccarat-save 1\nstaging .save-x\nW b.ini\nend 1\n",
+            [](const QString& dir, const QString& outside) {
+                put(outside, "secret", "from outside");
+                QFile::link(outside + "/secret", dir + "/.save-x/b.ini");
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir, outside;
         put(dir.path(), "a.vx", "old a");
+        put(dir.path(), "mine.txt", "the player's");
         QDir(dir.path()).mkdir(".save-x");
         put(dir.path() + "/.save-x", "a.vx", "new a");
-        put(dir.path(), Transaction::journalName(), journal);
-        EXPECT_EQ(recoverTransaction(dir.path()).outcome, Recovery::Discarded);
-        EXPECT_EQ(contents(dir.path()), (Files { { "a.vx", "old a" } })) << journal.left(60).toStdString();
+        if (c.plant)
+            c.plant(dir.path(), outside.path());
+        const Files outsideBefore = contents(outside.path());
+        put(dir.path(), Transaction::journalName(), c.journal);
+
+        const Recovery r = recoverTransaction(dir.path(), ours);
+        EXPECT_EQ(r.outcome, Recovery::Refused);
+        ASSERT_EQ(r.problems.size(), 1);
+        EXPECT_TRUE(r.problems[0].contains("save.journal.rejected")) << r.problems[0].toStdString();
+        Files after = contents(dir.path());
+        after.erase(".save-l"); // a link of that name is left alone, never followed
+        EXPECT_EQ(after,
+            (Files { { "a.vx", "old a" }, { "mine.txt", "the player's" }, { "save.journal.rejected", c.journal } }));
+        EXPECT_EQ(contents(outside.path()), outsideBefore);
     }
     QTemporaryDir clean;
     put(clean.path(), "a.vx", "a");
-    EXPECT_EQ(recoverTransaction(clean.path()).outcome, Recovery::Nothing);
+    EXPECT_EQ(recoverTransaction(clean.path(), ours).outcome, Recovery::Nothing);
     EXPECT_EQ(contents(clean.path()), (Files { { "a.vx", "a" } }));
+}
+
+// What stands under the journal's names and is not a plain file (a folder,
+// a link) would stop every save with more than one file: the start moves it
+// aside, as it is, and saves go through again.
+TEST(Transaction, AnObstacleWhereTheJournalGoesIsMovedAsideAtStart)
+{
+    for (const QString name : { "save.journal", "save.journal.new" }) {
+        for (const bool link : { false, true }) {
+            SCOPED_TRACE(name.toStdString() + (link ? " (link)" : " (folder)"));
+            QTemporaryDir dir, outside;
+            put(dir.path(), "a.vx", "old a");
+            if (link) {
+                put(outside.path(), "target", "outside");
+                QFile::link(outside.path() + "/target", dir.path() + "/" + name);
+            } else {
+                QDir(dir.path()).mkpath(name + "/inside");
+            }
+            if (!link) {
+                Transaction blocked(dir.path());
+                blocked.write("a.vx", "new a");
+                blocked.write("b.ini", "new b");
+                EXPECT_FALSE(blocked.commit());
+            }
+
+            const Recovery r = recoverTransaction(dir.path(), ours);
+            ASSERT_EQ(r.problems.size(), 1);
+            EXPECT_TRUE(r.problems[0].contains(name + ".obstacle")) << r.problems[0].toStdString();
+            EXPECT_EQ(link ? QFileInfo(dir.path() + "/" + name + ".obstacle").isSymLink()
+                           : QFileInfo::exists(dir.path() + "/" + name + ".obstacle/inside"),
+                true);
+            Transaction t(dir.path());
+            t.write("a.vx", "newer a");
+            t.write("b.ini", "newer b");
+            QString error;
+            EXPECT_TRUE(t.commit(&error)) << error.toStdString();
+            EXPECT_EQ(contents(outside.path()), link ? (Files { { "target", "outside" } }) : Files {});
+        }
+    }
 }
 
 TEST(Transaction, AFolderInPlaceOfAFileStopsTheWholeSet)
@@ -157,7 +236,7 @@ TEST(Transaction, OneFileIsReplacedInOneStepWithoutAJournal)
         t.write("picall.ini", "new");
         t.setCrashAfter(steps);
         t.commit();
-        recoverTransaction(dir.path());
+        recoverTransaction(dir.path(), ours);
         const Files after = contents(dir.path());
         EXPECT_TRUE(after == (Files { { "picall.ini", "old" } }) || after == (Files { { "picall.ini", "new" } }))
             << steps;
