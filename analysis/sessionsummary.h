@@ -25,6 +25,8 @@ struct SessionSummary {
     std::vector<Shoe> shoes;
 
     static SessionSummary of(std::span<const HistoryRecord> records);
+    // The next coup, oldest first.
+    void add(const HistoryRecord& record);
 };
 
 } // namespace analysis

@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLockFile>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QTranslator>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -36,8 +39,38 @@ int main(int argc, char* argv[])
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtKorean);
 
+    // One copy of the game a folder: two would interleave their saves. The
+    // lock names its holder's process, so one left by a killed copy is stale
+    // and taken over; age alone never makes it stale (a table runs for hours).
+    QLockFile lock(QCoreApplication::applicationDirPath() + QStringLiteral("/baccarat.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        const QString dir = QCoreApplication::applicationDirPath();
+        if (lock.error() == QLockFile::LockFailedError) {
+            std::fprintf(stderr, "baccarat: the table in %s is already open in another copy of the game; leaving\n",
+                qPrintable(dir));
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Pellam - Baccarat (바카라트레이닝게임)"),
+                QStringLiteral("이 폴더의 게임 테이블이 이미 열려 있습니다.\r\n같은 테이블은 한 번에 하나만 열 수 "
+                               "있으므로 이 창은 닫힙니다."),
+                QMessageBox::Ok);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+        } else {
+            std::fprintf(stderr, "baccarat: cannot take the lock of the table in %s (%s); leaving\n", qPrintable(dir),
+                lock.error() == QLockFile::PermissionError ? "permission denied" : "unknown error");
+        }
+        return 1;
+    }
+
     TForm1 Form1;
     Form1.m_formShowOnShow = true;
+    // A signal ends the process at once, after the table is saved; the lock
+    // goes first so that the next start finds the folder free.
+    Form1.m_exit = [&lock](int code) {
+        lock.unlock();
+        std::fflush(stderr);
+        ::_exit(code);
+    };
 
     // SIGTERM, SIGINT, SIGHUP and the end of the desktop session close the
     // table the way the exit button does, without its question: pictures

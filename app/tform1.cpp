@@ -7,6 +7,7 @@
 #include "betting/settlement.h"
 #include "cards/cardcode.h"
 #include "cards/coup.h"
+#include "store/tablefiles.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -118,12 +119,15 @@ void TForm1::setDirectory(const QString& dir)
     m_dir = dir;
     // A save that a kill interrupted is finished or discarded before
     // anything in the folder is read.
-    const store::Recovery r = store::recoverTransaction(m_dir);
+    const store::Recovery r = store::recoverTransaction(m_dir, store::isTableFile);
     if (r.outcome == store::Recovery::Finished)
         std::fprintf(stderr, "baccarat: finished the save that was interrupted (%s)\n",
             qPrintable(r.names.join(QStringLiteral(", "))));
     else if (r.outcome == store::Recovery::Discarded)
         std::fprintf(stderr, "baccarat: discarded an unfinished save; the table is the one saved before it\n");
+    // Each line starts with the name of what was moved aside.
+    for (const QString& line : r.problems)
+        reportProblem(line, movedAsideText(line.section(QLatin1Char(' '), 0, 0)));
     recoverHistory();
     m_site = store::SiteSettings::load(filePath(QStringLiteral("config.ini")));
     Edit4 = QString::fromUtf8(m_site.sealKey);
@@ -582,7 +586,7 @@ void TForm1::SpeedButton1Click(QObject* Sender)
         ListBox3.append(QString::number(code));
     Label4 = cardall_count = QString::number(ListBox3.size());
     // Its first coup opens a new shoe in the session history.
-    m_newShoe = true;
+    m_history.setNewShoe(true);
 }
 
 void TForm1::showCutDialog()
@@ -963,7 +967,7 @@ void TForm1::Button18Click(QObject* Sender)
     zero_bettingClick(Sender);
     showOutcomes(s.outcomes);
     if (coup)
-        noteHistory(*coup);
+        m_history.add(*coup); // written once the save below is on disk
     {
         // The table and its scoreboard pictures are saved together.
         SaveScope scope(*this);

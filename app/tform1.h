@@ -5,6 +5,7 @@
 // logic of the core library and show the result.
 #include "analysis/historyrecord.h"
 #include "analysis/odds.h"
+#include "analysis/sessionhistory.h"
 #include "betting/bets.h"
 #include "betting/settlement.h"
 #include "cards/shoe.h"
@@ -163,8 +164,8 @@ public:
     void analysisButtonClick(QObject* Sender = nullptr);
     QToolButton* analysisButton = nullptr;
     AnalysisPanel* m_analysis = nullptr;
-    // Every settled coup, across shoes and restarts, oldest first.
-    const std::vector<analysis::HistoryRecord>& history() const { return m_history; }
+    // Every settled coup, across shoes and restarts.
+    const analysis::SessionHistory& history() const { return m_history; }
     std::optional<analysis::Odds> oddsOfCardsLeft() const;
 
     // ---- global hotkeys ---------------------------------------------------------
@@ -351,21 +352,22 @@ private:
     void keepCopy(const QString& name, const QByteArray& bytes, const QString& suffix, const QString& why);
     // One line on stderr; `tell`, in the player's words, also in a message.
     void reportProblem(const QString& log, const QString& tell = {});
-    QString historyPath() const;
+    // Tells the player once a run, in one message with whatever else is to
+    // be told, once the event under way is over.
+    void tellPlayer(const QString& text);
+    static QString movedAsideText(const QString& name);
     void loadHistory();
+    // A restored table with an empty game record starts a new shoe in the history.
     void noteRestoredShoe();
     // The history line of the coup being settled (the stakes still on the table).
     analysis::HistoryRecord historyRecord(const betting::Settlement& s);
-    void noteHistory(const analysis::HistoryRecord& r);
-    void writeHistory();
     // Adds to the history the coups of the last save that a crash kept out.
     void recoverHistory();
-    // The coups kept for the history while it cannot be written, at most.
-    static constexpr std::size_t kMaxHeldCoups = 10000;
+    // Says on stderr what the history reported; moved files also to the player.
+    void report(const analysis::SessionHistory::Report& r);
     void refreshAnalysis();
     void placeAnalysis();
-    std::vector<analysis::HistoryRecord> m_history, m_pendingHistory;
-    bool m_historyLoaded = false, m_newShoe = false;
+    analysis::SessionHistory m_history { QString() };
     void buildLayout();
     void buildTopBar(QWidget* parent);
     void buildTable(QWidget* parent);
@@ -409,9 +411,10 @@ private:
     std::array<RoadGrid*, 5> grids() const { return { DrawGrid1, DrawGrid2, DrawGrid3, DrawGrid4, DrawGrid5 }; }
     struct ListFile {
         QString name;
+        // The list as the file's bytes, and back.
         struct Access {
-            std::function<QStringList()> get;
-            std::function<void(const QStringList&)> set;
+            std::function<QByteArray()> get;
+            std::function<void(const QByteArray&)> set;
         } access;
     };
     QList<ListFile> listFiles();
@@ -451,6 +454,8 @@ private:
     QList<std::function<void()>> m_deferred;
     std::unique_ptr<store::Transaction> m_txn;
     int m_saveDepth = 0;
+    // The save under way holds the whole table (savefClick staged it).
+    bool m_tableStaged = false;
     QSet<QString> m_protected;
     QStringList m_toldPlayer, m_toTell;
     GlobalHotkeys* m_hotkeys = nullptr;

@@ -117,7 +117,7 @@ void TForm1::Button24Click(QObject* Sender)
     if (gameListBox->count() == 0)
         return;
     const QString newest = gameListBox->item(0)->text();
-    auto dropNewest = [](QStringList& list) {
+    auto dropNewest = [](roads::TextList& list) {
         if (list.size() > 1)
             list.removeFirst();
     };

@@ -104,14 +104,18 @@ void TForm1::stageRemoval(const QString& name)
 void TForm1::commitSave()
 {
     const std::unique_ptr<store::Transaction> txn = std::move(m_txn);
-    // The coups this save holds are saved with it, so that a crash before
-    // they reach the history leaves them for the next start to add.
-    const bool holdsCoups = !m_pendingHistory.empty();
-    if (holdsCoups)
-        txn->write(QString::fromLatin1(analysis::HistoryFile::kHeldName),
-            analysis::HistoryFile::linesOf(m_pendingHistory), true);
+    // The coups not yet in the history are saved with the table that holds
+    // them, so that a crash before they reach it leaves them for the next
+    // start to add. A commit without the table (a scoreboard snapshot) holds
+    // no coup: the table it would pair them with is not on disk.
+    const bool withTable = m_tableStaged;
+    m_tableStaged = false;
+    const QByteArray held = withTable ? m_history.heldBytes() : QByteArray();
+    if (!held.isEmpty())
+        txn->write(QString::fromLatin1(analysis::HistoryFile::kHeldName), held);
     QString error;
-    if (txn->commit(&error)) {
+    const bool committed = txn->commit(&error);
+    if (committed) {
         for (auto it = m_staging.cbegin(); it != m_staging.cend(); ++it)
             m_written.insert(it.key(), it.value());
     } else {
@@ -126,18 +130,27 @@ void TForm1::commitSave()
                 .arg(m_dir));
     }
     m_staging.clear();
-    // The coups this save holds join the session history after it.
-    if (holdsCoups)
-        writeHistory();
+    // A coup joins the history only once the save that holds it is on disk;
+    // until then it stays held, and the next save holds it again.
+    if (committed && withTable && m_history.holdsCoups()) {
+        report(m_history.write());
+        refreshAnalysis();
+    }
 }
 
 void TForm1::reportProblem(const QString& log, const QString& tell)
 {
     std::fprintf(stderr, "baccarat: %s\n", log.toUtf8().constData());
-    if (tell.isEmpty() || m_toldPlayer.contains(tell))
+    if (!tell.isEmpty())
+        tellPlayer(tell);
+}
+
+void TForm1::tellPlayer(const QString& text)
+{
+    if (m_toldPlayer.contains(text))
         return;
-    m_toldPlayer << tell;
-    m_toTell << tell;
+    m_toldPlayer << text;
+    m_toTell << text;
     if (m_toTell.size() > 1)
         return;
     // One message, once the restore or save under way is over, for all it found.
@@ -146,6 +159,13 @@ void TForm1::reportProblem(const QString& log, const QString& tell)
         m_toTell.clear();
         ask(text, QMessageBox::Ok);
     });
+}
+
+QString TForm1::movedAsideText(const QString& name)
+{
+    return QStringLiteral("%1 자리에 게임이 만든 파일이 아닌 것(링크, 폴더 등)이 있어 다른 이름으로 옮겨 두었습니다. "
+                          "게임은 그것을 따라가거나 덮어쓰지 않습니다.")
+        .arg(name);
 }
 
 std::optional<QByteArray> TForm1::readSaved(const QString& name, qint64 maxBytes)
@@ -171,8 +191,10 @@ std::optional<QByteArray> TForm1::readSaved(const QString& name, qint64 maxBytes
     }
     QFile f(path);
     QByteArray bytes;
+    // One byte more than the file holds tells a file that grew meanwhile;
+    // QIODevice::read reserves all it is asked for, so never ask for the cap.
     if (f.open(QIODevice::ReadOnly))
-        bytes = f.read(maxBytes + 1);
+        bytes = f.read(qMin(maxBytes, info.size()) + 1);
     if (!f.isOpen() || f.error() != QFile::NoError) {
         m_protected.insert(name);
         reportProblem(
@@ -189,20 +211,9 @@ std::optional<QByteArray> TForm1::readSaved(const QString& name, qint64 maxBytes
     return bytes;
 }
 
-namespace {
-// A free name beside `name`: the plain suffix first, then with the time.
-QString freeName(const QString& dir, const QString& name, const QString& suffix)
-{
-    QString candidate = name + QLatin1Char('.') + suffix;
-    if (QFileInfo::exists(dir + QLatin1Char('/') + candidate))
-        candidate += QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmsszzz"));
-    return candidate;
-}
-} // namespace
-
 void TForm1::moveAside(const QString& name, const QString& why)
 {
-    const QString aside = freeName(m_dir, name, QStringLiteral("damaged"));
+    const QString aside = store::freeName(m_dir, name, QStringLiteral("damaged"));
     if (QFile::rename(filePath(name), filePath(aside))) {
         reportProblem(
             QStringLiteral("%1 %2; it is moved aside as %3 and the table starts without it").arg(name, why, aside),
@@ -227,7 +238,7 @@ void TForm1::keepCopy(const QString& name, const QByteArray& bytes, const QStrin
     if (old.open(QIODevice::ReadOnly) && old.size() == bytes.size() && old.readAll() == bytes)
         return;
     old.close();
-    const QString copy = freeName(m_dir, name, suffix);
+    const QString copy = store::freeName(m_dir, name, suffix);
     store::Transaction t(m_dir);
     t.write(copy, bytes);
     if (t.commit())
@@ -352,15 +363,16 @@ QList<TForm1::ListFile> TForm1::listFiles()
                                      items.reserve(w->count());
                                      for (int i = 0; i < w->count(); ++i)
                                          items << w->item(i)->text();
-                                     return items;
+                                     return store::serializeLines(items);
                                  },
-            [w](const QStringList& items) {
+            [w](const QByteArray& bytes) {
                 w->clear();
-                w->addItems(items);
+                w->addItems(store::parseLines(bytes));
             } };
     };
-    auto list = [](QStringList& l) {
-        return ListFile::Access { [&l] { return l; }, [&l](const QStringList& items) { l = items; } };
+    auto list = [](roads::TextList& l) {
+        return ListFile::Access { [&l] { return l.toLines(); },
+            [&l](const QByteArray& bytes) { l = roads::TextList::fromLines(bytes); } };
     };
     return {
         { QStringLiteral("gLB.vx"), widget(gameListBox) },
@@ -411,7 +423,7 @@ void TForm1::savefClick(QObject* Sender)
     stage(kSettingsFile, settings.serialize());
 
     for (const ListFile& f : listFiles())
-        stage(f.name, store::serializeLines(f.access.get()));
+        stage(f.name, f.access.get());
 
     IniFile table = IniFile::parse(readSaved(kTableFile, kIniMax).value_or(QByteArray()));
     for (const IntField& f : tableInts() + cursorFields())
@@ -436,6 +448,7 @@ void TForm1::savefClick(QObject* Sender)
     stage(QStringLiteral("2tx.vx"), store::serializeLines(ListBox2));
     stage(QStringLiteral("3tx.vx"), store::serializeLines(ListBox3));
     m_loaded = true;
+    m_tableStaged = true;
 
     // The window repaints between the steps of a save, as it always has.
     for (int i = 0; i < 1 + int(tablePictureFiles().size()) + 2; ++i)
@@ -494,7 +507,7 @@ void TForm1::openfClick(QObject* Sender)
 
     for (const ListFile& f : listFiles()) {
         if (const auto bytes = readSaved(f.name, kListMax))
-            f.access.set(store::parseLines(*bytes));
+            f.access.set(*bytes);
     }
 
     Panel2->setEnabled(false);

@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     w.FormShow();
 
     int settled = 0;
-    long rssWarm = 0;
+    long rssWarm = 0, heapWarm = 0;
     int lastRecords = w.mycashListBox->count();
     const int maxTicks = coups * 40 + 1000;
     for (int tick = 0; tick < maxTicks && settled < coups; ++tick) {
@@ -55,18 +55,24 @@ int main(int argc, char** argv)
         if (records != lastRecords) {
             settled += records > lastRecords ? records - lastRecords : 1;
             lastRecords = records;
-            if (settled == warmUp)
+            if (settled == warmUp) {
                 rssWarm = rssKb();
+                heapWarm = heapKb();
+            }
             if (qEnvironmentVariableIsSet("BENCH_TRACE"))
-                std::printf("coup %4d  rss %8.1f MiB\n", settled, double(rssKb()) / 1024.0);
+                std::printf("coup %4d  rss %8.1f MiB  heap %8.1f MiB\n", settled, double(rssKb()) / 1024.0,
+                    double(heapKb()) / 1024.0);
         }
     }
-    const long rssEnd = rssKb();
+    const long rssEnd = rssKb(), heapEnd = heapKb();
     std::printf("coups played                              %10d\n", settled);
     std::printf("resident memory after %d coups            %10.1f MiB\n", warmUp, double(rssWarm) / 1024.0);
     std::printf("resident memory at the end                %10.1f MiB\n", double(rssEnd) / 1024.0);
-    if (settled > warmUp)
-        std::printf("growth per coup after warm-up             %10.2f KiB   target < 10\n",
+    if (settled > warmUp) {
+        std::printf("growth per coup after warm-up             %10.2f KiB   target < 0.1\n",
             double(rssEnd - rssWarm) / double(settled - warmUp));
+        std::printf("heap held, growth per coup after warm-up  %10.2f KiB\n",
+            double(heapEnd - heapWarm) / double(settled - warmUp));
+    }
     return 0;
 }

@@ -12,3 +12,9 @@ inline long rssKb()
             return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
 }
+
+#include <malloc.h>
+
+// The bytes the program holds on the heap now (glibc), in KiB: unlike the
+// resident memory it does not count pages the allocator keeps for reuse.
+inline long heapKb() { return long(mallinfo2().uordblks / 1024); }

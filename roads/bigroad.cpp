@@ -37,7 +37,7 @@ Mark BigRoad::record(Entry entry)
     placeInColumn(cursor, kRows, rg1 != rg2);
     if (firstMark)
         cursor.column = cursor.row = cursor.rowCopy = 0;
-    mainbox.prepend(cellText(cursor.column, cursor.row));
+    mainbox.prependCell(cursor.column, cursor.row);
     return { cursor.column, cursor.row, pictureFor(entry) };
 }
 
@@ -63,7 +63,7 @@ Mark BeadPlate::record(int picture)
         ++cursor.column;
         cursor.rowCopy = 0;
     }
-    mainbox2.prepend(cellText(cursor.column, cursor.row));
+    mainbox2.prependCell(cursor.column, cursor.row);
     return { cursor.column, cursor.row, picture };
 }
 

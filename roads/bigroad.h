@@ -1,8 +1,7 @@
 #pragma once
 // The big road and the bead plate.
 #include "cursor.h"
-
-#include <QStringList>
+#include "textlist.h"
 
 namespace roads {
 
@@ -23,7 +22,7 @@ public:
     Cursor cursor; // SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4
     int rg1 = -1; // colour of the entry being recorded (0 Banker, 1 Player)
     int rg2 = -1; // colour of the last Banker, Super 6 or Player entry
-    QStringList mainbox; // cell texts, newest first
+    TextList mainbox; // cell texts, newest first
 
     // Steps 2 … 7 of a recording: colour, start values, placement and the
     // cell text. The first mark of an empty road, and the first after a new
@@ -39,7 +38,7 @@ class BeadPlate {
 public:
     static constexpr int kRows = 6;
     Cursor cursor; // SpinEdit11, SpinEdit22, SpinEdit33, SpinEdit44
-    QStringList mainbox2; // cell texts, newest first
+    TextList mainbox2; // cell texts, newest first
 
     // Fills six-cell columns in the order of the results.
     Mark record(int picture);

@@ -25,8 +25,8 @@ Mark DerivedRoad::step(int side)
     if (firstMark)
         cursor.column = cursor.row = cursor.rowCopy = 0;
     const int picture = side == 0 ? bankerRowPicture() : playerRowPicture();
-    cells.prepend(cellText(cursor.column, cursor.row));
-    pictures.prepend(QString::number(picture));
+    cells.prependCell(cursor.column, cursor.row);
+    pictures.prependNumber(picture);
     previous = side;
     return { cursor.column, cursor.row, picture };
 }

@@ -3,8 +3,7 @@
 // every n-th repeated side swaps the colours the two sides paint and starts a
 // new column.
 #include "cursor.h"
-
-#include <QStringList>
+#include "textlist.h"
 
 namespace roads {
 
@@ -22,8 +21,8 @@ public:
     int previous = -1; // previous side flag
     int run = 0; // repeated sides since the last swap
     bool swapped = false; // hint "player": the Banker row holds the blue mark
-    QStringList cells; // cell texts, newest first
-    QStringList pictures; // picture numbers, newest first
+    TextList cells; // cell texts, newest first
+    TextList pictures; // picture numbers, newest first
 
     int threshold() const { return m_threshold; }
     int red() const { return m_red; }

@@ -1,13 +1,19 @@
 #include "analysis/historyfile.h"
+#include "analysis/sessionhistory.h"
 #include "analysis/sessionsummary.h"
 #include "betting/settlement.h"
 #include "cards/coup.h"
 #include "settledcoup.h"
+#include "store/tablefiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QFileInfo>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace analysis;
 
@@ -318,4 +324,164 @@ TEST(SessionSummary, ShoesBankrollAndStatistics)
     EXPECT_EQ(t.shoes[1].stats.coups, 3);
     EXPECT_EQ(t.shoes[2].number, 7);
     EXPECT_TRUE(SessionSummary::of({}).shoes.empty());
+}
+
+namespace {
+// Runs `body` in a child process for which a file without read permission
+// cannot be read (the superuser becomes `nobody` there): the exit status
+// is the body's answer.
+bool inChildThatHonoursPermissions(const std::function<bool()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// What a save of the table does with the history: holds the coups in
+// history.pending, and only once that commit went through, appends them.
+void saveAndCommit(SessionHistory& h, const QString& dir, bool committed = true)
+{
+    if (!committed)
+        return;
+    writeBytes(dir + "/" + HistoryFile::kHeldName, h.heldBytes());
+    h.write();
+}
+
+std::vector<std::pair<int, int>> numbers(const std::vector<HistoryRecord>& records)
+{
+    std::vector<std::pair<int, int>> out;
+    for (const HistoryRecord& r : records)
+        out.emplace_back(r.shoe, r.coup);
+    return out;
+}
+
+class SessionHistoryTest : public HistoryFileTest {
+protected:
+    // A coup settled now, numbered by the history.
+    HistoryRecord play(SessionHistory& h)
+    {
+        HistoryRecord r = settled(0, 0, kBankerWins, { .b1cash = 1000 }, 10000);
+        h.number(r);
+        h.add(r);
+        return r;
+    }
+};
+} // namespace
+
+TEST_F(SessionHistoryTest, ACoupReachesTheFileOnlyAfterTheSaveThatHoldsItCommitted)
+{
+    SessionHistory h(m_dir.path());
+    h.recover();
+    play(h);
+    play(h);
+    // Two saves that did not go through (a full disk, a read-only folder):
+    // the coups stay held, the file does not move ahead of the table.
+    saveAndCommit(h, m_dir.path(), false);
+    EXPECT_FALSE(QFile::exists(m_path));
+    EXPECT_EQ(h.heldCount(), 2u);
+    saveAndCommit(h, m_dir.path());
+    EXPECT_EQ(numbers(m_file.read().records), (std::vector<std::pair<int, int>> { { 1, 1 }, { 1, 2 } }));
+    EXPECT_FALSE(h.holdsCoups());
+    // The held file is one of the table's own: a save's journal may name it.
+    EXPECT_TRUE(store::isTableFile(QString::fromLatin1(HistoryFile::kHeldName)));
+    // A start after that adds nothing twice.
+    SessionHistory again(m_dir.path());
+    again.recover();
+    EXPECT_EQ(m_file.read().records.size(), 2u);
+}
+
+// The history cannot be read when the table starts again: the coups played
+// meanwhile keep the numbers that follow the newest coup the table saved,
+// and join the file in order once it can be read again.
+TEST_F(SessionHistoryTest, CoupsHeldWhileTheHistoryCannotBeReadKeepTheirNumbers)
+{
+    {
+        SessionHistory h(m_dir.path());
+        h.recover();
+        for (int i = 0; i < 27; ++i) {
+            if (i == 3)
+                h.setNewShoe(true);
+            play(h);
+        }
+        saveAndCommit(h, m_dir.path());
+        play(h); // shoe 2, coup 25: held, then its save committed and appended
+        saveAndCommit(h, m_dir.path());
+        // The next save (a close without a coup) holds the newest coup only.
+        writeBytes(m_dir.filePath(HistoryFile::kHeldName), h.heldBytes());
+    }
+    ASSERT_EQ(numbers(m_file.read().records).back(), std::make_pair(2, 25));
+
+    ::chmod(QFile::encodeName(m_dir.path()), 0777);
+    ::chmod(QFile::encodeName(m_dir.filePath(HistoryFile::kHeldName)), 0666);
+    ::chmod(QFile::encodeName(m_path), 0);
+    const bool ran = inChildThatHonoursPermissions([this] {
+        SessionHistory h(m_dir.path());
+        h.recover();
+        h.load();
+        for (int i = 0; i < 31; ++i) {
+            HistoryRecord r = play(h);
+            if (r.shoe != 2 || r.coup != 26 + i)
+                return false;
+            saveAndCommit(h, m_dir.path());
+        }
+        return h.heldCount() > 31; // the newest saved coup, then the 31
+    });
+    ASSERT_TRUE(ran);
+    ::chmod(QFile::encodeName(m_path), 0644);
+
+    SessionHistory h(m_dir.path());
+    h.recover();
+    std::vector<std::pair<int, int>> want;
+    for (int c = 1; c <= 3; ++c)
+        want.emplace_back(1, c);
+    for (int c = 1; c <= 56; ++c)
+        want.emplace_back(2, c);
+    EXPECT_EQ(numbers(m_file.read().records), want);
+}
+
+// A link under the history's name sends nothing outside the table: at
+// start it is moved aside (as the link it is), and one planted later is
+// refused; the coups stay held and keep their numbers.
+TEST_F(SessionHistoryTest, NeverWritesThroughALink)
+{
+    QTemporaryDir outside;
+    const QString target = outside.filePath("target");
+    writeBytes(target, "not the table's\n");
+    {
+        SessionHistory h(m_dir.path());
+        h.recover();
+        play(h);
+        saveAndCommit(h, m_dir.path());
+    }
+    ASSERT_TRUE(QFile::rename(m_path, m_dir.filePath("old.csv")));
+    ASSERT_TRUE(QFile::link(target, m_path));
+
+    SessionHistory h(m_dir.path());
+    const SessionHistory::Report r = h.recover();
+    EXPECT_EQ(r.moved, QStringList { "history.csv" });
+    EXPECT_TRUE(QFileInfo(m_dir.filePath("history.csv.not-a-file")).isSymLink());
+    EXPECT_EQ(play(h).coup, 2); // numbered on from the coup the table saved
+    saveAndCommit(h, m_dir.path());
+    EXPECT_FALSE(QFileInfo(m_path).isSymLink());
+
+    // Planted while the table runs.
+    ASSERT_TRUE(QFile::remove(m_path));
+    ASSERT_TRUE(QFile::link(target, m_path));
+    play(h);
+    saveAndCommit(h, m_dir.path());
+    EXPECT_TRUE(h.holdsCoups());
+    EXPECT_EQ(fileBytes(target), "not the table's\n");
 }

@@ -148,7 +148,7 @@ TEST_F(AnalysisTest, ADamagedHistoryLineIsSkipped)
 
     makeWindow();
     w->openfClick();
-    EXPECT_EQ(w->history().size(), 2u);
+    EXPECT_EQ(w->history().summary().bankroll.size(), 2u);
     w->setMycash(1000000);
     w->SpeedButton5Click();
     playCoup();
@@ -167,8 +167,10 @@ TEST_F(AnalysisTest, ACoupSavedButNotYetInTheHistoryIsAddedAtTheNextStart)
     const QByteArray whole = readFile(path("history.csv"));
     const QList<QByteArray> lines = historyLines();
     ASSERT_EQ(lines.size(), 1 + 2);
-    // Only the line was added after the save: nothing else is left behind.
-    EXPECT_FALSE(QFile::exists(path(analysis::HistoryFile::kHeldName)));
+    // Once the line is in, the saved file holds no coup the history lacks.
+    const auto inHistory = analysis::HistoryFile(path("history.csv")).read().records;
+    for (const auto& r : analysis::HistoryFile(path(analysis::HistoryFile::kHeldName)).read().records)
+        EXPECT_NE(std::find(inHistory.begin(), inHistory.end(), r), inHistory.end());
 
     // The save holds each coup's line. Killed after the save of the second
     // coup, before its line reached the history, or after it did but before
@@ -188,8 +190,7 @@ TEST_F(AnalysisTest, ACoupSavedButNotYetInTheHistoryIsAddedAtTheNextStart)
         makeWindow();
         w->openfClick();
         EXPECT_EQ(readFile(path("history.csv")), whole);
-        EXPECT_EQ(w->history().size(), 2u);
-        EXPECT_FALSE(QFile::exists(path(analysis::HistoryFile::kHeldName)));
+        EXPECT_EQ(w->history().summary().bankroll.size(), 2u);
     }
     // And the next coup follows it.
     w->setMycash(1000000);
@@ -215,7 +216,11 @@ TEST_F(AnalysisTest, CoupsTheHistoryCouldNotTakeWaitForTheNextSave)
     ASSERT_EQ(c.records.size(), 2u);
     EXPECT_EQ(c.records[0], held.records[0]);
     EXPECT_EQ(c.records[1].coup, 2);
-    EXPECT_FALSE(QFile::exists(path(analysis::HistoryFile::kHeldName)));
+    // The next save holds only the newest coup, which the history has.
+    EXPECT_EQ(analysis::HistoryFile(path(analysis::HistoryFile::kHeldName)).read().records.size(), 2u);
+    w->savefClick();
+    EXPECT_EQ(
+        analysis::HistoryFile(path(analysis::HistoryFile::kHeldName)).read().records, std::vector { c.records[1] });
 }
 
 TEST_F(AnalysisTest, ABetThatFavoursThePlayerIsMarkedPlainly)

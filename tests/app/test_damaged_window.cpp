@@ -5,6 +5,7 @@
 // restored number take it where play cannot go.
 #include "windowfixture.h"
 
+#include "analysis/historyfile.h"
 #include "store/seal.h"
 #include "store/sitesettings.h"
 
@@ -227,4 +228,106 @@ TEST_F(DamagedTest, ABankrollThatDoesNotOpenIsKeptBeforeTheFirstSave)
     w->openfClick();
     EXPECT_EQ(w->mycash, 10000000);
     EXPECT_EQ(QDir(dir.path()).entryList({ "ddeffexg.ini.*" }).size(), 1);
+}
+
+namespace {
+// A small file system of its own under the test's folder, so that it can
+// be filled or made read-only (for the superuser too); nothing when this
+// machine does not let the test mount one.
+struct SmallDisk {
+    QString path;
+    bool mounted = false;
+    explicit SmallDisk(const QString& where)
+        : path(where)
+    {
+        QDir().mkpath(path);
+        mounted
+            = ::system(qPrintable(QStringLiteral("mount -t tmpfs -o size=16m tmpfs '%1' 2>/dev/null").arg(path))) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted) [[maybe_unused]]
+            const int r = ::system(qPrintable(QStringLiteral("umount -l '%1'").arg(path)));
+    }
+    // Leaves about `freeBytes` free.
+    void fill(qint64 freeBytes)
+    {
+        QFile f(path + "/filler");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block(64 << 10, 'f');
+        while (f.write(block) == block.size() && f.flush()) { }
+        f.close();
+        f.resize(f.size() - freeBytes);
+    }
+    void emptyAgain() { QFile::remove(path + "/filler"); }
+    bool readOnly(bool on)
+    {
+        return ::system(qPrintable(QStringLiteral("mount -o remount,%1 '%2'").arg(on ? "ro" : "rw", path))) == 0;
+    }
+};
+} // namespace
+
+// A save that does not go through (a full disk, a read-only folder, a
+// journal that cannot be written) leaves the history where the table is:
+// the coups stay held and reach the history with the save that holds them.
+// A kill in the middle of it, then a restart: table and history in step.
+TEST_F(DamagedTest, AFailedSaveNeverMovesTheHistoryAheadOfTheTable)
+{
+    const std::vector<std::pair<const char*, bool>> cases
+        = { { "a full disk", true }, { "a read-only folder", true }, { "a folder where the journal goes", false } };
+    for (const auto& [what, needsMount] : cases) {
+        SCOPED_TRACE(what);
+        const QString where = dir.path() + "/" + QString::fromLatin1(what).replace(' ', '-');
+        SmallDisk disk(where);
+        if (needsMount && !disk.mounted) {
+            std::fprintf(
+                stderr, "skipped \"%s\": this machine does not let the test mount a small file system\n", what);
+            continue;
+        }
+        auto open = [&] {
+            w = std::make_unique<TForm1>();
+            w->setDirectory(where);
+            w->m_pauseMs = 0;
+            w->m_fullScreen = false;
+            w->m_ask = [this](const QString& text, QMessageBox::StandardButtons) {
+                questions << text;
+                return QMessageBox::No;
+            };
+            w->show();
+            w->openfClick();
+        };
+        auto history = [&] { return analysis::HistoryFile(where + "/history.csv").read().records; };
+        open();
+        w->setMycash(1000000);
+        settleACoup();
+        ASSERT_EQ(history().size(), 1u);
+        const int savedBankroll = w->mycash;
+
+        if (QStringLiteral("a full disk") == what)
+            disk.fill(60 << 10);
+        else if (QStringLiteral("a read-only folder") == what)
+            ASSERT_TRUE(disk.readOnly(true));
+        else
+            QDir().mkpath(where + "/save.journal.new/x");
+        for (int i = 0; i < 5; ++i)
+            settleACoup();
+        EXPECT_EQ(history().size(), 1u) << "coups whose save failed reached the history";
+
+        // Killed: nothing of the failed saves is on disk, the table comes
+        // back as last saved, and the history agrees with it.
+        w.reset();
+        disk.emptyAgain();
+        disk.readOnly(false);
+        QDir(where + "/save.journal.new").removeRecursively();
+        open();
+        EXPECT_EQ(w->mycash, savedBankroll);
+        EXPECT_EQ(history().size(), 1u);
+        EXPECT_EQ(history().back().bankroll, w->mycash);
+        settleACoup();
+        ASSERT_EQ(history().size(), 2u);
+        EXPECT_EQ(history().back().bankroll, w->mycash);
+        EXPECT_EQ(history().back().coup, 2);
+        EXPECT_EQ(items(w->mycashListBox).size(), 2);
+        w.reset();
+    }
 }

@@ -9,6 +9,7 @@
 #include "betting/amount.h"
 #include "store/seal.h"
 #include "store/sitesettings.h"
+#include "store/tablefiles.h"
 #include "store/transaction.h"
 
 #include <QDir>
@@ -66,7 +67,7 @@ TEST(Kill, AKillInTheMiddleOfASaveLeavesAWholeTable)
         ASSERT_TRUE(table.waitForFinished(5000));
 
         // What the next start does first.
-        const store::Recovery r = store::recoverTransaction(path);
+        const store::Recovery r = store::recoverTransaction(path, store::isTableFile);
         finished += r.outcome == store::Recovery::Finished;
         discarded += r.outcome == store::Recovery::Discarded;
 

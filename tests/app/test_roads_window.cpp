@@ -126,7 +126,7 @@ TEST_F(RoadsTest, UndoRedrawsTheBigRoadOnly)
     coup('B');
     w->Button24Click();
     EXPECT_EQ(items(w->gameListBox), (QStringList { "P", "B" }));
-    EXPECT_EQ(w->m_big.mainbox.mid(0, 2), (QStringList { "1,0", "0,0" }));
+    EXPECT_EQ(w->m_big.mainbox.toStringList().mid(0, 2), (QStringList { "1,0", "0,0" }));
     EXPECT_TRUE(isRed(centre(w->DrawGrid1, 0, 0)));
     EXPECT_TRUE(isBlue(centre(w->DrawGrid1, 1, 0)));
     EXPECT_TRUE(isWhite(centre(w->DrawGrid1, 2, 0)));

@@ -56,7 +56,7 @@ TEST_F(StoreTest, WholeTableSurvivesARestart)
     w->savefClick();
     w->save_picClick();
     const QStringList game = items(w->gameListBox), win = items(w->winListbox), cash = items(w->mycashListBox);
-    const QStringList mainbox = w->m_big.mainbox, sub = w->m_road1.pictures, sub2 = w->m_road1.cells;
+    const roads::TextList mainbox = w->m_big.mainbox, sub = w->m_road1.pictures, sub2 = w->m_road1.cells;
     const roads::Cursor big = w->m_big.cursor, bead = w->m_bead.cursor, road1 = w->m_road1.cursor;
     const int mycash = w->mycash;
     const QImage grid = w->DrawGrid1->snapshot();
@@ -309,7 +309,7 @@ TEST_F(StoreTest, SnapshotHoldsTheStateBeforeTheLastEntry)
     const roads::Cursor before = w->m_big.cursor;
     w->Button5Click();
     EXPECT_NE(w->m_big.cursor.column, before.column);
-    const QStringList mainbox = w->m_big.mainbox;
+    const roads::TextList mainbox = w->m_big.mainbox;
     w->open_numsClick();
     EXPECT_EQ(w->m_big.cursor.column, before.column);
     EXPECT_EQ(w->m_big.cursor.row, before.row);

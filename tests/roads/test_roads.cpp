@@ -1,6 +1,9 @@
 #include "roads/bigroad.h"
 #include "roads/derivedroad.h"
 
+#include "roads/textlist.h"
+#include "store/listfile.h"
+
 #include <gtest/gtest.h>
 
 using namespace roads;
@@ -45,7 +48,7 @@ TEST(BigRoad, Placement)
         road.restart();
         EXPECT_EQ(recordAll(road, c.entries), c.cells);
         EXPECT_EQ(road.mainbox.size(), qsizetype(c.cells.size()));
-        EXPECT_EQ(road.mainbox.last(), QStringLiteral("0,0"));
+        EXPECT_EQ(road.mainbox.at(road.mainbox.size() - 1), QStringLiteral("0,0"));
     }
 }
 
@@ -145,7 +148,7 @@ TEST(DerivedRoad, FirstStepAndSwapOnRoadOne)
     EXPECT_EQ(r.hint(), QStringLiteral("player"));
     EXPECT_EQ(r.bankerRowPicture(), 19);
     EXPECT_EQ(r.playerRowPicture(), 18);
-    EXPECT_EQ(r.pictures.mid(0, 6), (QStringList { "19", "18", "18", "18", "18", "18" }));
+    EXPECT_EQ(r.pictures.toStringList().mid(0, 6), (QStringList { "19", "18", "18", "18", "18", "18" }));
 }
 
 TEST(DerivedRoad, RoadTwoTailAndSwap)
@@ -187,4 +190,30 @@ TEST(RoadCell, TextAndParsing)
     EXPECT_FALSE(parseCell(QStringLiteral("12")));
     EXPECT_FALSE(parseCell(QStringLiteral("a,3")));
     EXPECT_FALSE(parseCell(QStringLiteral("")));
+}
+
+// The road lists hold cells and numbers as numbers, and give back every
+// item exactly as it was added or read, hand-edited oddities included.
+TEST(TextList, GivesBackEveryItemExactly)
+{
+    const QStringList newestFirst { "12,3", "-1,0", "100,8", "18", " 1,2", "1,02", "-0,1", "a", "", "1,", ",1",
+        "2147483647,0", "1048575,0", "1048574,1022", "3,1023", "-2,0", "1,2,3", "+5", "007", "-2147483648", "한글",
+        "0,0" };
+    roads::TextList l = roads::TextList::fromStringList(newestFirst);
+    EXPECT_EQ(l.toStringList(), newestFirst);
+    EXPECT_EQ(l.toLines(), store::serializeLines(newestFirst));
+    EXPECT_EQ(roads::TextList::fromLines(l.toLines()), l);
+    for (qsizetype i = 0; i < newestFirst.size(); ++i)
+        EXPECT_EQ(l.at(i), newestFirst[i]);
+
+    // Taking items back from the newest, texts among them, leaves the rest.
+    for (qsizetype i = 0; i < newestFirst.size(); ++i) {
+        EXPECT_EQ(l.toStringList(), newestFirst.mid(i));
+        l.removeFirst();
+    }
+    EXPECT_TRUE(l.isEmpty());
+    l.prepend("x");
+    l.prependCell(3, 4);
+    l.prependNumber(19);
+    EXPECT_EQ(l.toStringList(), QStringList({ "19", "3,4", "x" }));
 }
