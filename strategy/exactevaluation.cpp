@@ -8,12 +8,50 @@
 namespace strategy {
 
 namespace {
-    // Chances of one system state's bankrolls lo, lo + 1, … in lattice steps
-    // from the starting bankroll.
+    // Chances of one system state's bankrolls, in lattice steps from the
+    // starting bankroll. Dense (p[i] at lo + i) where the bankrolls a state
+    // can have fill their span, as with Martingale's; sparse (p[i] at at[i],
+    // increasing) where they lie far apart, as with Labouchère's, whose list
+    // all but fixes the bankroll and whose dense rows would be mostly zeros.
     struct Row {
         qint64 lo = 0;
         std::vector<double> p;
-        qint64 hi() const { return lo + qint64(p.size()); }
+        std::vector<qint64> at;
+
+        bool sparse() const { return !at.empty(); }
+        std::size_t size() const { return p.size(); }
+        qint64 index(std::size_t i) const { return sparse() ? at[i] : lo + qint64(i); }
+        // The first position whose bankroll is x or more.
+        std::size_t lowerBound(qint64 x) const
+        {
+            if (sparse())
+                return std::size_t(std::lower_bound(at.begin(), at.end(), x) - at.begin());
+            return std::size_t(std::clamp<qint64>(x - lo, 0, qint64(p.size())));
+        }
+        void erasePrefix(std::size_t n)
+        {
+            p.erase(p.begin(), p.begin() + qint64(n));
+            if (sparse())
+                at.erase(at.begin(), at.begin() + qint64(n));
+            else
+                lo += qint64(n);
+        }
+        void truncate(std::size_t n)
+        {
+            p.resize(n);
+            if (sparse())
+                at.resize(n);
+        }
+        void clear()
+        {
+            p.clear();
+            at.clear();
+        }
+        void release()
+        {
+            std::vector<double>().swap(p);
+            std::vector<qint64>().swap(at);
+        }
     };
 
     struct Move {
@@ -29,30 +67,44 @@ namespace {
         bool ready = false;
     };
 
+    // One row's share of another row in the next coup.
+    struct Flow {
+        int to, from;
+        qint64 shift;
+        double chance;
+    };
+
     // The distribution of ends, growing to take any net.
     struct Ends {
         qint64 lo = 0;
         std::vector<double> p;
-        void add(qint64 at, const double* v, std::size_t n)
+        void reach(qint64 from, qint64 to)
         {
-            if (n == 0)
-                return;
             if (p.empty())
-                lo = at;
-            const qint64 newLo = std::min(lo, at), newHi = std::max(lo + qint64(p.size()), at + qint64(n));
+                lo = from;
+            const qint64 newLo = std::min(lo, from), newHi = std::max(lo + qint64(p.size()), to);
             if (newLo < lo)
                 p.insert(p.begin(), std::size_t(lo - newLo), 0.0);
             lo = newLo;
             p.resize(std::size_t(newHi - lo), 0.0);
-            double* out = p.data() + (at - lo);
-            for (std::size_t i = 0; i < n; ++i)
-                out[i] += v[i];
+        }
+        // Positions [from, to) of a row; their chance.
+        double add(const Row& row, std::size_t from, std::size_t to)
+        {
+            if (from >= to)
+                return 0;
+            reach(row.index(from), row.index(to - 1) + 1);
+            double total = 0;
+            for (std::size_t i = from; i < to; ++i) {
+                p[std::size_t(row.index(i) - lo)] += row.p[i];
+                total += row.p[i];
+            }
+            return total;
         }
     };
 
     qint64 floorDiv(qint64 a, qint64 b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
     qint64 ceilDiv(qint64 a, qint64 b) { return -floorDiv(-a, b); }
-    double sum(const double* v, std::size_t n) { return std::accumulate(v, v + n, 0.0); }
 } // namespace
 
 qint64 ExactEvaluation::lattice(const System& system)
@@ -84,9 +136,10 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
     const std::array<std::pair<betting::Result, double>, 4> results { { { betting::Result::Player, odds.player },
         { betting::Result::Banker, odds.banker }, { betting::Result::Super6, odds.super6 },
         { betting::Result::Tie, odds.tie } } };
+    // The bet of a state and where each result takes it, worked out once.
     auto prepare = [&](int id) {
         if (info[std::size_t(id)].ready)
-            return true;
+            return;
         const System::State state = info[std::size_t(id)].state;
         const System::Bet bet = system.next(state);
         std::vector<Move> moves;
@@ -108,7 +161,6 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
         i.bet = bet;
         i.moves = std::move(moves);
         i.ready = true;
-        return info.size() <= kMaxStates;
     };
 
     ExactResult out;
@@ -118,9 +170,11 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
     out.ruinedBy.assign(std::size_t(rules.coups) + 1, 0.0);
 
     std::vector<Row> rows(1), next;
-    rows[std::size_t(intern(system.start()))] = { 0, { 1.0 } };
+    rows[std::size_t(intern(system.start()))].p = { 1.0 };
     std::vector<int> live { 0 }, nextLive;
+    std::vector<Flow> flows;
     std::vector<int> metIn; // the coup in which a state was last reached
+    std::vector<std::pair<qint64, double>> scattered;
 
     auto tooLarge = [&](const char* what, std::size_t limit) {
         error = QStringLiteral("an exact evaluation of this session needs more than %1 %2; play fewer coups, or "
@@ -131,74 +185,102 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
     };
 
     for (int t = 0; t < rules.coups && !live.empty(); ++t) {
-        // Ruin: bankrolls below the bet this state names end here.
+        // Ruin: bankrolls below the bet their state names end here.
+        flows.clear();
         for (int id : live) {
-            Row& row = rows[std::size_t(id)];
-            if (!prepare(id))
+            prepare(id);
+            if (info.size() > kMaxStates)
                 return tooLarge("system states", kMaxStates);
-            const System::Bet& bet = info[std::size_t(id)].bet;
-            if (bet.area != System::Area::None) {
-                const qint64 cut = std::min(row.hi(), ceilDiv(bet.amount - rules.bankroll, g));
-                if (cut > row.lo) {
-                    const std::size_t n = std::size_t(cut - row.lo);
-                    ruined += sum(row.p.data(), n);
-                    ends.add(row.lo, row.p.data(), n);
-                    row.p.erase(row.p.begin(), row.p.begin() + qint64(n));
-                    row.lo = cut;
-                }
+            Row& row = rows[std::size_t(id)];
+            const StateInfo& state = info[std::size_t(id)];
+            if (state.bet.area != System::Area::None) {
+                const std::size_t cut = row.lowerBound(ceilDiv(state.bet.amount - rules.bankroll, g));
+                ruined += ends.add(row, 0, cut);
+                row.erasePrefix(cut);
             }
-            const double mass = sum(row.p.data(), row.p.size());
+            const double mass = std::accumulate(row.p.begin(), row.p.end(), 0.0);
             coupsPlayed += mass;
-            if (bet.area != System::Area::None)
-                wagered[std::size_t(bet.area) - 1] += mass * double(bet.amount);
+            if (state.bet.area != System::Area::None)
+                wagered[std::size_t(state.bet.area) - 1] += mass * double(state.bet.amount);
+            if (row.size() > 0)
+                for (const Move& m : state.moves)
+                    flows.push_back({ m.to, id, m.shift, m.chance });
         }
         out.ruinedBy[std::size_t(t)] = ruined;
 
-        // Where every row goes: first the extent of each next row.
-        if (next.size() < info.size()) {
+        // The coup: every next row gathers what flows into it.
+        if (next.size() < info.size())
             next.resize(info.size());
-            metIn.resize(info.size(), -1);
-        }
+        std::sort(flows.begin(), flows.end(),
+            [](const Flow& a, const Flow& b) { return a.to != b.to ? a.to < b.to : a.from < b.from; });
         nextLive.clear();
-        for (int id : live) {
-            const Row& row = rows[std::size_t(id)];
-            if (row.p.empty())
-                continue;
-            for (const Move& m : info[std::size_t(id)].moves) {
-                Row& to = next[std::size_t(m.to)];
-                if (metIn[std::size_t(m.to)] != t) {
-                    metIn[std::size_t(m.to)] = t;
-                    nextLive.push_back(m.to);
-                    to.lo = row.lo + m.shift;
-                    to.p.resize(row.p.size());
-                    continue;
-                }
-                const qint64 lo = std::min(to.lo, row.lo + m.shift);
-                const qint64 hi = std::max(to.hi(), row.hi() + m.shift);
-                to.lo = lo;
-                to.p.resize(std::size_t(hi - lo));
-            }
-        }
         std::size_t cells = 0;
-        for (int id : nextLive) {
-            Row& to = next[std::size_t(id)];
-            cells += to.p.size();
-            std::fill(to.p.begin(), to.p.end(), 0.0);
-        }
-        if (cells > kMaxCells)
-            return tooLarge("bankroll cells", kMaxCells);
-        out.peakCells = std::max(out.peakCells, cells);
-        for (int id : live) {
-            Row& row = rows[std::size_t(id)];
-            for (const Move& m : info[std::size_t(id)].moves) {
-                Row& to = next[std::size_t(m.to)];
-                double* dst = to.p.data() + (row.lo + m.shift - to.lo);
-                const double* src = row.p.data();
-                const double c = m.chance;
-                for (std::size_t i = 0, n = row.p.size(); i < n; ++i)
-                    dst[i] += c * src[i];
+        for (std::size_t a = 0, b = 0; a < flows.size(); a = b) {
+            const int to = flows[a].to;
+            qint64 lo = kNever, hi = -kNever;
+            std::size_t count = 0;
+            for (b = a; b < flows.size() && flows[b].to == to; ++b) {
+                const Row& from = rows[std::size_t(flows[b].from)];
+                lo = std::min(lo, from.index(0) + flows[b].shift);
+                hi = std::max(hi, from.index(from.size() - 1) + flows[b].shift + 1);
+                count += from.size();
             }
-            row.p.clear();
+            Row& row = next[std::size_t(to)];
+            if (hi - lo <= qint64(2 * count + 16)) {
+                row.lo = lo;
+                row.p.assign(std::size_t(hi - lo), 0.0);
+                row.at.clear();
+                for (std::size_t f = a; f < b; ++f) {
+                    const Row& from = rows[std::size_t(flows[f].from)];
+                    const double c = flows[f].chance;
+                    if (!from.sparse()) {
+                        double* dst = row.p.data() + (from.lo + flows[f].shift - lo);
+                        const double* src = from.p.data();
+                        for (std::size_t i = 0, n = from.size(); i < n; ++i)
+                            dst[i] += c * src[i];
+                    } else
+                        for (std::size_t i = 0; i < from.size(); ++i)
+                            row.p[std::size_t(from.at[i] + flows[f].shift - lo)] += c * from.p[i];
+                }
+            } else {
+                scattered.clear();
+                for (std::size_t f = a; f < b; ++f) {
+                    const Row& from = rows[std::size_t(flows[f].from)];
+                    for (std::size_t i = 0; i < from.size(); ++i)
+                        scattered.emplace_back(from.index(i) + flows[f].shift, flows[f].chance * from.p[i]);
+                }
+                std::stable_sort(
+                    scattered.begin(), scattered.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+                row.p.clear();
+                row.at.clear();
+                for (const auto& [at, chance] : scattered) {
+                    if (!row.at.empty() && row.at.back() == at)
+                        row.p.back() += chance;
+                    else {
+                        row.at.push_back(at);
+                        row.p.push_back(chance);
+                    }
+                }
+            }
+            cells += row.size();
+            if (cells > kMaxCells)
+                return tooLarge("bankroll cells", kMaxCells);
+            nextLive.push_back(to);
+        }
+        out.peakCells = std::max(out.peakCells, cells);
+        // A row that is alive in the coup after next keeps its memory for it
+        // (allocating it afresh cost more than the additions); the others
+        // are freed, or with many states the largest row each ever had would
+        // add up to far more than the cells alive at once.
+        if (metIn.size() < info.size())
+            metIn.resize(info.size(), -1);
+        for (int id : nextLive)
+            metIn[std::size_t(id)] = t;
+        for (int id : live) {
+            if (metIn[std::size_t(id)] == t)
+                rows[std::size_t(id)].clear();
+            else
+                rows[std::size_t(id)].release();
         }
 
         // Ends after the coup: the target, the stop-loss, the last coup.
@@ -206,27 +288,21 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
         live.clear();
         for (int id : nextLive) {
             Row& row = next[std::size_t(id)];
-            if (row.hi() > targetAt) {
-                const qint64 from = std::max(row.lo, targetAt);
-                const std::size_t n = std::size_t(row.hi() - from);
-                reachedTarget += sum(row.p.data() + (from - row.lo), n);
-                ends.add(from, row.p.data() + (from - row.lo), n);
-                row.p.resize(std::size_t(from - row.lo));
-            }
-            if (row.lo <= stopAt && !row.p.empty()) {
-                const std::size_t n = std::size_t(std::min(row.hi(), stopAt + 1) - row.lo);
-                stopped += sum(row.p.data(), n);
-                ends.add(row.lo, row.p.data(), n);
-                row.p.erase(row.p.begin(), row.p.begin() + qint64(n));
-                row.lo += qint64(n);
-            }
+            const std::size_t aboveTarget = row.lowerBound(targetAt);
+            reachedTarget += ends.add(row, aboveTarget, row.size());
+            row.truncate(aboveTarget);
+            const std::size_t belowStop = row.lowerBound(stopAt + 1);
+            stopped += ends.add(row, 0, belowStop);
+            row.erasePrefix(belowStop);
             if (last) {
-                ends.add(row.lo, row.p.data(), row.p.size());
-                row.p.clear();
+                ends.add(row, 0, row.size());
+                row.release();
             }
-            if (!row.p.empty())
+            if (row.size() > 0)
                 live.push_back(id);
         }
+        if (ends.p.size() > kMaxCells)
+            return tooLarge("bankroll cells", kMaxCells);
         std::swap(rows, next);
         if (rows.size() < next.size())
             rows.resize(next.size());

@@ -30,8 +30,8 @@ public:
     // Bounds on what one evaluation holds: chances of 8 bytes in two
     // generations, at most 256 MiB, and the system states with their moves.
     // A session that needs more is refused with the reason.
-    static constexpr std::size_t kMaxCells = std::size_t(1) << 24;
-    static constexpr std::size_t kMaxStates = std::size_t(1) << 20;
+    static constexpr std::size_t kMaxCells = std::size_t(1) << 23;
+    static constexpr std::size_t kMaxStates = std::size_t(1) << 18;
 
     // `progress`, when given, counts the coups done.
     static std::optional<ExactResult> run(const System& system, const SessionRules& rules, const CoupOdds& odds,

@@ -10,10 +10,13 @@ CoupOdds CoupOdds::fullShoe()
 {
     const analysis::Odds o = *analysis::exactOdds(analysis::Composition::fullShoe());
     using B = analysis::Odds;
-    return { .player = o.probability[B::Player],
-        .banker = o.probability[B::Banker] - o.probability[B::Super6],
-        .super6 = o.probability[B::Super6],
-        .tie = o.probability[B::Tie] };
+    // The odds are sums of millions of products and miss 1 by some 1e-11;
+    // a session of thousands of coups would lose that much of its chance.
+    const double total = o.probability[B::Player] + o.probability[B::Banker] + o.probability[B::Tie];
+    return { .player = o.probability[B::Player] / total,
+        .banker = (o.probability[B::Banker] - o.probability[B::Super6]) / total,
+        .super6 = o.probability[B::Super6] / total,
+        .tie = o.probability[B::Tie] / total };
 }
 
 double CoupOdds::houseEdge(System::Area area) const

@@ -14,8 +14,8 @@ namespace strategy {
 struct SessionRules {
     qint64 bankroll = 0;
     int coups = 0;
-    std::optional<qint64> target; // net to reach, > 0
-    std::optional<qint64> stopLoss; // loss to stop at, > 0
+    std::optional<qint64> target {}; // net to reach, > 0
+    std::optional<qint64> stopLoss {}; // loss to stop at, > 0
 };
 
 class Session {

@@ -86,8 +86,11 @@ System::State System::start() const
         s.list = kFreshList;
         break;
     case Kind::Follow:
-    case Kind::Oppose:
         s.side = m_area;
+        break;
+    case Kind::Oppose:
+        // The side to go against, so that the first bet is on m_area.
+        s.side = m_area == Area::Player ? Area::Banker : m_area == Area::Banker ? Area::Player : Area::None;
         break;
     default:
         break;
