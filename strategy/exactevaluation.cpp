@@ -103,6 +103,16 @@ namespace {
         }
     };
 
+    // The engine's one hot loop. Built for the baseline processor only: an
+    // AVX2 and FMA build gained 15 % here but rounds differently, and the
+    // exact figures of shards run on different machines must agree to the
+    // last digit for their merge.
+    void addScaled(double* __restrict dst, const double* __restrict src, std::size_t n, double c)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            dst[i] += c * src[i];
+    }
+
     qint64 floorDiv(qint64 a, qint64 b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
     qint64 ceilDiv(qint64 a, qint64 b) { return -floorDiv(-a, b); }
 } // namespace
@@ -233,12 +243,9 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
                 for (std::size_t f = a; f < b; ++f) {
                     const Row& from = rows[std::size_t(flows[f].from)];
                     const double c = flows[f].chance;
-                    if (!from.sparse()) {
-                        double* dst = row.p.data() + (from.lo + flows[f].shift - lo);
-                        const double* src = from.p.data();
-                        for (std::size_t i = 0, n = from.size(); i < n; ++i)
-                            dst[i] += c * src[i];
-                    } else
+                    if (!from.sparse())
+                        addScaled(row.p.data() + (from.lo + flows[f].shift - lo), from.p.data(), from.size(), c);
+                    else
                         for (std::size_t i = 0; i < from.size(); ++i)
                             row.p[std::size_t(from.at[i] + flows[f].shift - lo)] += c * from.p[i];
                 }

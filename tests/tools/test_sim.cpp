@@ -470,3 +470,23 @@ TEST(BadInput, StrategyStreakAndMergeKeepTheOneLineContract)
         EXPECT_TRUE(full.err.startsWith("baccarat-sim: cannot write the output: ")) << full.err.toStdString();
     }
 }
+
+TEST(Progress, ShownOnATerminalOnlyAndRemovedAtTheEnd)
+{
+    // script(1) gives the command a terminal and copies what it writes there.
+    // Some 8 M coups: a few seconds on this machine, well over the second
+    // after which the progress shows (into a pipe the tool starts no progress
+    // at all, which every other test here sees as an empty stderr).
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        GTEST_SKIP() << "script(1) is not installed: no terminal to show the progress on";
+    const QString command = QStringLiteral(SIM_EXE) + " simulate --shoes 100000 --seed 1 --json > /dev/null";
+    QProcess p;
+    p.start(script, { "-qec", command, "/dev/null" });
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QByteArray terminal = p.readAllStandardOutput();
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(terminal.startsWith("\rbaccarat-sim: ")) << terminal.left(200).toStdString();
+    EXPECT_TRUE(terminal.contains(" of 100000 shoes) "));
+    EXPECT_TRUE(terminal.endsWith("\r\x1b[K")) << terminal.right(40).toStdString();
+}
