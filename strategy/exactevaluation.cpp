@@ -184,6 +184,7 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
     std::vector<int> live { 0 }, nextLive;
     std::vector<Flow> flows;
     std::vector<int> metIn; // the coup in which a state was last reached
+    std::uint64_t work = 0;
     std::vector<std::pair<qint64, double>> scattered;
 
     auto tooLarge = [&](const char* what, std::size_t limit) {
@@ -238,7 +239,12 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
             Row& row = next[std::size_t(to)];
             if (hi - lo <= qint64(2 * count + 16)) {
                 row.lo = lo;
-                row.p.assign(std::size_t(hi - lo), 0.0);
+                // Rows widen by a few cells a coup: room for some coups more
+                // instead of a new block (and fresh pages) every coup.
+                const std::size_t n = std::size_t(hi - lo);
+                if (row.p.capacity() < n)
+                    row.p.reserve(n + n / 4);
+                row.p.assign(n, 0.0);
                 row.at.clear();
                 for (std::size_t f = a; f < b; ++f) {
                     const Row& from = rows[std::size_t(flows[f].from)];
@@ -274,6 +280,9 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
                 return tooLarge("bankroll cells", kMaxCells);
             nextLive.push_back(to);
         }
+        work += cells;
+        if (work > kMaxWork)
+            return tooLarge("cell updates", kMaxWork);
         out.peakCells = std::max(out.peakCells, cells);
         // A row that is alive in the coup after next keeps its memory for it
         // (allocating it afresh cost more than the additions); the others

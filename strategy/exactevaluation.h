@@ -32,6 +32,9 @@ public:
     // A session that needs more is refused with the reason.
     static constexpr std::size_t kMaxCells = std::size_t(1) << 23;
     static constexpr std::size_t kMaxStates = std::size_t(1) << 18;
+    // And on its time, counted in cells worked (about 10 s of one core here),
+    // not in seconds, so that every machine refuses the same sessions.
+    static constexpr std::uint64_t kMaxWork = std::uint64_t(1) << 32;
 
     // `progress`, when given, counts the coups done.
     static std::optional<ExactResult> run(const System& system, const SessionRules& rules, const CoupOdds& odds,

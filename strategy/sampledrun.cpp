@@ -138,6 +138,8 @@ std::optional<SampledRun> SampledRun::fromJson(const QByteArray& json, QString& 
     const QJsonValue bet = r.object.value(QLatin1String("bet"));
     const auto area = bet.isNull() ? std::optional(System::Area::None) : System::areaNamed(bet.toString());
     const auto unit = r.whole("unit", 1), bankroll = r.whole("bankroll"), coups = r.whole("coups", 1);
+    if (coups && *coups > std::numeric_limits<int>::max())
+        r.fail("coups");
     const auto minBet = r.whole("min", 1), maxBet = r.whole("max", 1);
     const auto target = r.wholeOrNull("target", ok), stopLoss = r.wholeOrNull("stop_loss", ok);
     const auto seed = SampleTally::wideNamed(r.text("seed"));

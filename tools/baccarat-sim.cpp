@@ -342,6 +342,19 @@ int strategyCommand(const Given& given, bool json)
         return finish(json ? sim::replayJson(plan, result) + QLatin1Char('\n') : sim::replayText(plan, result, path));
     }
 
+    // The sampled run's options are checked before the exact engine runs:
+    // a mistake in them is told at once, not after it.
+    std::optional<std::uint64_t> sessions, seed;
+    std::optional<strategy::Shard> shard;
+    if (has("--shoes")) {
+        const bool sharded = has("--shard");
+        sessions = numberOption(given, "--shoes", 1, std::uint64_t(sharded ? kMaxShardedShoes : kMaxShoes), error);
+        seed = sessions ? seedOption(given, error) : std::nullopt;
+        shard = seed ? shardOption(given, std::int64_t(*sessions), kMaxShoes, "sessions", error) : std::nullopt;
+        if (!shard)
+            return fail(error);
+    }
+
     std::optional<strategy::ExactResult> exact;
     {
         Progress progress(plan.rules.coups, "coups, exact");
@@ -353,15 +366,6 @@ int strategyCommand(const Given& given, bool json)
         return finish(json ? sim::exactJson(plan, *exact) + QLatin1Char('\n') : sim::exactText(plan, *exact));
     }
 
-    const bool sharded = has("--shard");
-    QString problem;
-    const auto sessions
-        = numberOption(given, "--shoes", 1, std::uint64_t(sharded ? kMaxShardedShoes : kMaxShoes), problem);
-    const auto seed = sessions ? seedOption(given, problem) : std::nullopt;
-    const auto shard
-        = seed ? shardOption(given, std::int64_t(*sessions), kMaxShoes, "sessions", problem) : std::nullopt;
-    if (!shard)
-        return fail(problem);
     strategy::SampledRun run;
     run.plan = plan;
     run.seed = *seed;
