@@ -2,7 +2,8 @@
 
 namespace strategy {
 
-std::vector<double> LongestStreak::atLeast(System::Area side, int coups, const CoupOdds& odds)
+std::vector<double> LongestStreak::atLeast(
+    System::Area side, int coups, const CoupOdds& odds, std::atomic<std::int64_t>* progress)
 {
     // Chances that a coup extends the run, leaves it as it is, or breaks it.
     double extend = odds.tie, keep = 0;
@@ -34,6 +35,8 @@ std::vector<double> LongestStreak::atLeast(System::Area side, int coups, const C
         if (reached < 1e-300)
             break;
         out.push_back(reached);
+        if (progress)
+            ++*progress;
     }
     return out;
 }

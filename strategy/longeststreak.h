@@ -5,6 +5,8 @@
 // column; a Tie streak is a run of ties in a row.
 #include "figures.h"
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace strategy {
@@ -15,7 +17,9 @@ public:
     // longest whose chance is not below 1e-300 (longer ones are left out).
     static std::vector<double> distribution(System::Area side, int coups, const CoupOdds& odds);
     // [k]: chance that the longest streak is k or more, same length.
-    static std::vector<double> atLeast(System::Area side, int coups, const CoupOdds& odds);
+    // `progress`, when given, counts the lengths worked out.
+    static std::vector<double> atLeast(
+        System::Area side, int coups, const CoupOdds& odds, std::atomic<std::int64_t>* progress = nullptr);
 };
 
 } // namespace strategy

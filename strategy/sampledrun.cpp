@@ -94,6 +94,8 @@ QString SampledRun::figuresJson(const Figures& f, const Figures* se)
     return out + QStringLiteral("\"net_percentiles\": {%1}").arg(percentiles.join(QStringLiteral(", ")));
 }
 
+// Written by hand, as the tool's other JSON: QJsonDocument would sort the
+// keys, and read back each number as a double.
 QString SampledRun::toJson() const
 {
     const CoupOdds odds = CoupOdds::fullShoe();

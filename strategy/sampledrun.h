@@ -15,8 +15,7 @@
 
 namespace strategy {
 
-class SampledRun {
-public:
+struct SampledRun {
     Plan plan;
     std::uint64_t seed = 0;
     std::int64_t sessions = 0; // of the whole run

@@ -98,6 +98,7 @@ Figures SampleTally::standardErrors(const CoupOdds& odds) const
     return se;
 }
 
+// By hand: std::to_chars and QString::number stop at 64 bits.
 QString SampleTally::decimal(Wide v)
 {
     if (v == 0)

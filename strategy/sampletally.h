@@ -12,8 +12,7 @@
 
 namespace strategy {
 
-class SampleTally {
-public:
+struct SampleTally {
     using Wide = __int128; // sums of squares of amounts over many sessions
 
     std::int64_t sessions = 0, coups = 0, shoes = 0;

@@ -92,12 +92,13 @@ constexpr qint64 kMaxShardFileBytes = qint64(256) << 20;
 // Shows how far a long run has come on a terminal: a line on stderr, written
 // over as it goes, once the run has taken a second; removed at the end.
 // Nothing at all when stderr is not a terminal, so callers that read stderr
-// still see one line on failure and nothing on success.
+// still see one line on failure and nothing on success. A run whose end is
+// not known beforehand (total 0) shows only the count.
 class Progress {
 public:
     Progress(std::int64_t total, const char* what)
     {
-        if (!::isatty(STDERR_FILENO) || total <= 0)
+        if (!::isatty(STDERR_FILENO) || total < 0)
             return;
         m_thread = std::jthread([this, total, what](std::stop_token stop) {
             using namespace std::chrono;
@@ -107,8 +108,11 @@ public:
                 if (steady_clock::now() - start < seconds(1))
                     continue;
                 const std::int64_t now = done.load();
-                std::fprintf(stderr, "\rbaccarat-sim: %3d %% (%lld of %lld %s) ", int(100 * now / total),
-                    static_cast<long long>(now), static_cast<long long>(total), what);
+                if (total > 0)
+                    std::fprintf(stderr, "\rbaccarat-sim: %3d %% (%lld of %lld %s) ", int(100 * now / total),
+                        static_cast<long long>(now), static_cast<long long>(total), what);
+                else
+                    std::fprintf(stderr, "\rbaccarat-sim: %lld %s ", static_cast<long long>(now), what);
                 std::fflush(stderr);
                 m_shown = true;
             }
@@ -395,8 +399,8 @@ int streakCommand(const Given& given, bool json)
         return fail(error);
     std::vector<double> atLeast;
     {
-        Progress progress(0, "");
-        atLeast = strategy::LongestStreak::atLeast(*side, int(*coups), strategy::CoupOdds::fullShoe());
+        Progress progress(0, "streak lengths worked out");
+        atLeast = strategy::LongestStreak::atLeast(*side, int(*coups), strategy::CoupOdds::fullShoe(), &progress.done);
     }
     return finish(json ? sim::streakJson(*side, int(*coups), atLeast) + QLatin1Char('\n')
                        : sim::streakText(*side, int(*coups), atLeast));
