@@ -2,57 +2,91 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 
 namespace strategy {
 
 namespace {
+    // Resizing leaves new doubles unset: every row is written in full right
+    // after, and setting them to zero first was a sixth of the engine's time.
+    template <class T> struct Unset : std::allocator<T> {
+        template <class U> struct rebind {
+            using other = Unset<U>;
+        };
+        template <class U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+        template <class U, class... A> void construct(U* at, A&&... a)
+        {
+            ::new (static_cast<void*>(at)) U(std::forward<A>(a)...);
+        }
+    };
+    using Chances = std::vector<double, Unset<double>>;
+
     // Chances of one system state's bankrolls, in lattice steps from the
-    // starting bankroll. Dense (p[i] at lo + i) where the bankrolls a state
-    // can have fill their span, as with Martingale's; sparse (p[i] at at[i],
-    // increasing) where they lie far apart, as with Labouchère's, whose list
-    // all but fixes the bankroll and whose dense rows would be mostly zeros.
+    // starting bankroll. Dense (value i at lo + i) where the bankrolls a state
+    // can have fill their span, as with Martingale's; sparse (value i at
+    // at[i], increasing) where they lie far apart, as with Labouchère's,
+    // whose list all but fixes the bankroll and whose dense rows would be
+    // mostly zeros. Values cut off the front (ruin, the stop-loss) are only
+    // skipped, not moved.
     struct Row {
         qint64 lo = 0;
-        std::vector<double> p;
+        Chances p;
         std::vector<qint64> at;
+        std::size_t skip = 0;
 
         bool sparse() const { return !at.empty(); }
-        std::size_t size() const { return p.size(); }
-        qint64 index(std::size_t i) const { return sparse() ? at[i] : lo + qint64(i); }
+        std::size_t size() const { return p.size() - skip; }
+        const double* data() const { return p.data() + skip; }
+        double value(std::size_t i) const { return p[skip + i]; }
+        qint64 index(std::size_t i) const { return sparse() ? at[skip + i] : lo + qint64(i); }
         // The first position whose bankroll is x or more.
         std::size_t lowerBound(qint64 x) const
         {
             if (sparse())
-                return std::size_t(std::lower_bound(at.begin(), at.end(), x) - at.begin());
-            return std::size_t(std::clamp<qint64>(x - lo, 0, qint64(p.size())));
+                return std::size_t(std::lower_bound(at.begin() + qint64(skip), at.end(), x) - at.begin()) - skip;
+            return std::size_t(std::clamp<qint64>(x - lo, 0, qint64(size())));
         }
         void erasePrefix(std::size_t n)
         {
-            p.erase(p.begin(), p.begin() + qint64(n));
-            if (sparse())
-                at.erase(at.begin(), at.begin() + qint64(n));
-            else
+            skip += n;
+            if (!sparse())
                 lo += qint64(n);
         }
         void truncate(std::size_t n)
         {
-            p.resize(n);
+            p.resize(skip + n);
             if (sparse())
-                at.resize(n);
+                at.resize(skip + n);
         }
         void clear()
         {
             p.clear();
             at.clear();
+            skip = 0;
         }
         void release()
         {
-            std::vector<double>().swap(p);
+            Chances().swap(p);
             std::vector<qint64>().swap(at);
+            skip = 0;
         }
     };
+
+    // In four sums: one chain of additions waits on each addition before it.
+    double sum(const double* v, std::size_t n)
+    {
+        double a[4] = { 0, 0, 0, 0 };
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4)
+            for (std::size_t k = 0; k < 4; ++k)
+                a[k] += v[i + k];
+        for (; i < n; ++i)
+            a[0] += v[i];
+        return (a[0] + a[1]) + (a[2] + a[3]);
+    }
 
     struct Move {
         int to;
@@ -96,8 +130,8 @@ namespace {
             reach(row.index(from), row.index(to - 1) + 1);
             double total = 0;
             for (std::size_t i = from; i < to; ++i) {
-                p[std::size_t(row.index(i) - lo)] += row.p[i];
-                total += row.p[i];
+                p[std::size_t(row.index(i) - lo)] += row.value(i);
+                total += row.value(i);
             }
             return total;
         }
@@ -209,7 +243,7 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
                 ruined += ends.add(row, 0, cut);
                 row.erasePrefix(cut);
             }
-            const double mass = std::accumulate(row.p.begin(), row.p.end(), 0.0);
+            const double mass = sum(row.data(), row.size());
             coupsPlayed += mass;
             if (state.bet.area != System::Area::None)
                 wagered[std::size_t(state.bet.area) - 1] += mass * double(state.bet.amount);
@@ -238,34 +272,54 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
             }
             Row& row = next[std::size_t(to)];
             if (hi - lo <= qint64(2 * count + 16)) {
+                row.clear();
                 row.lo = lo;
                 // Rows widen by a few cells a coup: room for some coups more
                 // instead of a new block (and fresh pages) every coup.
                 const std::size_t n = std::size_t(hi - lo);
                 if (row.p.capacity() < n)
                     row.p.reserve(n + n / 4);
-                row.p.assign(n, 0.0);
-                row.at.clear();
+                row.p.resize(n);
+                // The first dense row that flows in is written, not added:
+                // only the cells it does not cover are set to zero first.
+                std::size_t first = b;
+                for (std::size_t f = a; f < b && first == b; ++f)
+                    if (!rows[std::size_t(flows[f].from)].sparse())
+                        first = f;
+                if (first == b)
+                    std::fill(row.p.begin(), row.p.end(), 0.0);
+                else {
+                    const Row& from = rows[std::size_t(flows[first].from)];
+                    const std::size_t at = std::size_t(from.lo + flows[first].shift - lo), m = from.size();
+                    std::fill(row.p.begin(), row.p.begin() + qint64(at), 0.0);
+                    std::fill(row.p.begin() + qint64(at + m), row.p.end(), 0.0);
+                    double* dst = row.p.data() + at;
+                    const double* src = from.data();
+                    const double c = flows[first].chance;
+                    for (std::size_t i = 0; i < m; ++i)
+                        dst[i] = c * src[i];
+                }
                 for (std::size_t f = a; f < b; ++f) {
+                    if (f == first)
+                        continue;
                     const Row& from = rows[std::size_t(flows[f].from)];
                     const double c = flows[f].chance;
                     if (!from.sparse())
-                        addScaled(row.p.data() + (from.lo + flows[f].shift - lo), from.p.data(), from.size(), c);
+                        addScaled(row.p.data() + (from.lo + flows[f].shift - lo), from.data(), from.size(), c);
                     else
                         for (std::size_t i = 0; i < from.size(); ++i)
-                            row.p[std::size_t(from.at[i] + flows[f].shift - lo)] += c * from.p[i];
+                            row.p[std::size_t(from.index(i) + flows[f].shift - lo)] += c * from.value(i);
                 }
             } else {
                 scattered.clear();
                 for (std::size_t f = a; f < b; ++f) {
                     const Row& from = rows[std::size_t(flows[f].from)];
                     for (std::size_t i = 0; i < from.size(); ++i)
-                        scattered.emplace_back(from.index(i) + flows[f].shift, flows[f].chance * from.p[i]);
+                        scattered.emplace_back(from.index(i) + flows[f].shift, flows[f].chance * from.value(i));
                 }
                 std::stable_sort(
                     scattered.begin(), scattered.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-                row.p.clear();
-                row.at.clear();
+                row.clear();
                 for (const auto& [at, chance] : scattered) {
                     if (!row.at.empty() && row.at.back() == at)
                         row.p.back() += chance;
