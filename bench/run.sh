@@ -8,6 +8,22 @@ echo "== core (Google Benchmark)"
 "$b/bench/bench_core" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 echo "== odds tool, whole command"
 /usr/bin/time -f "baccarat-sim odds --json: %e s" "$b/baccarat-sim" odds --json >/dev/null
+echo "== strategy lab (Google Benchmark)"
+"$b/bench/bench_strategy"
+echo "== strategy lab, whole command: time and peak memory (1,000 coups, 10,000 units)"
+for s in flat martingale fibonacci dalembert; do
+  for bet in player banker; do
+    /usr/bin/time -f "strategy --system $s --bet $bet --exact: %e s, %M KiB" \
+      "$b/baccarat-sim" strategy --system $s --bet $bet --unit 1000 --bankroll 10000000 --coups 1000 --exact --json >/dev/null
+  done
+done
+echo "== strategy lab at the exact engine's bounds (each refused, status 2)"
+for args in "labouchere --bet player --coups 60" "oscar --bet player --coups 400" \
+  "martingale --bet tie --unit 1 --min 1 --max 2000000000 --bankroll 1000000000000 --coups 60"; do
+  # shellcheck disable=SC2086
+  /usr/bin/time -f "strategy --system $args --exact: %e s, %M KiB" "$b/baccarat-sim" strategy --system $args \
+    --exact --json $(case "$args" in *--unit*) ;; *) echo --unit 1000 --bankroll 10000000 ;; esac) >/dev/null || true
+done
 echo "== window (offscreen)"
 "$b/bench/bench_window"
 echo "== memory over 500 coups, offscreen and in the real window (Xvfb)"

@@ -17,8 +17,9 @@ packages=(
   fonts-nanum xvfb
 )
 if [ -z "$target" ]; then
-  # The tests and benchmarks drive the window through a virtual X server.
-  packages+=(qt6-svg-dev googletest libbenchmark-dev xdotool x11-utils xterm imagemagick python3)
+  # The tests and benchmarks drive the window through a virtual X server;
+  # GNU parallel spreads the odds tool's sharded run in its test.
+  packages+=(qt6-svg-dev googletest libbenchmark-dev xdotool x11-utils xterm imagemagick python3 parallel)
 fi
 
 echo "== Checking ${#packages[@]} Debian packages"

@@ -1,13 +1,22 @@
 // baccarat-sim: the exact odds of this table's bets, a shoe dealt coup by coup
-// as the table deals it, and simulated shoes.
+// as the table deals it, simulated shoes, and the strategy lab: what a betting
+// system does to a bankroll, exactly, over real shoes and on the player's own
+// coups.
 //
 // Its contract with the programs that call it: on success the result on
 // standard output and status 0; on any failure (bad arguments, a bad file,
 // output that could not be written) exactly one line on standard error,
 // nothing on standard output, and status 2.
 #include "analysis/odds.h"
+#include "betting/amount.h"
 #include "cards/coup.h"
+#include "remote/remoteconfig.h"
 #include "simcore.h"
+#include "store/regularfile.h"
+#include "strategy/longeststreak.h"
+#include "strategy/shoesampler.h"
+
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -16,8 +25,10 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <chrono>
 #include <map>
 #include <random>
+#include <thread>
 
 namespace {
 int fail(const QString& message)
@@ -57,11 +68,71 @@ std::optional<std::uint64_t> wholeNumber(const QString& text)
     return v;
 }
 
-const char* kUsage = "usage: baccarat-sim odds [--shoe FILE] [--json] | deal --shoe FILE [--json] | "
-                     "simulate --shoes N [--seed S] [--json]";
+const char* kUsage
+    = "usage: baccarat-sim odds [--shoe FILE] [--json] | deal --shoe FILE [--json] | "
+      "simulate --shoes N [--seed S] [--shard K/N] [--json] | strategy --system NAME --bet player|banker|tie "
+      "--unit N --bankroll N --coups N [--target N] [--stop-loss N] [--min N] [--max N] "
+      "(--exact | --shoes N [--seed S] [--shard K/N] | --history FILE) [--json] | "
+      "streak --side player|banker|tie --coups N [--json] | merge FILE...";
 
 // About half an hour on two cores; far larger counts are typing mistakes.
+// A sharded run may be far larger, as long as each shard's share is not.
 constexpr std::int64_t kMaxShoes = 100'000'000;
+constexpr std::int64_t kMaxShardedShoes = 1'000'000'000'000;
+// Amounts beyond this are no play money anyone has; sums stay far from overflow.
+constexpr qint64 kMaxAmount = 1'000'000'000'000;
+// Stakes are 32-bit amounts at the table.
+constexpr qint64 kMaxStake = 2'147'483'647;
+constexpr std::int64_t kMaxCoups = 1'000'000;
+// The streak's exact count takes about coups × longest² steps.
+constexpr std::int64_t kMaxStreakCoups = 10'000;
+// Shard files hold one session count per distinct net: far below this.
+constexpr qint64 kMaxShardFileBytes = qint64(256) << 20;
+
+// Shows how far a long run has come on a terminal: a line on stderr, written
+// over as it goes, once the run has taken a second; removed at the end.
+// Nothing at all when stderr is not a terminal, so callers that read stderr
+// still see one line on failure and nothing on success. A run whose end is
+// not known beforehand (total 0) shows only the count.
+class Progress {
+public:
+    Progress(std::int64_t total, const char* what)
+    {
+        if (!::isatty(STDERR_FILENO) || total < 0)
+            return;
+        m_thread = std::jthread([this, total, what](std::stop_token stop) {
+            using namespace std::chrono;
+            const auto start = steady_clock::now();
+            while (!stop.stop_requested()) {
+                std::this_thread::sleep_for(milliseconds(100));
+                if (steady_clock::now() - start < seconds(1))
+                    continue;
+                const std::int64_t now = done.load();
+                if (total > 0)
+                    std::fprintf(stderr, "\rbaccarat-sim: %3d %% (%lld of %lld %s) ", int(100 * now / total),
+                        static_cast<long long>(now), static_cast<long long>(total), what);
+                else
+                    std::fprintf(stderr, "\rbaccarat-sim: %lld %s ", static_cast<long long>(now), what);
+                std::fflush(stderr);
+                m_shown = true;
+            }
+        });
+    }
+    ~Progress()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_thread.request_stop();
+        m_thread.join();
+        if (m_shown)
+            std::fprintf(stderr, "\r\x1b[K");
+    }
+    std::atomic<std::int64_t> done { 0 };
+
+private:
+    std::jthread m_thread;
+    bool m_shown = false;
+};
 
 // Each command's options; a value-taking option names what its value is.
 struct Option {
@@ -74,7 +145,15 @@ const std::map<QString, std::vector<Option>>& commands()
         { QStringLiteral("odds"), { { "--shoe", "one file name" }, { "--json", nullptr } } },
         { QStringLiteral("deal"), { { "--shoe", "one file name" }, { "--json", nullptr } } },
         { QStringLiteral("simulate"),
-            { { "--shoes", "one number" }, { "--seed", "one number" }, { "--json", nullptr } } },
+            { { "--shoes", "one number" }, { "--seed", "one number" }, { "--shard", "K/N" }, { "--json", nullptr } } },
+        { QStringLiteral("strategy"),
+            { { "--system", "a system's name" }, { "--bet", "player, banker or tie" }, { "--unit", "an amount" },
+                { "--bankroll", "an amount" }, { "--coups", "one number" }, { "--target", "an amount" },
+                { "--stop-loss", "an amount" }, { "--min", "an amount" }, { "--max", "an amount" },
+                { "--exact", nullptr }, { "--shoes", "one number" }, { "--seed", "one number" }, { "--shard", "K/N" },
+                { "--history", "one file name" }, { "--json", nullptr } } },
+        { QStringLiteral("streak"),
+            { { "--side", "player, banker or tie" }, { "--coups", "one number" }, { "--json", nullptr } } },
     };
     return table;
 }
@@ -91,17 +170,293 @@ std::optional<std::vector<int>> shoeFrom(const QString& path, QString& error)
     return shoe;
 }
 
+using Given = std::map<QString, QString>;
+
+// A whole number from `least` to `most` given with `option`, or the message.
+std::optional<std::uint64_t> numberOption(
+    const Given& given, const char* option, std::uint64_t least, std::uint64_t most, QString& error)
+{
+    const QString text = given.at(QLatin1String(option));
+    const auto v = wholeNumber(text);
+    if (!v || *v < least || *v > most) {
+        error = QStringLiteral("%1 must be a whole number from %2 to %3, not \"%4\"")
+                    .arg(QLatin1String(option))
+                    .arg(least)
+                    .arg(most)
+                    .arg(text);
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<std::uint64_t> seedOption(const Given& given, QString& error)
+{
+    const auto seedText = given.find(QStringLiteral("--seed"));
+    if (seedText == given.end())
+        return std::random_device {}();
+    const auto value = wholeNumber(seedText->second);
+    if (!value)
+        error = QStringLiteral("--seed must be a whole number from 0 to 18446744073709551615, not \"%1\"")
+                    .arg(seedText->second);
+    return value;
+}
+
+// The shard of --shard (the whole run without it), checking that the share
+// it plays of `total` is not above `perShard`.
+std::optional<strategy::Shard> shardOption(
+    const Given& given, std::int64_t total, std::int64_t perShard, const char* items, QString& error)
+{
+    const auto text = given.find(QStringLiteral("--shard"));
+    if (text == given.end())
+        return strategy::Shard {};
+    if (!given.contains(QStringLiteral("--seed"))) {
+        error = QStringLiteral("--shard needs --seed: every shard of a run plays from the same seed");
+        return std::nullopt;
+    }
+    const auto shard = strategy::Shard::parse(text->second);
+    if (!shard) {
+        error = QStringLiteral("--shard must be K/N with K from 1 to N and N from 1 to %1, not \"%2\"")
+                    .arg(strategy::Shard::kMaxCount)
+                    .arg(text->second);
+        return std::nullopt;
+    }
+    const std::int64_t share = shard->end(total) - shard->first(total);
+    if (share > perShard) {
+        error = QStringLiteral("shard %1 of %2 %3 plays %4; a shard plays at most %5: use more shards")
+                    .arg(shard->text())
+                    .arg(total)
+                    .arg(QLatin1String(items))
+                    .arg(share)
+                    .arg(perShard);
+        return std::nullopt;
+    }
+    return shard;
+}
+
+int simulateCommand(const Given& given, bool json)
+{
+    QString error;
+    if (!given.contains(QStringLiteral("--shoes")))
+        return fail(QStringLiteral("simulate needs --shoes N"));
+    const bool sharded = given.contains(QStringLiteral("--shard"));
+    const auto shoes = numberOption(given, "--shoes", 1, std::uint64_t(sharded ? kMaxShardedShoes : kMaxShoes), error);
+    const auto seed = shoes ? seedOption(given, error) : std::nullopt;
+    const auto shard = seed ? shardOption(given, std::int64_t(*shoes), kMaxShoes, "shoes", error) : std::nullopt;
+    if (!shard)
+        return fail(error);
+    sim::Counts counts;
+    {
+        Progress progress(shard->end(std::int64_t(*shoes)) - shard->first(std::int64_t(*shoes)), "shoes");
+        counts = sim::simulate(std::int64_t(*shoes), *seed, 0, *shard, &progress.done);
+    }
+    if (!json)
+        return finish(sim::countsTable(counts));
+    return finish(
+        (sharded ? sim::shardCountsJson(counts, std::int64_t(*shoes), *seed, *shard) : sim::countsJson(counts))
+        + QLatin1Char('\n'));
+}
+
+std::optional<qint64> amountOption(const Given& given, const char* option, qint64 least, qint64 most, QString& error)
+{
+    const auto v = numberOption(given, option, std::uint64_t(least), std::uint64_t(most), error);
+    return v ? std::optional(qint64(*v)) : std::nullopt;
+}
+
+int strategyCommand(const Given& given, bool json)
+{
+    using strategy::System;
+    QString error;
+    const auto has = [&given](const char* o) { return given.contains(QLatin1String(o)); };
+    for (const char* needed : { "--system", "--unit", "--bankroll", "--coups" })
+        if (!has(needed))
+            return fail(QStringLiteral("strategy needs %1").arg(QLatin1String(needed)));
+    const int modes = int(has("--exact")) + int(has("--shoes")) + int(has("--history"));
+    if (modes != 1)
+        return fail(QStringLiteral("strategy needs exactly one of --exact, --shoes N and --history FILE"));
+    for (const char* option : { "--seed", "--shard" })
+        if (has(option) && !has("--shoes"))
+            return fail(QStringLiteral("%1 goes with --shoes").arg(QLatin1String(option)));
+
+    strategy::Plan plan;
+    const QString name = given.at(QStringLiteral("--system"));
+    const auto kind = System::kindNamed(name);
+    if (!kind) {
+        QStringList names;
+        for (System::Kind k : System::kinds())
+            names << QLatin1String(System::name(k));
+        return fail(
+            QStringLiteral("unknown system \"%1\"; the systems are %2").arg(name, names.join(QStringLiteral(", "))));
+    }
+    plan.kind = *kind;
+    const bool picksSide = plan.kind == System::Kind::Follow || plan.kind == System::Kind::Oppose;
+    if (!has("--bet") && !picksSide)
+        return fail(QStringLiteral("strategy needs --bet player|banker|tie"));
+    plan.area = System::Area::None;
+    if (has("--bet")) {
+        const auto area = System::areaNamed(given.at(QStringLiteral("--bet")));
+        if (!area)
+            return fail(QStringLiteral("--bet must be player, banker or tie, not \"%1\"")
+                            .arg(given.at(QStringLiteral("--bet"))));
+        plan.area = *area;
+    }
+    const remote::RemoteConfig table = remote::parseConfig(remote::builtInConfigText());
+    plan.minBet = table.minbet.value_or(1000);
+    plan.maxBet = table.maxbet.value_or(1000000);
+    const auto unit = amountOption(given, "--unit", 1, kMaxStake, error);
+    const auto bankroll = unit ? amountOption(given, "--bankroll", 1, kMaxAmount, error) : std::nullopt;
+    const auto coups = bankroll ? amountOption(given, "--coups", 1, kMaxCoups, error) : std::nullopt;
+    if (!coups)
+        return fail(error);
+    plan.unit = *unit;
+    plan.rules.bankroll = *bankroll;
+    plan.rules.coups = int(*coups);
+    for (const auto& [option, field] : { std::pair { "--min", &plan.minBet }, std::pair { "--max", &plan.maxBet } })
+        if (has(option)) {
+            const auto v = amountOption(given, option, 1, kMaxStake, error);
+            if (!v)
+                return fail(error);
+            *field = *v;
+        }
+    for (const auto& [option, field] :
+        { std::pair { "--target", &plan.rules.target }, std::pair { "--stop-loss", &plan.rules.stopLoss } })
+        if (has(option)) {
+            const auto v = amountOption(given, option, 1, kMaxAmount, error);
+            if (!v)
+                return fail(error);
+            *field = *v;
+        }
+    if (plan.minBet > plan.maxBet)
+        return fail(QStringLiteral("the table minimum %1 is above its maximum %2")
+                        .arg(betting::amountText(plan.minBet), betting::amountText(plan.maxBet)));
+    if (plan.unit < plan.minBet || plan.unit > plan.maxBet)
+        return fail(QStringLiteral("--unit %1 is outside the table limits %2 to %3")
+                        .arg(betting::amountText(plan.unit), betting::amountText(plan.minBet),
+                            betting::amountText(plan.maxBet)));
+    const System system = plan.system();
+    if (const QString problem = system.problem(); !problem.isEmpty())
+        return fail(problem);
+    const strategy::CoupOdds odds = strategy::CoupOdds::fullShoe();
+
+    if (has("--history")) {
+        const QString path = given.at(QStringLiteral("--history"));
+        const auto records = strategy::HistoryReplay::read(path, error);
+        if (!records)
+            return fail(error);
+        const auto result = strategy::HistoryReplay::replay(system, plan.rules, *records);
+        return finish(json ? sim::replayJson(plan, result) + QLatin1Char('\n') : sim::replayText(plan, result, path));
+    }
+
+    // The sampled run's options are checked before the exact engine runs:
+    // a mistake in them is told at once, not after it.
+    std::optional<std::uint64_t> sessions, seed;
+    std::optional<strategy::Shard> shard;
+    if (has("--shoes")) {
+        const bool sharded = has("--shard");
+        sessions = numberOption(given, "--shoes", 1, std::uint64_t(sharded ? kMaxShardedShoes : kMaxShoes), error);
+        seed = sessions ? seedOption(given, error) : std::nullopt;
+        shard = seed ? shardOption(given, std::int64_t(*sessions), kMaxShoes, "sessions", error) : std::nullopt;
+        if (!shard)
+            return fail(error);
+    }
+
+    std::optional<strategy::ExactResult> exact;
+    {
+        Progress progress(plan.rules.coups, "coups, exact");
+        exact = strategy::ExactEvaluation::run(system, plan.rules, odds, error, &progress.done);
+    }
+    if (has("--exact")) {
+        if (!exact)
+            return fail(error);
+        return finish(json ? sim::exactJson(plan, *exact) + QLatin1Char('\n') : sim::exactText(plan, *exact));
+    }
+
+    strategy::SampledRun run;
+    run.plan = plan;
+    run.seed = *seed;
+    run.sessions = std::int64_t(*sessions);
+    run.shard = *shard;
+    if (exact)
+        run.exact = exact->figures;
+    {
+        Progress progress(shard->end(run.sessions) - shard->first(run.sessions), "sessions");
+        run.tally
+            = strategy::ShoeSampler::run(system, plan.rules, run.seed, run.sessions, run.shard, 0, &progress.done);
+    }
+    return finish(json ? run.toJson() + QLatin1Char('\n') : sim::sampledText(run, error));
+}
+
+int streakCommand(const Given& given, bool json)
+{
+    QString error;
+    if (!given.contains(QStringLiteral("--side")) || !given.contains(QStringLiteral("--coups")))
+        return fail(QStringLiteral("streak needs --side player|banker|tie and --coups N"));
+    const auto side = strategy::System::areaNamed(given.at(QStringLiteral("--side")));
+    if (!side)
+        return fail(
+            QStringLiteral("--side must be player, banker or tie, not \"%1\"").arg(given.at(QStringLiteral("--side"))));
+    const auto coups = numberOption(given, "--coups", 1, kMaxStreakCoups, error);
+    if (!coups)
+        return fail(error);
+    std::vector<double> atLeast;
+    {
+        Progress progress(0, "streak lengths worked out");
+        atLeast = strategy::LongestStreak::atLeast(*side, int(*coups), strategy::CoupOdds::fullShoe(), &progress.done);
+    }
+    return finish(json ? sim::streakJson(*side, int(*coups), atLeast) + QLatin1Char('\n')
+                       : sim::streakText(*side, int(*coups), atLeast));
+}
+
+int mergeCommand(const QStringList& files)
+{
+    if (files.isEmpty())
+        return fail(QStringLiteral("merge needs the files that simulate or strategy --shoes wrote with --json"));
+    std::vector<strategy::SampledRun> runs;
+    std::vector<sim::CountsShard> counts;
+    for (const QString& path : files) {
+        store::RegularFile file(path, store::RegularFile::Mode::Read);
+        const auto bytes = file.isOpen() ? file.readAt(0, kMaxShardFileBytes + 1) : std::nullopt;
+        if (!bytes)
+            return fail(QStringLiteral("cannot read \"%1\": %2").arg(path, file.errorText()));
+        if (bytes->size() > kMaxShardFileBytes)
+            return fail(QStringLiteral("\"%1\" is larger than %2 MiB").arg(path).arg(kMaxShardFileBytes >> 20));
+        QString error;
+        if (bytes->contains("\"counts\"")) {
+            const auto c = sim::countsFromJson(*bytes, error);
+            if (!c)
+                return fail(QStringLiteral("\"%1\": %2").arg(path, error));
+            counts.push_back(*c);
+        } else {
+            const auto r = strategy::SampledRun::fromJson(*bytes, error);
+            if (!r)
+                return fail(QStringLiteral("\"%1\": %2").arg(path, error));
+            runs.push_back(*r);
+        }
+        if (!runs.empty() && !counts.empty())
+            return fail(QStringLiteral("\"%1\" and \"%2\" come from different commands (simulate and strategy)")
+                            .arg(files.first(), path));
+    }
+    QString error;
+    if (!counts.empty()) {
+        const auto total = sim::mergeCounts(counts, files, error);
+        return total ? finish(sim::countsJson(*total) + QLatin1Char('\n')) : fail(error);
+    }
+    const auto whole = strategy::SampledRun::merge(runs, files, error);
+    return whole ? finish(whole->toJson() + QLatin1Char('\n')) : fail(error);
+}
+
 int run(const QStringList& arguments)
 {
     QStringList args = arguments;
     if (args.isEmpty())
         return fail(QString::fromLatin1(kUsage));
     const QString command = args.takeFirst();
+    if (command == QLatin1String("merge"))
+        return mergeCommand(args);
     const auto known = commands().find(command);
     if (known == commands().end())
         return fail(QStringLiteral("unknown command \"%1\"; %2").arg(command, QLatin1String(kUsage)));
 
-    std::map<QString, QString> given;
+    Given given;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const auto option = std::find_if(
@@ -146,25 +501,11 @@ int run(const QStringList& arguments)
             out += (json ? sim::coupJson(c) : sim::coupText(c, ++n)) + QLatin1Char('\n');
         return finish(out);
     }
-
-    const auto shoesText = given.find(QStringLiteral("--shoes"));
-    if (shoesText == given.end())
-        return fail(QStringLiteral("simulate needs --shoes N"));
-    const auto shoes = wholeNumber(shoesText->second);
-    if (!shoes || *shoes == 0 || *shoes > std::uint64_t(kMaxShoes))
-        return fail(QStringLiteral("--shoes must be a whole number from 1 to %1, not \"%2\"")
-                        .arg(kMaxShoes)
-                        .arg(shoesText->second));
-    std::uint64_t seed = std::random_device {}();
-    if (const auto seedText = given.find(QStringLiteral("--seed")); seedText != given.end()) {
-        const auto value = wholeNumber(seedText->second);
-        if (!value)
-            return fail(QStringLiteral("--seed must be a whole number from 0 to 18446744073709551615, not \"%1\"")
-                            .arg(seedText->second));
-        seed = *value;
-    }
-    const sim::Counts counts = sim::simulate(std::int64_t(*shoes), seed);
-    return finish(json ? sim::countsJson(counts) + QLatin1Char('\n') : sim::countsTable(counts));
+    if (command == QLatin1String("strategy"))
+        return strategyCommand(given, json);
+    if (command == QLatin1String("streak"))
+        return streakCommand(given, json);
+    return simulateCommand(given, json);
 }
 } // namespace
 

@@ -1,11 +1,15 @@
 #include "simcore.h"
 
+#include "betting/amount.h"
 #include "betting/settlement.h"
 #include "cards/cardcode.h"
 #include "cards/coup.h"
 #include "store/listfile.h"
 #include "store/regularfile.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -99,37 +103,32 @@ namespace {
         c.count[Picture] += coup.picture;
     }
 
-    // SplitMix64's finaliser: neighbouring inputs give unrelated outputs.
-    std::uint64_t mix(std::uint64_t z)
-    {
-        z += 0x9E3779B97F4A7C15ull;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-
     // Shoes are handed out in small blocks: fewer trips to the shared counter,
     // and still an even split when one thread is slowed by other work.
     constexpr std::int64_t kBlock = 16;
 } // namespace
 
-Counts simulate(std::int64_t shoes, std::uint64_t seed, int threads)
+Counts simulate(std::int64_t shoes, std::uint64_t seed, int threads, const strategy::Shard& shard,
+    std::atomic<std::int64_t>* progress)
 {
+    const std::int64_t first = shard.first(shoes), end = shard.end(shoes);
     if (threads <= 0)
         threads = int(std::max(1u, std::thread::hardware_concurrency()));
-    threads = int(std::min<std::int64_t>(threads, (shoes + kBlock - 1) / kBlock));
-    const std::uint64_t base = mix(seed);
+    threads = int(std::min<std::int64_t>(threads, (end - first + kBlock - 1) / kBlock));
     std::atomic<std::int64_t> nextBlock { 0 };
     std::vector<Counts> partial(std::size_t(std::max(threads, 1)));
     auto work = [&](Counts& c) {
-        for (std::int64_t b = nextBlock++; b * kBlock < shoes; b = nextBlock++) {
-            for (std::int64_t s = b * kBlock; s < std::min(shoes, (b + 1) * kBlock); ++s) {
-                cards::Rng rng(mix(base + std::uint64_t(s)));
+        for (std::int64_t b = nextBlock++; first + b * kBlock < end; b = nextBlock++) {
+            const std::int64_t from = first + b * kBlock, to = std::min(end, from + kBlock);
+            for (std::int64_t s = from; s < to; ++s) {
+                cards::Rng rng(strategy::Shard::seedOf(seed, s));
                 std::vector<int> shoe = cards::buildShoe(rng);
                 cards::burnAndTrim(shoe, rng);
                 for (const CoupLine& coup : dealShoe(shoe))
                     tally(c, coup);
             }
+            if (progress)
+                *progress += to - from;
         }
     };
     std::vector<std::jthread> pool;
@@ -139,7 +138,7 @@ Counts simulate(std::int64_t shoes, std::uint64_t seed, int threads)
     pool.clear();
 
     Counts total;
-    total.shoes = shoes;
+    total.shoes = end - first;
     for (const Counts& c : partial) {
         total.coups += c.coups;
         for (int i = 0; i < BetCount; ++i)
@@ -255,6 +254,312 @@ QString printable(const QString& text)
             out += QStringLiteral("\\u{%1}").arg(uint(c), 0, 16);
     }
     return out;
+}
+
+QString shardCountsJson(const Counts& c, std::int64_t runShoes, std::uint64_t seed, const strategy::Shard& shard)
+{
+    QString json = countsJson(c);
+    json.chop(1);
+    return json
+        + QStringLiteral(", \"seed\": \"%1\", \"run_shoes\": %2, \"shard\": \"%3\"}")
+              .arg(QString::number(seed), QString::number(runShoes), shard.text());
+}
+
+std::optional<CountsShard> countsFromJson(const QByteArray& json, QString& error)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
+    const QJsonObject o = doc.object();
+    auto whole = [](const QJsonValue& v) -> std::optional<std::int64_t> {
+        const qint64 i = v.toInteger(-1);
+        return v.isDouble() && i >= 0 ? std::optional(i) : std::nullopt;
+    };
+    CountsShard out;
+    const auto shoes = whole(o.value(QLatin1String("shoes"))), coups = whole(o.value(QLatin1String("coups")));
+    const QJsonObject counts = o.value(QLatin1String("counts")).toObject();
+    bool ok = shoes && coups && *shoes > 0;
+    for (int i = 0; i < BetCount && ok; ++i) {
+        const auto n = whole(counts.value(QLatin1String(outcomeKey(i))));
+        ok = n.has_value();
+        out.counts.count[std::size_t(i)] = n.value_or(0);
+    }
+    if (!ok) {
+        error = QStringLiteral("not the result of simulate --json");
+        return std::nullopt;
+    }
+    out.counts.shoes = *shoes;
+    out.counts.coups = *coups;
+    out.runShoes = *shoes;
+    if (o.contains(QLatin1String("shard"))) {
+        const auto shard = strategy::Shard::parse(o.value(QLatin1String("shard")).toString());
+        const auto run = whole(o.value(QLatin1String("run_shoes")));
+        const QString seedText = o.value(QLatin1String("seed")).toString();
+        bool seedOk = false;
+        const std::uint64_t seed = seedText.toULongLong(&seedOk);
+        if (!shard || !run || !seedOk || seedText != QString::number(seed)) {
+            error = QStringLiteral("no valid \"shard\", \"run_shoes\" or \"seed\"");
+            return std::nullopt;
+        }
+        out.shard = *shard;
+        out.runShoes = *run;
+        out.seed = seed;
+        const std::int64_t share = shard->end(*run) - shard->first(*run);
+        if (share != *shoes) {
+            error = QStringLiteral("it played %1 shoes, but shard %2 of %3 shoes plays %4")
+                        .arg(*shoes)
+                        .arg(shard->text())
+                        .arg(*run)
+                        .arg(share);
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::optional<Counts> mergeCounts(const std::vector<CountsShard>& shards, const QStringList& names, QString& error)
+{
+    const CountsShard& first = shards.front();
+    std::vector<int> seen(std::size_t(first.shard.count), -1);
+    Counts total;
+    for (std::size_t i = 0; i < shards.size(); ++i) {
+        const CountsShard& s = shards[i];
+        const char* differs = s.seed != first.seed ? "seed"
+            : s.runShoes != first.runShoes         ? "number of shoes"
+            : s.shard.count != first.shard.count   ? "number of shards"
+                                                   : nullptr;
+        if (differs) {
+            error = QStringLiteral("\"%1\" and \"%2\" are not shards of one run: their %3 differ")
+                        .arg(names.value(0), names.value(qsizetype(i)), QLatin1String(differs));
+            return std::nullopt;
+        }
+        int& at = seen[std::size_t(s.shard.index - 1)];
+        if (at >= 0) {
+            error = QStringLiteral("shard %1 given twice: \"%2\" and \"%3\"")
+                        .arg(s.shard.text(), names.value(at), names.value(qsizetype(i)));
+            return std::nullopt;
+        }
+        at = int(i);
+        total.shoes += s.counts.shoes;
+        total.coups += s.counts.coups;
+        for (std::size_t k = 0; k < total.count.size(); ++k)
+            total.count[k] += s.counts.count[k];
+    }
+    for (std::size_t k = 0; k < seen.size(); ++k)
+        if (seen[k] < 0) {
+            error = QStringLiteral("shard %1/%2 is missing").arg(k + 1).arg(seen.size());
+            return std::nullopt;
+        }
+    return total;
+}
+
+namespace {
+    using strategy::Figures;
+    using strategy::Plan;
+    using strategy::System;
+
+    QString amount(qint64 v) { return betting::amountText(v); }
+    QString money(double v) { return QLocale(QLocale::English).toString(v, 'f', 2); }
+    QString percent(double v) { return QString::number(v * 100, 'f', 4) + QLatin1Char('%'); }
+    QString chance(double v) { return QString::number(v, 'f', 6); }
+
+    QString sideText(const Plan& p)
+    {
+        if (p.kind == System::Kind::Follow || p.kind == System::Kind::Oppose)
+            return p.area == System::Area::None ? QStringLiteral("on the side the results pick (waiting for the first)")
+                                                : QStringLiteral("on the side the results pick (first bet %1)")
+                                                      .arg(QLatin1String(System::areaName(p.area)));
+        return QStringLiteral("on %1").arg(QLatin1String(System::areaName(p.area)));
+    }
+
+    // One row of figures: a label and its column values.
+    struct Row {
+        QString label;
+        QStringList values;
+    };
+    QString rows(const QList<Row>& list)
+    {
+        QString out;
+        for (const Row& r : list) {
+            QString line = QStringLiteral("  ") + r.label.leftJustified(28);
+            for (const QString& v : r.values)
+                line += v.rightJustified(18);
+            out += line.trimmed().isEmpty() ? QString() : line + QLatin1Char('\n');
+        }
+        return out;
+    }
+    QString percentileText(const Figures& f)
+    {
+        QStringList parts;
+        for (qint64 v : f.percentiles)
+            parts << amount(v);
+        return parts.join(QStringLiteral(" / "));
+    }
+} // namespace
+
+QString planText(const Plan& p)
+{
+    QString ends = QStringLiteral("%1 coups").arg(amount(p.rules.coups));
+    if (p.rules.target)
+        ends += QStringLiteral(", target +%1").arg(amount(*p.rules.target));
+    if (p.rules.stopLoss)
+        ends += QStringLiteral(", stop-loss %1").arg(amount(*p.rules.stopLoss));
+    return QStringLiteral("%1 %2, unit %3, bankroll %4, %5, table limits %6 to %7\n")
+        .arg(QLatin1String(System::name(p.kind)), sideText(p), amount(p.unit), amount(p.rules.bankroll), ends,
+            amount(p.minBet), amount(p.maxBet));
+}
+
+QString exactText(const Plan& p, const strategy::ExactResult& r)
+{
+    const Figures& f = r.figures;
+    QList<Row> list {
+        { QStringLiteral("expected net"), { money(f.expectedNet) } },
+        { QStringLiteral("standard deviation of net"), { money(f.sdNet) } },
+        { QStringLiteral("chance of ruin"), { chance(f.pRuin) } },
+    };
+    if (p.rules.target)
+        list.append({ QStringLiteral("chance of reaching target"), { chance(f.pTarget) } });
+    if (p.rules.stopLoss)
+        list.append({ QStringLiteral("chance of the stop-loss"), { chance(f.pStopLoss) } });
+    list.append({ QStringLiteral("expected amount wagered"), { money(f.expectedWagered) } });
+    list.append({ QStringLiteral("loss per unit wagered"), { percent(f.lossPerUnitWagered) } });
+    list.append({ QStringLiteral("house edge of those bets"), { percent(f.houseEdge) } });
+    list.append({ QStringLiteral("expected coups played"), { QString::number(f.expectedCoups, 'f', 2) } });
+    return planText(p) + QStringLiteral("\nExact, every coup independent at the full-shoe odds:\n") + rows(list)
+        + QStringLiteral("  net at 1/5/25/50/75/95/99 %: ") + percentileText(f) + QLatin1Char('\n');
+}
+
+QString exactJson(const Plan& p, const strategy::ExactResult& r)
+{
+    QStringList distribution;
+    for (const auto& [net, chance] : r.distribution)
+        distribution << QStringLiteral("[%1, %2]").arg(net).arg(strategy::SampledRun::number(chance));
+    return QStringLiteral("{%1, \"engine\": \"exact\", %2, \"distribution\": [%3]}")
+        .arg(strategy::SampledRun::planJson(p), strategy::SampledRun::figuresJson(r.figures),
+            distribution.join(QStringLiteral(", ")));
+}
+
+QString sampledText(const strategy::SampledRun& run, const QString& exactProblem)
+{
+    const Plan& p = run.plan;
+    const strategy::CoupOdds odds = strategy::CoupOdds::fullShoe();
+    const Figures s = run.tally.figures(odds), se = run.tally.standardErrors(odds);
+    const std::optional<Figures>& e = run.exact;
+    // The distance between the two engines in standard errors of the sample.
+    auto row = [&](const char* label, double Figures::*m, QString (*show)(double)) {
+        QStringList v { e ? show((*e).*m) : QStringLiteral("-"), show(s.*m), QStringLiteral("± ") + show(se.*m) };
+        if (e && se.*m > 0)
+            v << QString::number((s.*m - (*e).*m) / (se.*m), 'f', 1);
+        return Row { QLatin1String(label), v };
+    };
+    QList<Row> list {
+        { QString(),
+            { QStringLiteral("exact"), QStringLiteral("real shoes"), QStringLiteral("standard error"),
+                QStringLiteral("apart (SE)") } },
+        row("expected net", &Figures::expectedNet, money),
+        row("standard deviation of net", &Figures::sdNet, money),
+        row("chance of ruin", &Figures::pRuin, chance),
+    };
+    if (p.rules.target)
+        list.append(row("chance of reaching target", &Figures::pTarget, chance));
+    if (p.rules.stopLoss)
+        list.append(row("chance of the stop-loss", &Figures::pStopLoss, chance));
+    list.append(row("expected amount wagered", &Figures::expectedWagered, money));
+    list.append(row("loss per unit wagered", &Figures::lossPerUnitWagered, percent));
+    list.append({ QStringLiteral("house edge of those bets"),
+        { e ? percent(e->houseEdge) : QStringLiteral("-"), percent(s.houseEdge) } });
+    list.append({ QStringLiteral("expected coups played"),
+        { e ? QString::number(e->expectedCoups, 'f', 2) : QStringLiteral("-"),
+            QString::number(s.expectedCoups, 'f', 2) } });
+    QString out = planText(p)
+        + QStringLiteral("\n%1 sessions over real shoes (%2 shoes, %3 coups; seed %4%5) beside the exact figures for "
+                         "independent coups:\n")
+              .arg(amount(run.tally.sessions), amount(run.tally.shoes), amount(run.tally.coups),
+                  QString::number(run.seed),
+                  run.shard.whole() ? QString() : QStringLiteral(", shard ") + run.shard.text())
+        + rows(list);
+    out += QStringLiteral("  net at 1/5/25/50/75/95/99 %:\n    exact       ")
+        + (e ? percentileText(*e) : QStringLiteral("-")) + QStringLiteral("\n    real shoes  ") + percentileText(s)
+        + QLatin1Char('\n');
+    if (!e)
+        out += QStringLiteral("  (no exact figures: %1)\n").arg(exactProblem);
+    return out;
+}
+
+QString replayText(const Plan& p, const strategy::HistoryReplay::Result& r, const QString& file)
+{
+    using strategy::Session;
+    const QString why = r.end == Session::End::Playing ? QStringLiteral("the history ran out")
+        : r.end == Session::End::Coups                 ? QStringLiteral("its coups were played")
+        : r.end == Session::End::Ruin                  ? QStringLiteral("ruin: the next bet could not be placed")
+        : r.end == Session::End::Target                ? QStringLiteral("the target was reached")
+                                                       : QStringLiteral("the stop-loss was reached");
+    const QString span = r.coups.empty() ? QStringLiteral("no coups")
+                                         : QStringLiteral("%1 coups, shoe %2 coup %3 to shoe %4 coup %5")
+                                               .arg(amount(qint64(r.coups.size())))
+                                               .arg(r.coups.front().shoe)
+                                               .arg(r.coups.front().coup)
+                                               .arg(r.coups.back().shoe)
+                                               .arg(r.coups.back().coup);
+    QList<Row> list {
+        { QString(), { QStringLiteral("the system"), QStringLiteral("you") } },
+        { QStringLiteral("staked"), { amount(r.systemWagered), amount(r.playerWagered) } },
+        { QStringLiteral("net"), { amount(r.systemNet), amount(r.playerNet) } },
+        { QStringLiteral("bankroll before"), { amount(p.rules.bankroll), amount(r.playerBankrollBefore) } },
+        { QStringLiteral("bankroll after"), { amount(r.systemBankroll), amount(r.playerBankrollAfter) } },
+    };
+    return planText(p)
+        + QStringLiteral("\nReplayed on %1 of %2; the session ended when %3.\nThe system's bets: %4 won, %5 lost, %6 "
+                         "pushed.\n")
+              .arg(span, printable(file), why)
+              .arg(r.won)
+              .arg(r.lost)
+              .arg(r.pushed)
+        + rows(list);
+}
+
+QString replayJson(const Plan& p, const strategy::HistoryReplay::Result& r)
+{
+    using strategy::Session;
+    const QString end
+        = r.end == Session::End::Playing ? QStringLiteral("history") : QLatin1String(Session::endName(r.end));
+    return QStringLiteral(
+        "{%1, \"engine\": \"history\", \"coups_played\": %2, \"end\": \"%3\", \"system\": "
+        "{\"wagered\": %4, \"net\": %5, \"bankroll\": %6, \"won\": %7, \"lost\": %8, \"pushed\": %9}, "
+        "\"player\": {\"wagered\": %10, \"net\": %11, \"bankroll_before\": %12, \"bankroll_after\": %13}}")
+        .arg(strategy::SampledRun::planJson(p), QString::number(r.coups.size()), end, QString::number(r.systemWagered),
+            QString::number(r.systemNet), QString::number(r.systemBankroll), QString::number(r.won),
+            QString::number(r.lost), QString::number(r.pushed))
+        .arg(QString::number(r.playerWagered), QString::number(r.playerNet), QString::number(r.playerBankrollBefore),
+            QString::number(r.playerBankrollAfter));
+}
+
+QString streakText(System::Area side, int coups, const std::vector<double>& atLeast)
+{
+    QString out = QStringLiteral("Longest %1 streak in %2 independent coups (exact)%3:\n\n%4  %5  %6\n")
+                      .arg(QLatin1String(System::areaName(side)), amount(coups),
+                          side == System::Area::Tie ? QString() : QStringLiteral(", ties neither count nor break it"),
+                          QStringLiteral("length").rightJustified(6), QStringLiteral("exactly").rightJustified(22),
+                          QStringLiteral("or longer").rightJustified(22));
+    for (std::size_t k = 0; k < atLeast.size(); ++k) {
+        const double exactly = atLeast[k] - (k + 1 < atLeast.size() ? atLeast[k + 1] : 0.0);
+        out += QStringLiteral("%1  %2  %3\n")
+                   .arg(k, 6)
+                   .arg(QString::number(exactly, 'g', 12).rightJustified(22))
+                   .arg(QString::number(atLeast[k], 'g', 12).rightJustified(22));
+    }
+    return out;
+}
+
+QString streakJson(System::Area side, int coups, const std::vector<double>& atLeast)
+{
+    QStringList exactly, least;
+    for (std::size_t k = 0; k < atLeast.size(); ++k) {
+        exactly << strategy::SampledRun::number(atLeast[k] - (k + 1 < atLeast.size() ? atLeast[k + 1] : 0.0));
+        least << strategy::SampledRun::number(atLeast[k]);
+    }
+    return QStringLiteral("{\"side\": \"%1\", \"coups\": %2, \"exactly\": [%3], \"at_least\": [%4]}")
+        .arg(QLatin1String(System::areaName(side)))
+        .arg(coups)
+        .arg(exactly.join(QStringLiteral(", ")), least.join(QStringLiteral(", ")));
 }
 
 } // namespace sim

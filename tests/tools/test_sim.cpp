@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -207,7 +208,7 @@ TEST(BadInput, OneLineOnStderrAndStatusTwo)
         // Numbers: plain digits within range.
         { { "simulate", "--shoes", " 5" }, "--shoes" },
         { { "simulate", "--shoes", "+5" }, "--shoes" },
-        { { "simulate", "--shoes", "100000001" }, "from 1 to 100000000" },
+        { { "simulate", "--shoes", "100000001" }, "from 1 to 100000000," },
         { { "simulate", "--shoes", "99999999999999999999" }, "--shoes" },
         { { "simulate", "--shoes", "5", "--seed", "-1" }, "--seed" },
         { { "simulate", "--shoes", "5", "--seed", "18446744073709551616" }, "--seed" },
@@ -243,4 +244,249 @@ TEST(BadInput, OutputThatCannotBeWrittenFails)
         EXPECT_EQ(run.err.count('\n'), 1);
         EXPECT_TRUE(run.err.startsWith("baccarat-sim: cannot write the output: ")) << run.err.toStdString();
     }
+}
+
+namespace {
+QStringList strategyArgs(const QStringList& more)
+{
+    return QStringList { "strategy", "--system", "martingale", "--bet", "banker", "--unit", "1000", "--bankroll",
+        "50000", "--coups", "120", "--target", "20000" }
+    + more;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// A history of three coups: P 9-7, S 5-6, T 8-8, the player on Player each time.
+const QByteArray kHistory
+    = "time,shoe,coup,result,player_total,banker_total,player_card1,player_card2,player_card3,banker_card1,"
+      "banker_card2,banker_card3,stake_player,stake_banker,stake_tie,stake_super6,stake_player_pair,"
+      "stake_banker_pair,stake_picture,net,bankroll\r\n"
+      "2026-12-16T21:00:00+09:00,1,1,P,9,7,12,17,0,13,14,0,10000,0,0,0,0,0,0,10000,1010000\r\n"
+      "2026-12-16T21:01:00+09:00,1,2,S,5,6,15,103,10,12,14,0,10000,0,0,0,0,0,0,-10000,1000000\r\n"
+      "2026-12-16T21:02:00+09:00,1,3,T,8,8,14,24,0,34,44,0,10000,0,0,0,0,0,0,0,1000000\r\n";
+} // namespace
+
+TEST(Strategy, ExactSampledAndReplayedAnswers)
+{
+    const SimRun exact = runSim(strategyArgs({ "--exact", "--json" }));
+    ASSERT_EQ(exact.status, 0) << exact.err.toStdString();
+    EXPECT_TRUE(exact.err.isEmpty());
+    EXPECT_TRUE(exact.out.startsWith("{\"system\": \"martingale\", \"bet\": \"banker\", \"unit\": 1000, "
+                                     "\"bankroll\": 50000, \"coups\": 120, \"target\": 20000, \"stop_loss\": null, "
+                                     "\"min\": 1000, \"max\": 1000000, \"engine\": \"exact\""))
+        << exact.out.toStdString();
+    for (const char* key : { "expected_net", "sd_net", "p_ruin", "p_target", "expected_wagered",
+             "loss_per_unit_wagered", "house_edge", "net_percentiles", "distribution" })
+        EXPECT_TRUE(exact.out.contains(QByteArray("\"") + key + "\": ")) << key;
+    EXPECT_TRUE(runSim(strategyArgs({ "--exact" })).out.contains("Exact, every coup independent"));
+
+    const SimRun sampled = runSim(strategyArgs({ "--shoes", "300", "--seed", "4", "--json" }));
+    ASSERT_EQ(sampled.status, 0) << sampled.err.toStdString();
+    EXPECT_TRUE(sampled.err.isEmpty());
+    for (const char* key : { "expected_net_se", "sd_net_se", "p_ruin_se", "p_target_se", "expected_wagered_se" })
+        EXPECT_TRUE(sampled.out.contains(QByteArray("\"") + key + "\": ")) << key;
+    EXPECT_TRUE(sampled.out.contains("\"seed\": \"4\", \"sessions\": 300, "));
+    EXPECT_TRUE(sampled.out.contains("\"exact\": {\"expected_net\": "));
+    EXPECT_EQ(runSim(strategyArgs({ "--shoes", "300", "--seed", "4", "--json" })).out, sampled.out);
+    const SimRun table = runSim(strategyArgs({ "--shoes", "300", "--seed", "4" }));
+    EXPECT_TRUE(table.out.contains("300 sessions over real shoes")) << table.out.toStdString();
+
+    // Martingale on Player over P, S, T: 1 won, 1 lost to the six, 2 pushed.
+    QTemporaryDir dir;
+    const QString history = writeShoe(dir, kHistory, QStringLiteral("history.csv"));
+    const SimRun replay = runSim({ "strategy", "--system", "martingale", "--bet", "player", "--unit", "1000",
+        "--bankroll", "10000", "--coups", "10", "--history", history, "--json" });
+    ASSERT_EQ(replay.status, 0) << replay.err.toStdString();
+    EXPECT_TRUE(replay.out.contains("\"engine\": \"history\", \"coups_played\": 3, \"end\": \"history\", "
+                                    "\"system\": {\"wagered\": 4000, \"net\": 0, \"bankroll\": 10000, \"won\": 1, "
+                                    "\"lost\": 1, \"pushed\": 1}, \"player\": {\"wagered\": 30000, \"net\": 0, "
+                                    "\"bankroll_before\": 1000000, \"bankroll_after\": 1000000}}"))
+        << replay.out.toStdString();
+
+    const SimRun streak = runSim({ "streak", "--side", "banker", "--coups", "80", "--json" });
+    ASSERT_EQ(streak.status, 0) << streak.err.toStdString();
+    EXPECT_TRUE(streak.out.startsWith("{\"side\": \"banker\", \"coups\": 80, \"exactly\": ["))
+        << streak.out.toStdString();
+}
+
+TEST(Strategy, EverySystemAnswersExactlyAndBySampling)
+{
+    for (const char* system : { "flat", "martingale", "paroli", "fibonacci", "dalembert", "labouchere", "1326", "oscar",
+             "follow", "oppose" }) {
+        SCOPED_TRACE(system);
+        const QStringList args { "strategy", "--system", system, "--bet", "player", "--unit", "1000", "--bankroll",
+            "30000", "--coups", "20", "--stop-loss", "10000", "--json" };
+        const SimRun exact = runSim(args + QStringList { "--exact" });
+        EXPECT_EQ(exact.status, 0) << exact.err.toStdString();
+        const SimRun sampled = runSim(args + QStringList { "--shoes", "50", "--seed", "1" });
+        EXPECT_EQ(sampled.status, 0) << sampled.err.toStdString();
+        EXPECT_TRUE(sampled.out.contains("\"exact\": {")) << sampled.out.left(300).toStdString();
+    }
+}
+
+TEST(Shards, MergedWithGnuParallelEqualOneRun)
+{
+    const QString parallel = QStandardPaths::findExecutable(QStringLiteral("parallel"));
+    if (parallel.isEmpty())
+        GTEST_SKIP() << "GNU parallel is not installed (scripts/setup.sh installs it): the sharded run is not tried";
+    QTemporaryDir dir;
+    const QString sim = QStringLiteral(SIM_EXE);
+    struct Run {
+        const char* name;
+        QString shardCommand; // {} is the shard's number
+        QStringList whole;
+    };
+    const Run runs[] = {
+        { "strategy",
+            sim
+                + " strategy --system fibonacci --bet banker --unit 1000 --bankroll 50000 --coups 150 --stop-loss "
+                  "30000 "
+                  "--shoes 203 --seed 9 --shard {}/5 --json",
+            { "strategy", "--system", "fibonacci", "--bet", "banker", "--unit", "1000", "--bankroll", "50000",
+                "--coups", "150", "--stop-loss", "30000", "--shoes", "203", "--seed", "9", "--json" } },
+        { "simulate", sim + " simulate --shoes 203 --seed 9 --shard {}/5 --json",
+            { "simulate", "--shoes", "203", "--seed", "9", "--json" } },
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        const QString out = dir.filePath(QLatin1String(r.name));
+        QProcess p;
+        p.start(parallel,
+            { "--jobs", "2", "--halt", "now,fail=1", r.shardCommand + " > " + out + "-{}.json", ":::", "1", "2", "3",
+                "4", "5" });
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        QStringList files;
+        for (int k : { 4, 2, 5, 1, 3 })
+            files << out + "-" + QString::number(k) + ".json";
+        EXPECT_TRUE(fileBytes(files[0]).contains("\"shard\": \"4/5\""));
+        const SimRun merged = runSim(QStringList { "merge" } + files);
+        ASSERT_EQ(merged.status, 0) << merged.err.toStdString();
+        const SimRun whole = runSim(r.whole);
+        EXPECT_EQ(merged.out, whole.out);
+        EXPECT_FALSE(merged.out.contains("shard"));
+        // A merged run merges again to itself.
+        const QString again = writeShoe(dir, merged.out, QLatin1String(r.name) + QStringLiteral("-all.json"));
+        EXPECT_EQ(runSim({ "merge", again }).out, whole.out);
+    }
+}
+
+TEST(BadInput, StrategyStreakAndMergeKeepTheOneLineContract)
+{
+    QTemporaryDir dir;
+    const QString history = writeShoe(dir, kHistory + "2026-12-16T21:03:00+09:00,1,4,B\r\n", QStringLiteral("h.csv"));
+    auto shard = [&](const QString& name, const QStringList& args) {
+        const SimRun r = runSim(args);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        return writeShoe(dir, r.out, name);
+    };
+    const QStringList base { "strategy", "--system", "flat", "--bet", "player", "--unit", "1000", "--bankroll", "9000",
+        "--coups", "20", "--shoes", "10", "--json" };
+    const QString s1 = shard("s1.json", base + QStringList { "--seed", "1", "--shard", "1/2" });
+    const QString s2 = shard("s2.json", base + QStringList { "--seed", "1", "--shard", "2/2" });
+    const QString other = shard("o2.json", base + QStringList { "--seed", "2", "--shard", "2/2" });
+    const QString three = shard("t3.json", base + QStringList { "--seed", "1", "--shard", "3/3" });
+    const QString counts = shard("c.json", { "simulate", "--shoes", "4", "--seed", "1", "--shard", "1/2", "--json" });
+    QByteArray edited = fileBytes(s2);
+    edited.replace("\"sessions\": 5,", "\"sessions\": 4,");
+    const QString tampered = writeShoe(dir, edited, QStringLiteral("tampered.json"));
+    const QString notJson = writeShoe(dir, "{\"system\": ", QStringLiteral("bad.json"));
+    struct Case {
+        QStringList args;
+        const char* mentions;
+    };
+    const QStringList exact { "strategy", "--system", "martingale", "--bet", "player", "--unit", "1000", "--bankroll",
+        "9000", "--coups", "10", "--exact" };
+    auto with = [&](const QStringList& args, int at, const QString& value) {
+        QStringList changed = args;
+        changed[at] = value;
+        return changed;
+    };
+    const Case cases[] = {
+        { { "strategy" }, "--system" },
+        { with(exact, 2, "dalembertt"), "unknown system \"dalembertt\"; the systems are flat, martingale" },
+        { with(exact, 4, "super6"), "--bet must be player, banker or tie" },
+        { exact.mid(0, 3) + exact.mid(5), "needs --bet" },
+        { with(exact, 6, "999"), "outside the table limits 1,000 to 1,000,000" },
+        { with(exact, 6, "1000.5"), "--unit must be a whole number" },
+        { with(exact, 8, "0"), "--bankroll must be a whole number from 1" },
+        { with(exact, 10, "0"), "--coups must be a whole number from 1 to 1000000" },
+        { with(exact, 10, "1000001"), "--coups" },
+        { exact + QStringList { "--target", "-5" }, "--target" },
+        { exact + QStringList { "--stop-loss", "" }, "--stop-loss" },
+        { exact + QStringList { "--min", "5000", "--max", "4000" }, "minimum 5,000 is above its maximum 4,000" },
+        { exact + QStringList { "--max", "3000000000" }, "--max must be a whole number from 1 to 2147483647" },
+        { with(exact, 2, "labouchere") + QStringList { "--max", "3000" }, "4 units" },
+        { with(with(exact, 2, "follow"), 4, "tie"), "follow plays Player or Banker" },
+        { exact + QStringList { "--shoes", "5" }, "exactly one of --exact, --shoes N and --history FILE" },
+        { exact.mid(0, 11), "exactly one of" },
+        { exact + QStringList { "--seed", "3" }, "--seed goes with --shoes" },
+        { with(exact, 11, "--shoes") + QStringList { "5", "--shard", "1/2" }, "--shard needs --seed" },
+        { with(exact, 11, "--shoes") + QStringList { "5", "--seed", "1", "--shard", "3/2" }, "--shard must be K/N" },
+        { with(exact, 11, "--shoes") + QStringList { "5", "--seed", "1", "--shard", "1/2/3" }, "--shard must be K/N" },
+        { with(exact, 11, "--shoes") + QStringList { "0" }, "--shoes must be a whole number from 1 to 100000000" },
+        { with(exact, 11, "--shoes") + QStringList { "1000000000", "--seed", "1", "--shard", "1/2" },
+            "plays 500000000; a shard plays at most 100000000" },
+        { with(exact, 11, "--history") + QStringList { history }, "line 5 is not a coup record" },
+        { with(exact, 11, "--history") + QStringList { dir.path() }, "a folder" },
+        { with(exact, 11, "--history") + QStringList { "/dev/zero" }, "not a regular file" },
+        { { "strategy", "--system", "martingale", "--bet", "tie", "--unit", "1", "--min", "1", "--max", "2000000000",
+              "--bankroll", "1000000000000", "--coups", "60", "--exact" },
+            "needs more than 8388608 bankroll cells; play fewer coups, or sample it with --shoes" },
+        { { "simulate", "--shoes", "5", "--shard", "1/2" }, "--shard needs --seed" },
+        { { "simulate", "--shoes", "5", "--seed", "1", "--shard", "0/2" }, "--shard must be K/N" },
+        { { "streak", "--side", "banker" }, "--coups" },
+        { { "streak", "--side", "both", "--coups", "5" }, "--side must be player, banker or tie" },
+        { { "streak", "--side", "tie", "--coups", "10001" }, "from 1 to 10000" },
+        { { "merge" }, "merge needs the files" },
+        { { "merge", s1 }, "shard 2/2 is missing" },
+        { { "merge", s1, s1 }, "shard 1/2 given twice" },
+        { { "merge", s1, other }, "their seed differ" },
+        { { "merge", s1, three }, "their number of shards differ" },
+        { { "merge", s1, counts }, "different commands" },
+        { { "merge", s1, tampered }, "tampered.json\": no valid" },
+        { { "merge", notJson }, "bad.json\": not JSON" },
+        { { "merge", dir.path() + "/none.json" }, "cannot read" },
+        { { "merge", history }, "h.csv\": not JSON" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const SimRun run = runSim(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.err.count('\n'), 1);
+        EXPECT_TRUE(run.err.contains(c.mentions)) << run.err.toStdString();
+    }
+    const QString good = writeShoe(dir, kHistory, QStringLiteral("good.csv"));
+    for (const QStringList& args : { exact, with(exact, 11, "--history") + QStringList { good },
+             QStringList { "merge", s1, s2 }, QStringList { "streak", "--side", "tie", "--coups", "9" } }) {
+        const SimRun full = runSim(args, QStringLiteral("/dev/full"));
+        EXPECT_EQ(full.status, 2);
+        EXPECT_TRUE(full.err.startsWith("baccarat-sim: cannot write the output: ")) << full.err.toStdString();
+    }
+}
+
+TEST(Progress, ShownOnATerminalOnlyAndRemovedAtTheEnd)
+{
+    // script(1) gives the command a terminal and copies what it writes there.
+    // Some 8 M coups: a few seconds on this machine, well over the second
+    // after which the progress shows (into a pipe the tool starts no progress
+    // at all, which every other test here sees as an empty stderr).
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        GTEST_SKIP() << "script(1) is not installed: no terminal to show the progress on";
+    const QString command = QStringLiteral(SIM_EXE) + " simulate --shoes 100000 --seed 1 --json > /dev/null";
+    QProcess p;
+    p.start(script, { "-qec", command, "/dev/null" });
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QByteArray terminal = p.readAllStandardOutput();
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(terminal.startsWith("\rbaccarat-sim: ")) << terminal.left(200).toStdString();
+    EXPECT_TRUE(terminal.contains(" of 100000 shoes) "));
+    EXPECT_TRUE(terminal.endsWith("\r\x1b[K")) << terminal.right(40).toStdString();
 }

@@ -1,0 +1,178 @@
+// The exact engine against every sequence of results of small sessions, and
+// against figures known from the odds alone.
+#include "strategy/exactevaluation.h"
+#include "strategytesting.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace strategy;
+using Kind = System::Kind;
+using Area = System::Area;
+
+namespace {
+const CoupOdds kOdds = CoupOdds::fullShoe();
+
+// Every sequence of the four results, each session played by Session (the
+// one the sampler and the replay use) until it ends. A million leaves are
+// summed: in long double, so the sums themselves keep 1e-12.
+struct BruteForce {
+    std::map<qint64, long double> distribution;
+    long double ruin = 0, target = 0, stop = 0, wagered = 0, coups = 0;
+
+    BruteForce(const System& system, const SessionRules& rules) { visit(Session(system, rules), 1.0); }
+    void visit(const Session& s, long double chance)
+    {
+        if (s.over()) {
+            distribution[s.net()] += chance;
+            ruin += chance * (s.end() == Session::End::Ruin);
+            target += chance * (s.end() == Session::End::Target);
+            stop += chance * (s.end() == Session::End::StopLoss);
+            wagered += chance * s.wagered();
+            coups += chance * s.coupsPlayed();
+            return;
+        }
+        const long double chances[4] = { kOdds.player, kOdds.banker, kOdds.super6, kOdds.tie };
+        for (int i = 0; i < 4; ++i) {
+            Session next = s;
+            next.play(strategytesting::kResults[i]);
+            visit(next, chance * chances[i]);
+        }
+    }
+};
+
+ExactResult exact(const System& system, const SessionRules& rules)
+{
+    QString error;
+    const auto r = ExactEvaluation::run(system, rules, kOdds, error);
+    EXPECT_TRUE(r) << error.toStdString();
+    return r.value_or(ExactResult {});
+}
+} // namespace
+
+TEST(ExactEvaluation, EqualsEveryOutcomeSequenceForEverySystem)
+{
+    constexpr qint64 u = 1000;
+    struct Rules {
+        const char* what;
+        qint64 unit, maxUnits;
+        SessionRules rules;
+    };
+    const Rules sessions[] = {
+        // Ruin, the target, the stop-loss and the table maximum all within reach.
+        { "tight", u, 6, { .bankroll = 9 * u, .coups = 8, .target = 3 * u, .stopLoss = 7 * u } },
+        { "open", u, 1000, { .bankroll = 1000 * u, .coups = 10 } },
+        // An odd unit: a Banker win on six pays a truncated half.
+        { "odd unit", 3, 5, { .bankroll = 20, .coups = 7, .target = 7 } },
+    };
+    for (Kind kind : System::kinds()) {
+        const bool picksSide = kind == Kind::Follow || kind == Kind::Oppose;
+        const std::vector<Area> areas = picksSide ? std::vector { Area::None, Area::Banker }
+                                                  : std::vector { Area::Player, Area::Banker, Area::Tie };
+        for (Area area : areas)
+            for (const Rules& r : sessions) {
+                const System system(kind, area, r.unit, r.maxUnits * r.unit);
+                if (!system.problem().isEmpty())
+                    continue;
+                SCOPED_TRACE(std::string(System::name(kind)) + " on " + System::areaName(area) + ", " + r.what);
+                const BruteForce brute(system, r.rules);
+                const ExactResult dp = exact(system, r.rules);
+                ASSERT_EQ(dp.distribution.size(), brute.distribution.size());
+                auto it = brute.distribution.begin();
+                for (const auto& [net, chance] : dp.distribution) {
+                    EXPECT_EQ(net, it->first);
+                    EXPECT_NEAR(chance, double(it->second), 1e-12) << net;
+                    ++it;
+                }
+                EXPECT_NEAR(dp.figures.pRuin, double(brute.ruin), 1e-12);
+                EXPECT_NEAR(dp.figures.pTarget, double(brute.target), 1e-12);
+                EXPECT_NEAR(dp.figures.pStopLoss, double(brute.stop), 1e-12);
+                EXPECT_NEAR(dp.figures.expectedCoups, double(brute.coups), 1e-12);
+                // Relative: a wager is up to a thousand units.
+                EXPECT_NEAR(dp.figures.expectedWagered / double(brute.wagered), 1.0, 1e-12);
+                EXPECT_NEAR(dp.ruinedBy.back(), double(brute.ruin), 1e-12);
+            }
+    }
+}
+
+TEST(ExactEvaluation, FlatBettingLosesTheHouseEdgePerUnitWagered)
+{
+    // Banker pays half on six: 1.4581 %, far from the 1.06 % of a commission table.
+    struct Case {
+        Area area;
+        double edge;
+    };
+    for (const Case c :
+        { Case { Area::Banker, 0.014581 }, Case { Area::Player, 0.012351 }, Case { Area::Tie, 0.143596 } }) {
+        const System flat(Kind::Flat, c.area, 1000, 1'000'000);
+        const ExactResult r = exact(flat, { .bankroll = 1'000'000, .coups = 200 });
+        EXPECT_NEAR(r.figures.lossPerUnitWagered, c.edge, 5e-7) << System::areaName(c.area);
+        EXPECT_NEAR(r.figures.lossPerUnitWagered, kOdds.houseEdge(c.area), 1e-12);
+        EXPECT_NEAR(r.figures.expectedWagered, 200'000, 1e-6);
+        EXPECT_EQ(r.figures.pRuin, 0);
+    }
+}
+
+TEST(ExactEvaluation, NoSystemBeatsTheEdge)
+{
+    // Bets are fixed before each coup, so whatever the system the loss per
+    // unit wagered is the house edge of what it staked — with ruin, targets,
+    // stop-losses and restarts at the maximum all in play.
+    for (Kind kind : System::kinds())
+        for (Area area : { Area::Player, Area::Banker, Area::Tie }) {
+            const System system(kind, kind == Kind::Follow || kind == Kind::Oppose ? Area::None : area, 1000, 64'000);
+            if (!system.problem().isEmpty())
+                continue;
+            const SessionRules rules { .bankroll = 300'000, .coups = 40, .target = 40'000, .stopLoss = 150'000 };
+            const ExactResult r = exact(system, rules);
+            SCOPED_TRACE(std::string(System::name(kind)) + " on " + System::areaName(area));
+            EXPECT_GT(r.figures.expectedWagered, 0);
+            EXPECT_NEAR(r.figures.lossPerUnitWagered, r.figures.houseEdge, 1e-10);
+            double total = 0;
+            for (const auto& d : r.distribution)
+                total += d.second;
+            EXPECT_NEAR(total, 1.0, 1e-12);
+        }
+}
+
+TEST(ExactEvaluation, MartingaleSevenLossesInARowBeforeAWin)
+{
+    // 1 + 2 + … + 64 = 127 units: seven losses before the first win lose
+    // them all, a win ends the session at the target. Ties push, so within n
+    // coups that is b^7 times the ways of spreading j ≤ n - 7 ties before the
+    // seventh loss: the sum over j of C(6 + j, j) t^j b^7. Ruin is declared
+    // only before a bet, so the seventh loss on the last coup is no ruin.
+    const System martingale(Kind::Martingale, Area::Player, 1000, 1'000'000);
+    const double b = kOdds.banker + kOdds.super6, t = kOdds.tie;
+    auto sevenLosses = [&](int n) {
+        double sum = 0, ways = 1; // C(6 + j, j)
+        for (int j = 0; j <= n - 7; ++j) {
+            sum += ways * std::pow(t, j) * std::pow(b, 7);
+            ways = ways * (7 + j) / (j + 1);
+        }
+        return sum;
+    };
+    for (int n : { 7, 8, 20, 200 }) {
+        const ExactResult r = exact(martingale, { .bankroll = 127'000, .coups = n, .target = 1000 });
+        EXPECT_NEAR(r.distribution.front().second, sevenLosses(n), 1e-14) << n;
+        EXPECT_EQ(r.distribution.front().first, -127'000);
+        EXPECT_NEAR(r.figures.pRuin, sevenLosses(n - 1), 1e-14) << n;
+    }
+    // Over a long session the decisions alone count: (b / (b + p))^7.
+    const ExactResult r = exact(martingale, { .bankroll = 127'000, .coups = 2000, .target = 1000 });
+    EXPECT_NEAR(r.figures.pRuin, std::pow(b / (b + kOdds.player), 7), 1e-12);
+    EXPECT_NEAR(r.figures.pRuin + r.figures.pTarget, 1.0, 1e-12);
+}
+
+TEST(ExactEvaluation, RefusesASessionBeyondItsBoundsWithTheReason)
+{
+    // A unit of 1 on Tie doubling to 2^30: every win spreads the bankrolls
+    // by eight times a stake, past the cells the engine may hold.
+    const System tie(Kind::Martingale, Area::Tie, 1, 2'000'000'000);
+    QString error;
+    const auto r = ExactEvaluation::run(tie, { .bankroll = 1'000'000'000'000, .coups = 60 }, kOdds, error);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(error.contains(QStringLiteral("bankroll cells"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("--shoes"))) << error.toStdString();
+}
