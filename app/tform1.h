@@ -56,6 +56,8 @@ public:
     bool m_fullScreen = true;
     // Ends the process; tests record the call instead.
     std::function<void(int)> m_exit;
+    // The time a settled coup is recorded with; tests fix it.
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
     // Tests: runs inside every yield and pause, where events land.
     std::function<void()> m_onYield;
 

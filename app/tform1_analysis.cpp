@@ -38,7 +38,7 @@ HistoryRecord TForm1::historyRecord(const betting::Settlement& s)
 {
     loadHistory();
     HistoryRecord r;
-    r.time = QDateTime::currentDateTime();
+    r.time = m_clock();
     m_history.number(r);
     r.result = s.gameLetter.isEmpty() ? 'P' : s.gameLetter.at(0).toLatin1();
     r.playerTotal = Ptotal;

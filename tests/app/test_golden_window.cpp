@@ -1,0 +1,258 @@
+// The golden game: a seeded, scripted table played from a new game through
+// two shoes and into a third: stakes on all seven areas, a cancel, recharges,
+// the scoreboard commands of every hotkey, a close refused in the betting
+// phase and in the middle of a deal, a close accepted in the middle of a
+// deal and the game continued in a new window, a clearing of the table, a
+// change of the betting time, the cut and start by hand and automatically.
+// Everything the game leaves behind (each saved file byte for byte, the
+// session history, the status text after every tick, every question and
+// every line on stderr) must stay exactly as recorded in tests/app/golden.
+//
+// GOLDEN_WRITE=1 writes the recording afresh instead of comparing.
+#include "windowfixture.h"
+
+#include "store/transaction.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString kGoldenDir = QStringLiteral(SOURCE_DIR "/tests/app/golden");
+
+QString oneLine(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+}
+
+class GoldenGame {
+public:
+    QTemporaryDir dir;
+    std::unique_ptr<TForm1> w;
+    QStringList ticks; // one line a tick: what the table shows after it
+    QStringList questions;
+    QList<QMessageBox::StandardButton> answers;
+    QDateTime clock = QDateTime::fromString(QStringLiteral("2026-12-16T09:00:00+09:00"), Qt::ISODate);
+    int tick = 0;
+    int phase = 0; // betting phases opened so far
+    int shoes = 0; // cut dialogs seen
+    bool staked = false;
+    bool closedThisPhase = false;
+
+    void open(QMessageBox::StandardButton startAnswer)
+    {
+        w = std::make_unique<TForm1>();
+        w->setDirectory(dir.path());
+        w->m_pauseMs = 0;
+        w->m_fullScreen = false;
+        w->m_rng.seed(20261216 + questions.size());
+        w->m_clock = [this] {
+            clock = clock.addSecs(37);
+            return clock;
+        };
+        w->m_ask = [this](const QString& text, QMessageBox::StandardButtons) {
+            questions << oneLine(text);
+            return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
+        };
+        w->m_openUrl = [this](const QString& url) { questions << QStringLiteral("open link ") + url; };
+        w->m_exit = [this](int code) { questions << QStringLiteral("exit %1").arg(code); };
+        w->show();
+        w->resize(1479, 958);
+        w->get_webClick();
+        answers << startAnswer;
+        w->FormShow();
+        drain();
+    }
+
+    void drain()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    void closeWith(QMessageBox::StandardButton answer)
+    {
+        answers << answer;
+        w->close();
+        drain();
+    }
+
+    bool shown(QWidget* x) const { return x && !x->isHidden(); }
+
+    void logTick()
+    {
+        ticks << QStringLiteral("%1 cash5=%2 marker=%3 bet=%4 run=%5 cut=%6 burn=%7 | %8")
+                     .arg(tick)
+                     .arg(w->cash5->text())
+                     .arg(w->timer_i_num)
+                     .arg(w->Panel2->isEnabled())
+                     .arg(shown(w->autogame1))
+                     .arg(shown(w->Panel44))
+                     .arg(shown(w->Panel45))
+                     .arg(oneLine(w->guide2->text()));
+    }
+
+    // What the player does at the start of betting phase k.
+    void bet(int k)
+    {
+        if (w->mycash < 7000000)
+            w->SpeedButton16Click();
+        using Op = void (TForm1::*)(QObject*);
+        const Op chips[] = { &TForm1::SpeedButton4Click, &TForm1::SpeedButton5Click, &TForm1::SpeedButton6Click,
+            &TForm1::SpeedButton7Click };
+        (w.get()->*chips[k % 4])(nullptr);
+        for (Op area : { &TForm1::Panel30Click, &TForm1::Panel29Click, &TForm1::Panel34Click, &TForm1::Panel32Click,
+                 &TForm1::Panel38Click, &TForm1::Panel36Click, &TForm1::SpeedButton15Click, &TForm1::Panel56Click })
+            (w.get()->*area)(nullptr);
+        if (k % 7 == 3) {
+            w->zero_bettingClick();
+            w->SpeedButton5Click();
+            w->Panel30Click();
+            w->Panel29Click();
+            w->Panel29Click();
+        }
+        // The scoreboard commands of the hotkeys, with the stakes on the table.
+        if (k == 4) {
+            w->Button5Click(); // Ctrl+F1
+            w->Button4Click(); // Ctrl+F2
+            w->Button8Click(); // Ctrl+F3
+            w->Button9Click(); // Ctrl+F4
+            w->Button24Click(); // Ctrl+F5
+        }
+        if (k == 6)
+            w->Button25Click(); // Ctrl+F6
+        if (k == 7)
+            w->Button24Click(); // Ctrl+F5 on an empty game record
+        if (k == 9)
+            w->remove_screenClick(); // Ctrl+F8
+        if (k == 16)
+            w->SpinEdit6->setValue(20);
+        if (k == 30)
+            w->SpinEdit6->setValue(15);
+    }
+
+    void play()
+    {
+        store::Transaction::setSyncToDisk(false);
+        answers.clear();
+        open(QMessageBox::Yes);
+        while (shoes < 3 || phase < 170) {
+            ASSERT_LT(tick, 12000) << "the game did not get this far";
+            if (shown(w->Panel44) && !shown(w->Panel45)) {
+                // A cut dialog: by hand in the first shoe, on its own after.
+                ++shoes;
+                if (shoes == 1) {
+                    w->BitBtn2Click();
+                    drain();
+                    w->SpeedButton2Click();
+                    drain();
+                } else {
+                    w->CheckBox2->setChecked(true);
+                    w->CheckBox3->setChecked(true);
+                }
+                while (shown(w->Panel44) || shown(w->Panel45)) {
+                    ++tick;
+                    w->Timer2Timer();
+                    w->Timer1Timer();
+                    drain();
+                    logTick();
+                    ASSERT_LT(tick, 12000);
+                }
+                continue;
+            }
+            if (w->Panel2->isEnabled() && !staked && shown(w->autogame1)) {
+                staked = true;
+                closedThisPhase = false;
+                bet(phase++);
+                if (phase == 6) {
+                    closeWith(QMessageBox::Cancel); // refused while betting
+                }
+            }
+            if (!w->Panel2->isEnabled())
+                staked = false;
+            ++tick;
+            w->Timer2Timer();
+            w->Timer1Timer();
+            drain();
+            logTick();
+            const int count = w->cash5->text().toInt();
+            if (!w->Panel2->isEnabled() && !closedThisPhase) {
+                if (phase == 3 && count == 10) {
+                    closedThisPhase = true;
+                    closeWith(QMessageBox::Cancel); // refused in the middle of a deal: the coup is settled
+                } else if (phase == 13 && count == 12) {
+                    closedThisPhase = true;
+                    closeWith(QMessageBox::Yes); // accepted in the middle of a deal
+                    w.reset();
+                    open(QMessageBox::No); // and continued
+                }
+            }
+        }
+        closeWith(QMessageBox::Yes);
+        w.reset();
+        store::Transaction::setSyncToDisk(true);
+    }
+};
+
+QByteArray digest(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(32);
+}
+
+// Every file the game left, as text (text files in full, pictures by size and digest).
+QByteArray filesReport(const QString& dir)
+{
+    QByteArray out;
+    for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QByteArray bytes = readFile(f.filePath());
+        out += "== " + f.fileName().toUtf8() + " (" + QByteArray::number(bytes.size()) + " bytes, " + digest(bytes)
+            + ")\n";
+        if (!f.fileName().endsWith(QLatin1String(".bmp")))
+            out += bytes + (bytes.endsWith('\n') || bytes.isEmpty() ? "" : "\n");
+    }
+    return out;
+}
+
+void compareOrWrite(const QString& name, const QByteArray& actual)
+{
+    const QString path = kGoldenDir + QLatin1Char('/') + name;
+    if (qEnvironmentVariableIsSet("GOLDEN_WRITE")) {
+        QDir().mkpath(kGoldenDir);
+        writeFile(path, actual);
+        return;
+    }
+    const QByteArray expected = readFile(path);
+    ASSERT_FALSE(expected.isEmpty()) << "no recording " << path.toStdString();
+    if (expected == actual)
+        return;
+    // The first line that differs, to start from.
+    const QList<QByteArray> a = actual.split('\n'), e = expected.split('\n');
+    for (qsizetype i = 0; i < std::max(a.size(), e.size()); ++i) {
+        if (a.value(i) != e.value(i)) {
+            ADD_FAILURE() << name.toStdString() << " differs at line " << i + 1
+                          << "\n  recorded: " << e.value(i).toStdString()
+                          << "\n  now:      " << a.value(i).toStdString();
+            return;
+        }
+    }
+}
+} // namespace
+
+TEST(Golden, TheScriptedGameLeavesExactlyWhatItAlwaysLeft)
+{
+    GoldenGame game;
+    testing::internal::CaptureStderr();
+    game.play();
+    QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    err.replace(game.dir.path(), QStringLiteral("<dir>"));
+    QStringList errLines;
+    for (const QString& line : err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.startsWith(QLatin1String("This plugin does not support")))
+            errLines << line;
+    compareOrWrite(QStringLiteral("files.txt"), filesReport(game.dir.path()));
+    compareOrWrite(QStringLiteral("ticks.txt"), game.ticks.join(QLatin1Char('\n')).toUtf8() + '\n');
+    compareOrWrite(QStringLiteral("questions.txt"), game.questions.join(QLatin1Char('\n')).toUtf8() + '\n');
+    compareOrWrite(QStringLiteral("stderr.txt"), errLines.join(QLatin1Char('\n')).toUtf8() + '\n');
+}
