@@ -63,6 +63,7 @@ int main(int argc, char* argv[])
     }
 
     TForm1 Form1;
+    Form1.setDirectory(QCoreApplication::applicationDirPath());
     Form1.m_formShowOnShow = true;
     // A signal ends the process at once, after the table is saved; the lock
     // goes first so that the next start finds the folder free.

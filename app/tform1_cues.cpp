@@ -1,7 +1,5 @@
 // Cues: the chosen chip, the phase, the running hand totals and each bet
-// area's outcome. They follow the table through the events its widgets
-// already send (shown, hidden, enabled, resized, window activation), so the
-// handlers that play the game need not know about them.
+// area's outcome, shown from the table's state like everything else.
 #include "betting/amount.h"
 #include "cards/cardcode.h"
 #include "tform1.h"
@@ -19,19 +17,20 @@ struct PhaseLook {
     const char* notice; // empty: no notice
 };
 
-PhaseLook lookOf(TForm1::Phase p)
+PhaseLook lookOf(table::Table::Phase p)
 {
+    using Phase = table::Table::Phase;
     switch (p) {
-    case TForm1::Phase::Preparing:
+    case Phase::Preparing:
         return { "준비", QColor(27, 47, 94), QColor(207, 224, 255), "" };
-    case TForm1::Phase::Paused:
+    case Phase::Paused:
         return { "정지", QColor(64, 64, 64), QColor(205, 205, 205),
             "게임이 일시정지 중입니다 · '수동' 버튼을 누르면 계속합니다" };
-    case TForm1::Phase::Waiting:
+    case Phase::Waiting:
         return { "대기", QColor(110, 84, 0), QColor(255, 233, 160), "창이 비활성 상태라 게임이 멈춰 있습니다" };
-    case TForm1::Phase::Betting:
+    case Phase::Betting:
         return { "배팅", QColor(14, 107, 48), Qt::white, "" };
-    case TForm1::Phase::Dealing:
+    case Phase::Dealing:
         return { "딜링", QColor(122, 16, 22), QColor(255, 214, 214), "" };
     }
     return {};
@@ -115,42 +114,18 @@ void TForm1::buildCues()
         areas[i]->installEventFilter(this);
     }
 
-    for (QWidget* w : { Panel2, static_cast<QWidget*>(autogame1), static_cast<QWidget*>(autogame11),
-             static_cast<QWidget*>(Panel44), static_cast<QWidget*>(Panel45), static_cast<QWidget*>(guide1),
-             static_cast<QWidget*>(Bwin), static_cast<QWidget*>(SpeedButton3), Panel23, Panel26 })
+    // The cards sit on the felts; a felt that changes size (the top bar
+    // hidden) places them again.
+    for (QWidget* w : { Panel23, Panel26 })
         w->installEventFilter(this);
-    for (Picture* p : cardPictures()) {
-        p->installEventFilter(this);
-        connect(p, &Picture::pictureChanged, this, &TForm1::showHands);
-    }
-    for (Picture* c : cardBacks())
-        c->installEventFilter(this);
     // Over its lines the list shows the hint of the line under the pointer,
     // and its lines have none: the record's own hint is shown instead.
     gameListBox->viewport()->installEventFilter(this);
-
-    showChip();
-    showPhase();
-    showHands();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e)
 {
     switch (e->type()) {
-    case QEvent::ShowToParent:
-    case QEvent::HideToParent:
-        if (watched == Bwin && e->type() == QEvent::HideToParent)
-            clearOutcomes(); // the coup's result leaves the table
-        showPhase();
-        showHands();
-        break;
-    case QEvent::EnabledChange:
-        if (watched == Panel2) {
-            if (Panel2->isEnabled())
-                clearOutcomes(); // betting is open again
-            showPhase();
-        }
-        break;
     case QEvent::Resize:
         if (watched == Panel3) {
             placeAnalysis();
@@ -161,7 +136,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e)
         } else {
             const auto areas = betAreas();
             for (int i = 0; i < 7; ++i)
-                if (watched == areas[i])
+                if (watched == areas[std::size_t(i)])
                     placeOutcome(i);
         }
         break;
@@ -177,22 +152,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e)
     return QMainWindow::eventFilter(watched, e);
 }
 
-void TForm1::changeEvent(QEvent* e)
-{
-    QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange)
-        showPhase();
-}
-
 // ---------------------------------------------------------------------------
 // The chosen chip
 
 void TForm1::showChip()
 {
     // A chip's caption is the amount text of its value.
-    const QString chosen = betting::amountText(mybet);
+    const QString chosen = betting::amountText(m_table.state().mybet);
     for (QToolButton* b : { SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7, SpeedButton8 }) {
-        const bool is = mybet > 0 && b->text() == chosen;
+        const bool is = m_table.state().mybet > 0 && b->text() == chosen;
         if (b->property("chosen").toBool() == is)
             continue;
         b->setProperty("chosen", is);
@@ -212,24 +180,11 @@ void TForm1::showChip()
 // ---------------------------------------------------------------------------
 // The phase
 
-TForm1::Phase TForm1::phase() const
-{
-    // The same conditions as the round loop's guard, in the order a player
-    // reads them: a shoe being prepared, a pause, a window in the background.
-    if (!m_loaded || isShown(Panel44) || isShown(Panel45) || guide1->isHidden())
-        return Phase::Preparing;
-    if (!isShown(autogame1))
-        return Phase::Paused;
-    if (!isActiveWindow())
-        return Phase::Waiting;
-    return Panel2->isEnabled() ? Phase::Betting : Phase::Dealing;
-}
-
 void TForm1::showPhase()
 {
     if (!m_phaseLabel)
         return;
-    const Phase p = phase();
+    const table::Table::Phase p = m_table.phase();
     if (m_shownPhase != p) {
         m_shownPhase = p;
         const PhaseLook look = lookOf(p);
@@ -243,7 +198,7 @@ void TForm1::showPhase()
         placeNotice();
     }
     // While the window closes its question says why the table stands.
-    const bool notice = !m_notice->text().isEmpty() && !SpeedButton3->isHidden();
+    const bool notice = !m_notice->text().isEmpty() && !m_table.state().closing;
     if (notice == m_notice->isHidden()) {
         m_notice->setVisible(notice);
         m_notice->raise();
@@ -265,24 +220,26 @@ void TForm1::showHands()
 {
     if (!m_playerTotal)
         return;
-    const int slots[6] = { card1, card2, card3, card4, card5, card6 };
-    const auto pictures = cardPictures();
-    const auto backs = cardBacks();
+    const table::Table::State& s = m_table.state();
     auto side = [&](QLabel* badge, int first) {
         int faceUp[3] = { 0, 0, 0 };
         bool any = false;
         for (int k = 0; k < 3; ++k) {
-            const int i = first + k;
-            if (!pictures[i]->isHidden() && pictures[i]->hasPicture() && backs[i]->isHidden()
-                && cards::holdsCard(slots[i])) {
-                faceUp[k] = slots[i];
+            const std::size_t i = std::size_t(first + k);
+            const table::Table::Position& p = s.positions[i];
+            if (p.shown && p.hasPicture() && !p.covered && cards::holdsCard(s.cards[i])) {
+                faceUp[k] = s.cards[i];
                 any = true;
             }
         }
-        badge->setText(QString::number(cards::handTotal(faceUp)));
-        badge->setVisible(any);
-        if (any)
-            badge->raise();
+        const QString total = QString::number(cards::handTotal(faceUp));
+        if (badge->text() != total)
+            badge->setText(total);
+        if (badge->isHidden() == any) {
+            badge->setVisible(any);
+            if (any)
+                badge->raise();
+        }
     };
     side(m_playerTotal, 0);
     side(m_bankerTotal, 3);
@@ -291,36 +248,30 @@ void TForm1::showHands()
 // ---------------------------------------------------------------------------
 // The outcome of each bet area
 
-void TForm1::showOutcomes(const std::array<betting::AreaOutcome, 7>& outcomes)
+void TForm1::showOutcomes()
 {
-    for (int i = 0; i < 7; ++i) {
+    const auto& outcomes = m_table.state().outcomes;
+    for (std::size_t i = 0; i < 7; ++i) {
         QLabel* o = m_outcome[i];
-        o->setText(betting::outcomeText(outcomes[i]));
-        o->setProperty("outcome", QString::fromLatin1(kindName(outcomes[i].kind)));
-        o->setVisible(!o->text().isEmpty());
-        placeOutcome(i);
-    }
-}
-
-void TForm1::clearOutcomes()
-{
-    for (QLabel* o : m_outcome) {
-        if (!o)
+        const QString text = betting::outcomeText(outcomes[i]);
+        const QString kind = QString::fromLatin1(kindName(outcomes[i].kind));
+        if (o->text() == text && o->property("outcome").toString() == kind)
             continue;
-        o->hide();
-        o->clear();
-        o->setProperty("outcome", QString());
+        o->setText(text);
+        o->setProperty("outcome", kind);
+        o->setVisible(!text.isEmpty());
+        placeOutcome(int(i));
     }
 }
 
 void TForm1::placeOutcome(int i)
 {
-    QLabel* o = m_outcome[i];
+    QLabel* o = m_outcome[std::size_t(i)];
     if (!o || o->isHidden())
         return;
     // Right of the caption, which stays readable in the middle of the area:
     // the largest size up to 20 px at which the text fits the right half.
-    const Panel* area = betAreas()[i];
+    const Panel* area = betAreas()[std::size_t(i)];
     const int room = area->width() / 2 - 22;
     int px = 20;
     QFont f = o->font();

@@ -45,13 +45,14 @@ public:
     {
         w = std::make_unique<TForm1>();
         w->setDirectory(dir.path());
-        w->m_pauseMs = 0;
+        table::Table& t = w->table();
+        t.setPauseMs(0);
         w->m_fullScreen = false;
-        w->m_rng.seed(20261216 + questions.size());
-        w->m_clock = [this] {
+        t.rng().seed(20261216 + questions.size());
+        t.setClock([this] {
             clock = clock.addSecs(37);
             return clock;
-        };
+        });
         w->m_ask = [this](const QString& text, QMessageBox::StandardButtons) {
             questions << oneLine(text);
             return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
@@ -79,25 +80,25 @@ public:
         drain();
     }
 
-    bool shown(QWidget* x) const { return x && !x->isHidden(); }
+    const table::Table::State& s() const { return w->table().state(); }
 
     void logTick()
     {
         ticks << QStringLiteral("%1 cash5=%2 marker=%3 bet=%4 run=%5 cut=%6 burn=%7 | %8")
                      .arg(tick)
-                     .arg(w->cash5->text())
-                     .arg(w->timer_i_num)
-                     .arg(w->Panel2->isEnabled())
-                     .arg(shown(w->autogame1))
-                     .arg(shown(w->Panel44))
-                     .arg(shown(w->Panel45))
-                     .arg(oneLine(w->guide2->text()));
+                     .arg(s().countdown)
+                     .arg(int(s().marker))
+                     .arg(s().bettingOpen)
+                     .arg(s().running)
+                     .arg(s().cutOpen)
+                     .arg(s().burnOpen)
+                     .arg(oneLine(s().status));
     }
 
     // What the player does at the start of betting phase k.
     void bet(int k)
     {
-        if (w->mycash < 7000000)
+        if (s().mycash < 7000000)
             w->SpeedButton16Click();
         using Op = void (TForm1::*)(QObject*);
         const Op chips[] = { &TForm1::SpeedButton4Click, &TForm1::SpeedButton5Click, &TForm1::SpeedButton6Click,
@@ -128,9 +129,9 @@ public:
         if (k == 9)
             w->remove_screenClick(); // Ctrl+F8
         if (k == 16)
-            w->SpinEdit6->setValue(20);
+            w->table().setBettingTime(20);
         if (k == 30)
-            w->SpinEdit6->setValue(15);
+            w->table().setBettingTime(15);
     }
 
     void play()
@@ -140,7 +141,7 @@ public:
         open(QMessageBox::Yes);
         while (shoes < 3 || phase < 170) {
             ASSERT_LT(tick, 12000) << "the game did not get this far";
-            if (shown(w->Panel44) && !shown(w->Panel45)) {
+            if (s().cutOpen && !s().burnOpen) {
                 // A cut dialog: by hand in the first shoe, on its own after.
                 ++shoes;
                 if (shoes == 1) {
@@ -149,10 +150,10 @@ public:
                     w->SpeedButton2Click();
                     drain();
                 } else {
-                    w->CheckBox2->setChecked(true);
-                    w->CheckBox3->setChecked(true);
+                    w->table().setAutoCut(true);
+                    w->table().setAutoStart(true);
                 }
-                while (shown(w->Panel44) || shown(w->Panel45)) {
+                while (s().cutOpen || s().burnOpen) {
                     ++tick;
                     w->Timer2Timer();
                     w->Timer1Timer();
@@ -162,7 +163,7 @@ public:
                 }
                 continue;
             }
-            if (w->Panel2->isEnabled() && !staked && shown(w->autogame1)) {
+            if (s().bettingOpen && !staked && s().running) {
                 staked = true;
                 closedThisPhase = false;
                 bet(phase++);
@@ -170,15 +171,15 @@ public:
                     closeWith(QMessageBox::Cancel); // refused while betting
                 }
             }
-            if (!w->Panel2->isEnabled())
+            if (!s().bettingOpen)
                 staked = false;
             ++tick;
             w->Timer2Timer();
             w->Timer1Timer();
             drain();
             logTick();
-            const int count = w->cash5->text().toInt();
-            if (!w->Panel2->isEnabled() && !closedThisPhase) {
+            const int count = s().countdown;
+            if (!s().bettingOpen && !closedThisPhase) {
                 if (phase == 3 && count == 10) {
                     closedThisPhase = true;
                     closeWith(QMessageBox::Cancel); // refused in the middle of a deal: the coup is settled

@@ -45,9 +45,9 @@ protected:
     {
         w = std::make_unique<TForm1>();
         w->setDirectory(dir.path());
-        w->m_pauseMs = 0;
+        w->table().setPauseMs(0);
         w->m_fullScreen = false;
-        w->m_rng.seed(12345);
+        w->table().rng().seed(12345);
         w->m_ask = [this](const QString& text, QMessageBox::StandardButtons) {
             questions << text;
             return nextAnswer;
@@ -57,12 +57,7 @@ protected:
     }
 
     // Puts a shoe in place, next card first.
-    void setShoe(const std::vector<int>& codes)
-    {
-        w->ListBox3.clear();
-        for (int c : codes)
-            w->ListBox3 << QString::number(c);
-    }
+    void setShoe(const std::vector<int>& codes) { w->table().setShoe(codes); }
 
     // A file of the table's folder.
     QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }

@@ -1,0 +1,112 @@
+#pragma once
+// A table without a window: a blank canvas, steps that run only when the
+// test says so, files in a temporary folder and questions answered by the
+// test.
+#include "table/table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+// Readable failures: texts as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// The scheduled steps of the animations, run in time order when asked.
+class ManualScheduler : public table::Scheduler {
+public:
+    void after(int ms, std::function<void()> step) override { m_steps.emplace(m_now + ms, std::move(step)); }
+    bool idle() const { return m_steps.empty(); }
+    std::size_t pending() const { return m_steps.size(); }
+    // Runs the next step; false when there is none.
+    bool runNext()
+    {
+        if (m_steps.empty())
+            return false;
+        auto it = m_steps.begin();
+        m_now = std::max(m_now, it->first);
+        const std::function<void()> step = std::move(it->second);
+        m_steps.erase(it);
+        step();
+        return true;
+    }
+    void runAll()
+    {
+        while (runNext()) { }
+    }
+    // Lets `ms` milliseconds pass, running the steps that fall due.
+    void advance(qint64 ms)
+    {
+        const qint64 until = m_now + ms;
+        while (!m_steps.empty() && m_steps.begin()->first <= until)
+            runNext();
+        m_now = until;
+    }
+    qint64 now() const { return m_now; }
+
+private:
+    qint64 m_now = 0;
+    std::multimap<qint64, std::function<void()>> m_steps;
+};
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class TableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        makeTable();
+    }
+
+    // A new table in an empty folder.
+    void freshTable()
+    {
+        t.reset();
+        dir.remove();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        makeTable();
+    }
+
+    // A new table on the same folder (a restart).
+    void makeTable()
+    {
+        t.reset();
+        t = std::make_unique<table::Table>(canvas, scheduler);
+        t->setPauseMs(0);
+        t->rng().seed(12345);
+        t->openFolder(dir.path());
+        QObject::connect(t.get(), &table::Table::questionAsked, [this](table::Table::Question q, const QString& text) {
+            questions << text;
+            lastQuestion = q;
+        });
+        QObject::connect(t.get(), &table::Table::told, [this](const QString& text) { told << text; });
+        QObject::connect(t.get(), &table::Table::linkOpened, [this](const QString& url) { opened << url; });
+    }
+
+    const table::Table::State& s() const { return t->state(); }
+    // Puts a shoe in place, next card first.
+    void setShoe(const std::vector<int>& codes) { t->setShoe(codes); }
+    // A file of the table's folder.
+    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+
+    QTemporaryDir dir;
+    table::BlankCanvas canvas;
+    ManualScheduler scheduler;
+    std::unique_ptr<table::Table> t;
+    QStringList questions, told, opened;
+    std::optional<table::Table::Question> lastQuestion;
+};
