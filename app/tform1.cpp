@@ -129,8 +129,8 @@ void TForm1::askPlayer(Table::Question question, const QString& text)
         m_table.answer(question, a);
     };
     if (m_ask) {
-        const QMessageBox::StandardButton answer = m_ask(text, buttons);
-        QTimer::singleShot(0, this, [deliver, answer] { deliver(answer); });
+        // Asked once the event under way is over and shown, as a box would be.
+        QTimer::singleShot(0, this, [this, deliver, text, buttons] { deliver(m_ask(text, buttons)); });
         return;
     }
     // Shown without waiting for it: the answer is an event of its own.

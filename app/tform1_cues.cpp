@@ -80,6 +80,7 @@ void TForm1::buildCues()
     m_phaseLabel->setGeometry(3, 0, 30, cash5->height());
     m_phaseLabel->setAlignment(Qt::AlignCenter);
     m_phaseLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_phaseLabel->setObjectName(QStringLiteral("phaseLabel"));
 
     m_notice = new Panel(QString(), this);
     m_notice->setColours(QColor(20, 16, 8, 225), QColor(255, 224, 138));
@@ -88,6 +89,7 @@ void TForm1::buildCues()
     m_notice->setBorder(QStringLiteral("2px solid #e6c878"));
     m_notice->setContentsMargins(24, 10, 24, 10);
     m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_notice->setObjectName(QStringLiteral("notice"));
     m_notice->hide();
 
     auto total = [](QWidget* felt, const QColor& accent) {
@@ -102,7 +104,9 @@ void TForm1::buildCues()
         return l;
     };
     m_playerTotal = total(Panel23, QColor(90, 140, 255));
+    m_playerTotal->setObjectName(QStringLiteral("playerTotal"));
     m_bankerTotal = total(Panel26, QColor(255, 90, 90));
+    m_bankerTotal->setObjectName(QStringLiteral("bankerTotal"));
 
     const auto areas = betAreas();
     for (int i = 0; i < 7; ++i) {
@@ -110,6 +114,7 @@ void TForm1::buildCues()
         o->setAlignment(Qt::AlignCenter);
         o->setAttribute(Qt::WA_TransparentForMouseEvents);
         o->hide();
+        o->setObjectName(QStringLiteral("outcome%1").arg(i));
         m_outcome[i] = o;
         areas[i]->installEventFilter(this);
     }

@@ -25,25 +25,26 @@ int main(int argc, char** argv)
     TForm1 w;
     w.setDirectory(dir.path());
     // A second argument sets the animation pauses (300 ms in play).
-    w.m_pauseMs = argc > 2 ? QByteArray(argv[2]).toInt() : 0;
+    w.table().setPauseMs(argc > 2 ? QByteArray(argv[2]).toInt() : 0);
     w.m_fullScreen = false;
     w.m_ask = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; };
     w.resize(1920, 1080);
     w.show();
-    w.maxbet3 = 10000000;
-    w.CheckBox2->setChecked(true);
-    w.CheckBox3->setChecked(true);
+    w.get_webClick(); // the built-in configuration: a recharge level of 10,000,000
+    w.table().setAutoCut(true);
+    w.table().setAutoStart(true);
     w.FormShow();
+    const table::Table::State& s = w.table().state();
 
     int settled = 0;
     long rssWarm = 0, heapWarm = 0;
-    int lastRecords = w.mycashListBox->count();
+    int lastRecords = int(s.cash.size());
     const int maxTicks = coups * 40 + 1000;
     for (int tick = 0; tick < maxTicks && settled < coups; ++tick) {
         w.Timer2Timer();
-        const bool bettingOpened = w.Panel2->isEnabled() && w.cash5->text().toInt() == w.SpinEdit6->value();
+        const bool bettingOpened = s.bettingOpen && s.countdown == s.bettingTime;
         w.Timer1Timer();
-        if (bettingOpened && w.Panel2->isEnabled()) {
+        if (bettingOpened && s.bettingOpen) {
             w.SpeedButton16Click();
             w.SpeedButton5Click();
             for (auto op : { &TForm1::Panel30Click, &TForm1::Panel29Click, &TForm1::Panel34Click, &TForm1::Panel32Click,
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
                 (w.*op)(nullptr);
         }
         QCoreApplication::processEvents();
-        const int records = w.mycashListBox->count();
+        const int records = int(s.cash.size());
         if (records != lastRecords) {
             settled += records > lastRecords ? records - lastRecords : 1;
             lastRecords = records;

@@ -50,37 +50,44 @@ std::unique_ptr<TForm1> makeWindow(const QString& dir)
 {
     auto w = std::make_unique<TForm1>();
     w->setDirectory(dir);
-    w->m_pauseMs = 0;
+    w->table().setPauseMs(0);
     w->m_fullScreen = false;
     w->resize(1920, 1080);
     w->show();
     return w;
 }
 
-// Records n coups the way settlement leaves them, without saving each one.
+// Records n results on the scoreboard (the hotkey path).
 void recordCoups(TForm1& w, int n)
 {
     cards::Rng rng(9);
     for (int i = 0; i < n; ++i) {
         const int r = cards::drawIndex(rng, 100);
-        const char letter = r < 45 ? 'P' : r < 90 ? 'B' : r < 95 ? 'S' : 'T';
-        switch (letter) {
-        case 'P':
+        if (r < 45)
             w.Button5Click();
-            break;
-        case 'B':
+        else if (r < 90)
             w.Button4Click();
-            break;
-        case 'S':
+        else if (r < 95)
             w.Button8Click();
-            break;
-        default:
+        else
             w.Button9Click();
-            break;
-        }
-        w.gameListBox->insertItem(0, QString(QLatin1Char(letter)));
-        w.winListbox->insertItem(0, QStringLiteral("B승:+20,000"));
-        w.mycashListBox->insertItem(0, QStringLiteral("10,010,000(10,000)"));
+    }
+}
+
+// The three records of n settled coups, as their files hold them.
+void writeRecords(const QString& dir, int n)
+{
+    QByteArray game, wins, cash;
+    for (int i = 0; i < n; ++i) {
+        game += "P\r\n";
+        wins += "P승:+20,000\r\n";
+        cash += "10,010,000(10,000)\r\n";
+    }
+    for (const auto& [name, bytes] :
+        { std::pair { "gLB.vx", &game }, std::pair { "wLB.vx", &wins }, std::pair { "mLB.vx", &cash } }) {
+        QFile f(dir + QLatin1Char('/') + QLatin1String(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(*bytes);
     }
 }
 
@@ -89,11 +96,8 @@ void recordCoups(TForm1& w, int n)
 double longestBlockMs(TForm1& w)
 {
     cards::Rng rng(4);
-    w.ListBox3.clear();
-    for (int code : cards::buildShoe(rng))
-        w.ListBox3 << QString::number(code);
-    w.SpinEdit6->setValue(15);
-    w.cash5->setText(QStringLiteral("15"));
+    w.table().setShoe(cards::buildShoe(rng));
+    w.table().setBettingTime(15);
     w.SpeedButton2Click();
     w.activateWindow();
     QElapsedTimer clock;
@@ -154,10 +158,16 @@ int main(int argc, char** argv)
 
     const long rssBefore = rssKb();
     QElapsedTimer fill;
+    store::Transaction::setSyncToDisk(false);
     fill.start();
     recordCoups(*w, 10000);
+    const double perResult = double(fill.elapsed()) / 10000.0;
+    store::Transaction::setSyncToDisk(true);
+    w->savefClick();
+    writeRecords(dir.path(), 10000);
+    w->openfClick();
     const long rssAfter = rssKb();
-    report("recording 10,000 results, per result", double(fill.elapsed()) / 10000.0, "ms");
+    report("recording 10,000 results, per result", perResult, "ms");
     report("memory added by 10,000 recorded coups", double(rssAfter - rssBefore) / 1024.0, "MiB");
     const double save10k = selfTimedMs(saveAfterCoup, 7);
     report("save with 10,000 coups", save10k, "ms", "target < 3 x fresh");
@@ -168,15 +178,7 @@ int main(int argc, char** argv)
     report("restore with 10,000 coups", restore10k, "ms", "target < 3 x fresh");
     report("  ratio to fresh", restore10k / restore, "x");
     report("redraw (draw_all) with 10,000 coups", timeMs([&] { r10k->draw_allClick(); }, 7), "ms");
-    report("settlement + save with 10,000 coups",
-        timeMs(
-            [&] {
-                r10k->Ptotal = 8;
-                r10k->Btotal = 2;
-                r10k->Button18Click();
-            },
-            7),
-        "ms");
+    report("settlement + save with 10,000 coups", timeMs([&] { r10k->Button18Click(); }, 7), "ms");
     // Reading an INI file takes time in proportion to its size (a damaged
     // file of many keys once took half a minute).
     QByteArray manyKeys = "[s]\r\n";

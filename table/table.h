@@ -266,9 +266,11 @@ Q_SIGNALS:
     void exitRequested(int status);
     // The cards left or the session history changed (the analysis).
     void analysisChanged();
+    // The table is exactly what its files hold: a save of the whole table
+    // went to disk, or the table was just read back from them.
+    void inStepWithFiles();
 
 private:
-    friend class TableFiles;
     // Runs an event and says that the table changed, once, at its end.
     template <class F> void event(F&& f)
     {

@@ -143,6 +143,8 @@ void Table::commitSave()
     if (committed) {
         for (auto it = m_staging.cbegin(); it != m_staging.cend(); ++it)
             m_written.insert(it.key(), it.value());
+        if (withTable)
+            Q_EMIT inStepWithFiles();
     } else {
         // What the pictures last wrote is no longer known: write them again.
         for (auto it = m_staging.cbegin(); it != m_staging.cend(); ++it)
@@ -586,6 +588,7 @@ void Table::restore()
         // table goes on with the history's last shoe.
         m_history.setNewShoe(m_s.game.isEmpty());
         Q_EMIT analysisChanged();
+        Q_EMIT inStepWithFiles();
     });
 }
 

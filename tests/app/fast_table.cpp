@@ -15,7 +15,8 @@ int main(int argc, char** argv)
         return 2;
     TForm1 w;
     w.setDirectory(QString::fromLocal8Bit(argv[1]));
-    w.m_pauseMs = 0;
+    table::Table& t = w.table();
+    t.setPauseMs(0);
     w.m_fullScreen = false;
     // Continue the saved table (a first start finds the shoe empty and
     // prepares one).
@@ -23,18 +24,19 @@ int main(int argc, char** argv)
     w.resize(1479, 958);
     w.show();
     w.FormShow(&w);
-    w.maxbet3 = 10000000;
-    w.CheckBox2->setChecked(true);
-    w.CheckBox3->setChecked(true);
-    w.SpinEdit6->setValue(15);
+    w.get_webClick(); // the built-in configuration: a recharge level of 10,000,000
+    t.setAutoCut(true);
+    t.setAutoStart(true);
+    t.setBettingTime(15);
 
     QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &w, [&w] {
+    QObject::connect(&tick, &QTimer::timeout, &w, [&w, &t] {
         w.activateWindow();
-        const bool opening = w.Panel2->isEnabled() && w.cash5->text().toInt() == w.SpinEdit6->value();
+        const table::Table::State& s = t.state();
+        const bool opening = s.bettingOpen && s.countdown == s.bettingTime;
         w.Timer2Timer(&w);
         w.Timer1Timer(&w);
-        if (opening && w.Panel2->isEnabled()) {
+        if (opening && s.bettingOpen) {
             w.SpeedButton16Click(&w);
             w.SpeedButton5Click(&w);
             for (auto op : { &TForm1::Panel30Click, &TForm1::Panel29Click, &TForm1::Panel34Click, &TForm1::Panel32Click,

@@ -2,45 +2,26 @@
 // chip, each bet area's outcome, the running hand totals, the phase and why
 // the loop waits; tooltips, check boxes and lists that stay readable; a top
 // bar that goes away on a double click anywhere.
+#include "cards/shoe.h"
+#include "store/seal.h"
+#include "store/sitesettings.h"
 #include "windowfixture.h"
 
-#include <QFile>
+#include <QApplication>
+#include <QCheckBox>
 #include <QHelpEvent>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 
 namespace {
-QString chosenChips(TForm1& w)
-{
-    QStringList out;
-    for (QToolButton* b : { w.SpeedButton4, w.SpeedButton5, w.SpeedButton6, w.SpeedButton7, w.SpeedButton8 })
-        if (b->property("chosen").toBool() && b->graphicsEffect())
-            out << b->text();
-    return out.join(' ');
-}
-
 void writeSettings(const QString& dir, const QByteArray& lines)
 {
     writeFile(dir + QStringLiteral("/ddeffexg.ini"), "[dxgets1]\r\n" + lines);
-}
-
-// A restored table in its betting phase, its window active.
-void openBetting(TForm1& w)
-{
-    w.openfClick();
-    w.SpeedButton2Click();
-    w.activateWindow();
-}
-
-QStringList outcomeTexts(TForm1& w)
-{
-    QStringList out;
-    for (QLabel* o : w.m_outcome)
-        out << (o->isHidden() ? QString() : o->text());
-    return out;
 }
 
 // How a label's background and text look, read from its pixels: the colour
@@ -64,19 +45,73 @@ std::pair<QColor, QColor> looks(QWidget* widget)
 int lightness(const QColor& c) { return (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000; }
 } // namespace
 
-TEST_F(WindowTest, ChosenChipIsMarkedAfterAClickARestoreAndWhileBettingIsClosed)
+class CuesTest : public WindowTest {
+protected:
+    QString chosenChips()
+    {
+        QStringList out;
+        for (const char* name : { "SpeedButton4", "SpeedButton5", "SpeedButton6", "SpeedButton7", "SpeedButton8" }) {
+            const auto* b = widget<QToolButton>(name);
+            if (b->property("chosen").toBool() && b->graphicsEffect())
+                out << b->text();
+        }
+        return out.join(' ');
+    }
+
+    QStringList outcomeTexts()
+    {
+        QStringList out;
+        for (int i = 0; i < 7; ++i) {
+            const auto* o = widget<QLabel>(qPrintable(QStringLiteral("outcome%1").arg(i)));
+            out << (o->isHidden() ? QString() : o->text());
+        }
+        return out;
+    }
+
+    // A continued table in its betting phase with `bankroll` to stake, its
+    // window active.
+    void openBetting(int bankroll = 1000000)
+    {
+        writeSettings(dir.path(),
+            "jxtxt=" + store::sealText(QString::number(bankroll), store::SiteSettings {}.sealKey).toUtf8() + "\r\n");
+        nextAnswer = QMessageBox::No;
+        w->FormShow(w.get());
+        drain();
+        w->activateWindow();
+        drain();
+    }
+
+    // Places `amount` on an area with the 10,000 and 1,000 chips.
+    void stake(void (TForm1::*area)(QObject*), int amount)
+    {
+        w->SpeedButton5Click();
+        for (; amount >= 10000; amount -= 10000)
+            (w.get()->*area)(nullptr);
+        w->SpeedButton4Click();
+        for (; amount >= 1000; amount -= 1000)
+            (w.get()->*area)(nullptr);
+    }
+
+    QString read() { return widget<QLabel>("phaseLabel")->text(); }
+    bool noticeShown() { return !widget("notice")->isHidden(); }
+};
+
+TEST_F(CuesTest, ChosenChipIsMarkedAfterAClickARestoreAndWhileBettingIsClosed)
 {
-    EXPECT_EQ(chosenChips(*w), QString()); // no chip yet
-    w->Panel2->setEnabled(true);
-    QTest::mouseClick(w->SpeedButton6, Qt::LeftButton, {}, w->SpeedButton6->rect().center());
-    EXPECT_EQ(chosenChips(*w), QStringLiteral("100,000"));
+    EXPECT_EQ(chosenChips(), QString()); // no chip yet
+    openBetting();
+    auto* chip = widget<QToolButton>("SpeedButton6");
+    QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+    EXPECT_EQ(chosenChips(), QStringLiteral("100,000"));
     // A second click on the chosen chip keeps it chosen.
-    QTest::mouseClick(w->SpeedButton6, Qt::LeftButton, {}, w->SpeedButton6->rect().center());
-    EXPECT_EQ(chosenChips(*w), QStringLiteral("100,000"));
+    QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+    EXPECT_EQ(chosenChips(), QStringLiteral("100,000"));
     w->SpeedButton4Click();
-    EXPECT_EQ(chosenChips(*w), QStringLiteral("1,000"));
-    w->Panel2->setEnabled(false);
-    EXPECT_EQ(chosenChips(*w), QStringLiteral("1,000"));
+    EXPECT_EQ(chosenChips(), QStringLiteral("1,000"));
+    for (int i = 0; i < 15; ++i)
+        w->Timer1Timer();
+    ASSERT_FALSE(widget("Panel2")->isEnabled());
+    EXPECT_EQ(chosenChips(), QStringLiteral("1,000"));
 
     struct Case {
         const char* saved;
@@ -92,108 +127,113 @@ TEST_F(WindowTest, ChosenChipIsMarkedAfterAClickARestoreAndWhileBettingIsClosed)
         SCOPED_TRACE(c.saved);
         ASSERT_NO_FATAL_FAILURE(writeSettings(dir.path(), c.saved));
         w->openfClick();
-        EXPECT_EQ(chosenChips(*w), QString::fromUtf8(c.chosen));
+        EXPECT_EQ(chosenChips(), QString::fromUtf8(c.chosen));
     }
 }
 
-TEST_F(WindowTest, EachStakedAreaShowsItsOutcomeFromSettlementUntilBettingOpens)
+TEST_F(CuesTest, EachStakedAreaShowsItsOutcomeFromSettlementUntilBettingOpens)
 {
+    using Op = void (TForm1::*)(QObject*);
+    const Op areas[7] = { &TForm1::Panel30Click, &TForm1::Panel29Click, &TForm1::Panel34Click, &TForm1::Panel32Click,
+        &TForm1::Panel38Click, &TForm1::Panel36Click, &TForm1::SpeedButton15Click };
     struct Case {
         const char* name;
-        int ptotal, btotal, c1, c2, c4, c5, c6;
-        betting::Stakes stakes;
-        QStringList texts; // Player, Banker, Tie, Super 6, P Pair, B Pair, Picture
+        std::vector<int> shoe; // player, banker, player, banker, then third cards
+        std::array<int, 7> stakes; // in the order of the areas above
+        QStringList texts;
         QStringList kinds;
     };
     const QString minus = QChar(0x2212);
     const Case cases[] = {
-        { "player wins", 8, 2, 12, 16, 14, 18, 0, { .p1cash = 10000, .b1cash = 10000 },
+        // 2 + 6 = 8 against 4 + 8 = 2: naturals, no third card.
+        { "player wins", { 12, 14, 16, 18, 10, 10 }, { 10000, 10000, 0, 0, 0, 0, 0 },
             { "+10,000", minus + "10,000", "", "", "", "", "" }, { "won", "lost", "", "", "", "", "" } },
-        { "banker on six pays half", 5, 6, 12, 13, 15, 11, 0, { .p1cash = 10000, .b1cash = 10000, .b2cash = 1000 },
+        // 2 + 3 = 5 draws a ten: 5; banker 5 + ace = 6 stands on a third card of 0.
+        { "banker on six pays half", { 12, 15, 13, 11, 10, 10 }, { 10000, 10000, 0, 1000, 0, 0, 0 },
             { minus + "10,000", "+5,000", "", "+12,000", "", "", "" }, { "lost", "won", "", "won", "", "", "" } },
-        { "a tie hands player and banker back", 4, 4, 12, 12, 13, 11, 0,
-            { .p1cash = 10000, .b1cash = 20000, .p2cash = 1000, .b2cash = 1000 },
+        // 2 + 2 = 4 draws a ten; banker 3 + ace = 4 stands on a third card of 0: a tie at 4.
+        { "a tie hands player and banker back", { 12, 13, 22, 11, 10, 10 }, { 10000, 20000, 1000, 1000, 0, 0, 0 },
             { "반환", "반환", "+8,000", minus + "1,000", "", "", "" },
             { "returned", "returned", "won", "lost", "", "", "" } },
-        { "pairs and picture", 1, 7, 13, 23, 101, 401, 203,
-            { .b1cash = 1000, .p3cash = 1000, .b3cash = 1000, .picture_cash = 2000 },
+        // Fives (0) draw a two: 2; twos (4) draw the king: banker 4 wins, both
+        // sides paired, the banker's third card a picture.
+        { "pairs and picture", { 15, 12, 25, 22, 12, 203 }, { 0, 1000, 0, 0, 1000, 1000, 2000 },
             { "", "+1,000", "", "", "+11,000", "+11,000", "+16,000" }, { "", "won", "", "", "won", "won", "won" } },
-        { "nothing staked", 9, 0, 12, 13, 14, 15, 0, {}, { "", "", "", "", "", "", "" },
+        { "nothing staked", { 19, 10, 10, 10, 10, 10 }, { 0, 0, 0, 0, 0, 0, 0 }, { "", "", "", "", "", "", "" },
             { "", "", "", "", "", "", "" } },
     };
+    openBetting();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w->setMycash(1000000);
-        w->Ptotal = c.ptotal;
-        w->Btotal = c.btotal;
-        w->card1 = c.c1, w->card2 = c.c2, w->card4 = c.c4, w->card5 = c.c5, w->card6 = c.c6;
-        const betting::Stakes s = c.stakes;
-        w->p1cash = s.p1cash, w->b1cash = s.b1cash, w->p2cash = s.p2cash, w->b2cash = s.b2cash;
-        w->p3cash = s.p3cash, w->b3cash = s.b3cash, w->picture_cash = s.picture_cash;
+        // A betting phase of its own for each coup.
+        makeWindow();
+        openBetting();
+        for (int i = 0; i < 7; ++i)
+            stake(areas[i], c.stakes[std::size_t(i)]);
+        std::vector<int> shoe = c.shoe;
+        shoe.resize(20, 11);
+        setShoe(shoe);
+        for (int i = 0; i < 15; ++i)
+            w->Timer1Timer(); // bets close
+        w->Button1Click();
+        drain();
         w->Button18Click();
-        EXPECT_EQ(outcomeTexts(*w), c.texts);
-        const auto areas = std::array<Panel*, 7> { w->Panel30, w->Panel29, w->Panel34, w->Panel32, w->Panel38,
-            w->Panel36, w->Panel56 };
+        drain();
+        EXPECT_EQ(outcomeTexts(), c.texts);
+        const char* names[7] = { "Panel30", "Panel29", "Panel34", "Panel32", "Panel38", "Panel36", "Panel56" };
         for (int i = 0; i < 7; ++i) {
             SCOPED_TRACE(i);
-            QLabel* o = w->m_outcome[i];
+            const auto* o = widget<QLabel>(qPrintable(QStringLiteral("outcome%1").arg(i)));
+            const auto* area = widget<QLabel>(names[i]);
             EXPECT_EQ(o->property("outcome").toString(), c.kinds[i]);
             // The caption is back to "0" and stays readable beside the outcome.
-            EXPECT_EQ(areas[i]->text(), QStringLiteral("0"));
+            EXPECT_EQ(area->text(), QStringLiteral("0"));
             if (!o->isHidden()) {
-                EXPECT_EQ(o->parentWidget(), areas[i]);
-                EXPECT_TRUE(areas[i]->rect().contains(o->geometry()));
-                EXPECT_GT(o->x(), areas[i]->width() / 2 + 8);
+                EXPECT_EQ(o->parentWidget(), area);
+                EXPECT_TRUE(area->rect().contains(o->geometry()));
+                EXPECT_GT(o->x(), area->width() / 2 + 8);
                 EXPECT_GE(o->width(), o->sizeHint().width()); // the whole text fits
             }
         }
-        // Betting opens: the outcomes go.
-        w->Panel2->setEnabled(true);
-        EXPECT_EQ(outcomeTexts(*w), QStringList(7, QString()));
-        w->Panel2->setEnabled(false);
+        // A table cleared in the middle (Ctrl+F8 runs the reset) takes them too.
+        if (c.texts.first() == "+10,000") {
+            w->remove_screenClick();
+            EXPECT_EQ(outcomeTexts(), QStringList(7, QString()));
+        }
     }
-
-    // A table cleared in the middle (Ctrl+F8 runs the reset) takes them too.
-    w->p1cash = 10000;
-    w->Ptotal = 9;
-    w->Btotal = 1;
-    w->Button18Click();
-    EXPECT_EQ(outcomeTexts(*w).first(), QStringLiteral("+10,000"));
-    w->reset_but_mycashClick();
-    EXPECT_EQ(outcomeTexts(*w), QStringList(7, QString()));
 }
 
-TEST_F(WindowTest, TheRoundLoopShowsOutcomesForTheLastTicksOfTheCoup)
+TEST_F(CuesTest, TheRoundLoopShowsOutcomesForTheLastTicksOfTheCoupUntilBettingOpens)
 {
+    openBetting(100000);
     cards::Rng rng(7);
-    for (int code : cards::buildShoe(rng))
-        w->ListBox3 << QString::number(code);
-    openBetting(*w);
-    w->setMycash(100000);
+    setShoe(cards::buildShoe(rng));
     w->SpeedButton5Click();
     w->Panel30Click();
     w->Panel34Click();
-    while (w->Panel2->isEnabled())
+    while (s().bettingOpen)
         w->Timer1Timer();
     int shownTicks = 0;
-    while (!w->Panel2->isEnabled()) {
+    while (!s().bettingOpen) {
         w->Timer1Timer();
-        const bool shown = !w->m_outcome[0]->isHidden();
+        drain();
+        const bool shown = !widget("outcome0")->isHidden();
         // Player and Tie both had a stake: both show, from the settlement on.
-        EXPECT_EQ(shown, !w->m_outcome[2]->isHidden());
-        EXPECT_EQ(shown, w->timer_i_num == 4) << "marker " << w->timer_i_num;
+        EXPECT_EQ(shown, !widget("outcome2")->isHidden());
+        EXPECT_EQ(shown, s().marker == table::Table::Marker::Settled) << "marker " << int(s().marker);
         if (shown)
             ++shownTicks;
     }
     EXPECT_EQ(shownTicks, 3); // counts 3, 2 and 1
-    EXPECT_EQ(outcomeTexts(*w), QStringList(7, QString()));
+    EXPECT_EQ(outcomeTexts(), QStringList(7, QString()));
 }
 
-TEST_F(WindowTest, HandTotalsFollowTheCardsAsTheyTurn)
+TEST_F(CuesTest, HandTotalsFollowTheCardsAsTheyTurn)
 {
     // Player 2 + 3 draws a nine (4); banker 3 + 4 stands (7).
     setShoe({ 12, 23, 13, 24, 19, 45, 11, 11, 11, 11, 11, 11, 11, 11, 11 });
     w->Button1Click(); // four cards dealt face down
+    drain();
     struct Step {
         const char* name;
         void (TForm1::*op)(QObject*);
@@ -210,166 +250,177 @@ TEST_F(WindowTest, HandTotalsFollowTheCardsAsTheyTurn)
         { "nothing to turn", &TForm1::cover6Click, "4", "7" },
         { "cards cleared for betting", &TForm1::Button19Click, "", "" },
     };
-    auto shown = [](QLabel* l) { return l->isHidden() ? QString() : l->text(); };
-    EXPECT_EQ(shown(w->m_playerTotal), QString());
-    EXPECT_EQ(shown(w->m_bankerTotal), QString());
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.name);
-        (w.get()->*s.op)(nullptr);
-        EXPECT_EQ(shown(w->m_playerTotal), QString::fromLatin1(s.player));
-        EXPECT_EQ(shown(w->m_bankerTotal), QString::fromLatin1(s.banker));
+    auto shown = [this](const char* name) {
+        const auto* l = widget<QLabel>(name);
+        return l->isHidden() ? QString() : l->text();
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        (w.get()->*step.op)(nullptr);
+        EXPECT_EQ(shown("playerTotal"), QString::fromLatin1(step.player));
+        EXPECT_EQ(shown("bankerTotal"), QString::fromLatin1(step.banker));
     }
     // The final totals are the ones the banners announce.
-    EXPECT_EQ(w->Ptotal, 4);
-    EXPECT_EQ(w->Btotal, 7);
+    EXPECT_EQ(s().ptotal, 4);
+    EXPECT_EQ(s().btotal, 7);
     // Between the side's title and its cards.
-    EXPECT_LT(w->m_playerTotal->geometry().bottom(), w->Image31->y());
-    EXPECT_EQ(w->m_playerTotal->x() + w->m_playerTotal->width() / 2, w->Panel23->width() / 2);
+    const QWidget* badge = widget("playerTotal");
+    EXPECT_LT(badge->geometry().bottom(), widget("Image31")->y());
+    EXPECT_EQ(badge->x() + badge->width() / 2, widget("Panel23")->width() / 2);
 }
 
-TEST_F(WindowTest, PhaseReadsOnTheCountdownInEveryState)
+TEST_F(CuesTest, PhaseReadsOnTheCountdownInEveryState)
 {
-    auto read = [&] { return w->m_phaseLabel->text(); };
     EXPECT_EQ(read(), QStringLiteral("준비")); // before the table is restored
     w->openfClick();
     EXPECT_EQ(read(), QStringLiteral("정지")); // restored, the loop not started
-    EXPECT_FALSE(w->m_notice->isHidden());
+    EXPECT_TRUE(noticeShown());
 
-    struct State {
-        const char* name;
-        std::function<void()> enter, leave;
-        const char* label;
-        bool notice;
-    };
+    cards::Rng rng(5);
+    setShoe(cards::buildShoe(rng));
     w->SpeedButton2Click();
     w->activateWindow();
+    drain();
     EXPECT_EQ(read(), QStringLiteral("배팅"));
-    EXPECT_TRUE(w->m_notice->isHidden());
-    const QColor bettingColour = w->cash5->background();
-    const State states[] = {
-        { "betting closed", [&] { w->Panel2->setEnabled(false); }, [&] { w->Panel2->setEnabled(true); }, "딜링",
-            false },
-        { "paused", [&] { w->autogame1Click(); }, [&] { w->autogame1Click(); }, "정지", true },
-        { "cut dialog", [&] { w->Panel44->show(); }, [&] { w->Panel44->hide(); }, "준비", false },
-        { "burn dialog", [&] { w->Panel45->show(); }, [&] { w->Panel45->hide(); }, "준비", false },
-        { "shuffling", [&] { w->guide1->hide(); }, [&] { w->guide1->show(); }, "준비", false },
+    EXPECT_FALSE(noticeShown());
+    const QColor bettingColour = widget<Panel>("cash5")->background();
+    auto expectState = [&](const char* label, bool notice) {
+        EXPECT_EQ(read(), QString::fromUtf8(label));
+        EXPECT_NE(widget<Panel>("cash5")->background(), bettingColour);
+        EXPECT_EQ(noticeShown(), notice);
     };
-    for (const State& s : states) {
-        SCOPED_TRACE(s.name);
-        s.enter();
-        EXPECT_EQ(read(), QString::fromUtf8(s.label));
-        EXPECT_NE(w->cash5->background(), bettingColour);
-        EXPECT_EQ(!w->m_notice->isHidden(), s.notice);
-        s.leave();
+    auto expectBetting = [&] {
         EXPECT_EQ(read(), QStringLiteral("배팅"));
-        EXPECT_EQ(w->cash5->background(), bettingColour);
-        EXPECT_TRUE(w->m_notice->isHidden());
+        EXPECT_EQ(widget<Panel>("cash5")->background(), bettingColour);
+        EXPECT_FALSE(noticeShown());
+    };
+
+    {
+        SCOPED_TRACE("paused");
+        w->autogame1Click();
+        expectState("정지", true);
+        w->autogame1Click();
+        expectBetting();
     }
+    {
+        // Through a whole cycle of the loop the word follows the chip bar.
+        SCOPED_TRACE("a whole cycle");
+        bool sawDealing = false;
+        for (int t = 0; t < 31; ++t) {
+            w->Timer1Timer();
+            drain();
+            EXPECT_EQ(read(), s().bettingOpen ? QStringLiteral("배팅") : QStringLiteral("딜링")) << "tick " << t;
+            if (!s().bettingOpen)
+                expectState("딜링", false);
+            sawDealing = sawDealing || !s().bettingOpen;
+        }
+        EXPECT_TRUE(sawDealing);
+        expectBetting();
+    }
+    {
+        SCOPED_TRACE("a new shoe: shuffled, cut, burnt");
+        setShoe({});
+        w->Button1Click(); // a deal that finds the shoe empty
+        expectState("준비", false);
+        w->BitBtn2Click();
+        expectState("준비", false);
+        drain();
+        w->SpeedButton2Click();
+        expectBetting();
+    }
+
     // The close question says why the table stands; no notice over it.
     bool noticeAtQuestion = true;
     QString labelAtQuestion;
     w->m_ask = [&](const QString&, QMessageBox::StandardButtons) {
-        noticeAtQuestion = !w->m_notice->isHidden();
+        noticeAtQuestion = noticeShown();
         labelAtQuestion = read();
         return QMessageBox::Cancel;
     };
-    bool canClose = true;
-    w->FormCloseQuery(w.get(), canClose);
-    EXPECT_FALSE(canClose);
+    w->close();
+    drain();
+    EXPECT_FALSE(w->isHidden());
     EXPECT_EQ(labelAtQuestion, QStringLiteral("정지"));
     EXPECT_FALSE(noticeAtQuestion);
     EXPECT_EQ(read(), QStringLiteral("배팅"));
-
     // The countdown itself is untouched: still the number the loop counts.
-    EXPECT_EQ(w->cash5->text(), QString::number(w->SpinEdit6->value()));
-
-    // Through a whole cycle of the loop the word follows the chip bar.
-    cards::Rng rng(5);
-    for (int code : cards::buildShoe(rng))
-        w->ListBox3 << QString::number(code);
-    bool sawDealing = false;
-    for (int t = 0; t < 40; ++t) {
-        w->Timer1Timer();
-        EXPECT_EQ(read(), w->Panel2->isEnabled() ? QStringLiteral("배팅") : QStringLiteral("딜링")) << "tick " << t;
-        sawDealing = sawDealing || !w->Panel2->isEnabled();
-    }
-    EXPECT_TRUE(sawDealing);
+    EXPECT_EQ(widget<QLabel>("cash5")->text(), QString::number(s().countdown));
 }
 
-TEST_F(WindowTest, AnInactiveWindowSaysWhyTheGameStands)
+TEST_F(CuesTest, AnInactiveWindowSaysWhyTheGameStands)
 {
-    openBetting(*w);
+    openBetting();
     ASSERT_TRUE(w->isActiveWindow());
-    EXPECT_TRUE(w->m_notice->isHidden());
+    EXPECT_FALSE(noticeShown());
     QWidget other;
     other.show();
     other.activateWindow();
     QTRY_VERIFY(!w->isActiveWindow());
-    EXPECT_EQ(w->m_phaseLabel->text(), QStringLiteral("대기"));
-    ASSERT_FALSE(w->m_notice->isHidden());
-    EXPECT_EQ(w->m_notice->text(), QStringLiteral("창이 비활성 상태라 게임이 멈춰 있습니다"));
+    EXPECT_EQ(read(), QStringLiteral("대기"));
+    ASSERT_TRUE(noticeShown());
+    EXPECT_EQ(widget<QLabel>("notice")->text(), QStringLiteral("창이 비활성 상태라 게임이 멈춰 있습니다"));
     // The notice lies over the big road, clear of the cards and the bets.
-    EXPECT_TRUE(w->Panel3->geometry().contains(w->m_notice->geometry()));
-    const QString count = w->cash5->text();
+    EXPECT_TRUE(widget("Panel3")->geometry().contains(widget("notice")->geometry()));
+    const int count = s().countdown;
     w->Timer1Timer();
-    EXPECT_EQ(w->cash5->text(), count); // the loop waits, as it always did
+    EXPECT_EQ(s().countdown, count); // the loop waits, as it always did
     // A pause while inactive reads as the pause, the reason the player gave.
     w->autogame1Click();
-    EXPECT_EQ(w->m_phaseLabel->text(), QStringLiteral("정지"));
+    EXPECT_EQ(read(), QStringLiteral("정지"));
     w->autogame1Click();
 
     w->activateWindow();
     QTRY_VERIFY(w->isActiveWindow());
-    EXPECT_EQ(w->m_phaseLabel->text(), QStringLiteral("배팅"));
-    EXPECT_TRUE(w->m_notice->isHidden());
+    EXPECT_EQ(read(), QStringLiteral("배팅"));
+    EXPECT_FALSE(noticeShown());
     w->Timer1Timer();
-    EXPECT_EQ(w->cash5->text(), QString::number(count.toInt() - 1));
+    EXPECT_EQ(s().countdown, count - 1);
 }
 
-TEST_F(WindowTest, ADoubleClickAnywhereOnTheTopBarHidesItAndTheFeltsTakeItsPlace)
+TEST_F(CuesTest, ADoubleClickAnywhereOnTheTopBarHidesItAndTheFeltsTakeItsPlace)
 {
     w->resize(1920, 1080);
     QCoreApplication::processEvents();
-    for (QWidget* target : { static_cast<QWidget*>(w->proname), static_cast<QWidget*>(w->Panel53),
-             static_cast<QWidget*>(w->cash6), static_cast<QWidget*>(w->Panel41) }) {
-        SCOPED_TRACE(target->metaObject()->className());
-        w->Panel41->show();
+    QWidget* bar = widget("Panel41");
+    for (QWidget* target : { widget("proname"), widget("Panel53"), widget("cash6"), bar }) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        bar->show();
         QCoreApplication::processEvents();
-        const int feltHeight = w->Panel23->height();
+        const int feltHeight = widget("Panel23")->height();
         QTest::mouseDClick(target, Qt::LeftButton, {}, QPoint(4, target->height() / 2));
-        EXPECT_TRUE(w->Panel41->isHidden());
+        EXPECT_TRUE(bar->isHidden());
         QCoreApplication::processEvents();
-        EXPECT_EQ(w->Panel23->height(), feltHeight + 50);
+        EXPECT_EQ(widget("Panel23")->height(), feltHeight + 50);
         for (auto [felt, image, card] :
-            { std::tuple { w->Panel23, w->Image39, w->Image31 }, std::tuple { w->Panel26, w->Image40, w->Image34 } }) {
-            EXPECT_EQ(image->geometry(), felt->rect());
-            EXPECT_EQ(card->x(), (felt->width() - (3 * 84 + 2 * 10)) / 2);
-            EXPECT_EQ(card->y(), (felt->height() - 112) / 2 - 10);
+            { std::tuple { "Panel23", "Image39", "Image31" }, std::tuple { "Panel26", "Image40", "Image34" } }) {
+            EXPECT_EQ(widget(image)->geometry(), widget(felt)->rect());
+            EXPECT_EQ(widget(card)->x(), (widget(felt)->width() - (3 * 84 + 2 * 10)) / 2);
+            EXPECT_EQ(widget(card)->y(), (widget(felt)->height() - 112) / 2 - 10);
         }
     }
 }
 
-TEST_F(WindowTest, BetAreasKeepTheirPlaceWhileTheStatusLineIsHidden)
+TEST_F(CuesTest, BetAreasKeepTheirPlaceWhileTheStatusLineIsHidden)
 {
     QCoreApplication::processEvents();
-    const QRect before = w->Panel30->geometry();
-    w->guide1->hide();
+    const QRect before = widget("Panel30")->geometry();
+    w->SpeedButton1Click(); // a shoe being built hides the status line
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->Panel30->geometry(), before);
-    w->guide1->show();
+    ASSERT_TRUE(widget("guide1")->isHidden());
+    EXPECT_EQ(widget("Panel30")->geometry(), before);
+    w->SpeedButton2Click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->Panel30->geometry(), before);
+    EXPECT_EQ(widget("Panel30")->geometry(), before);
 }
 
-TEST_F(WindowTest, TooltipsReadAlikeEverywhereAndTheGameRecordShowsItsCount)
+TEST_F(CuesTest, TooltipsReadAlikeEverywhereAndTheGameRecordShowsItsCount)
 {
-    w->Ptotal = 9;
-    w->Btotal = 1;
     w->Button18Click();
     w->Button18Click();
-    ASSERT_EQ(w->gameListBox->toolTip(), QStringLiteral("2"));
+    auto* record = widget<QListWidget>("gameListBox");
+    ASSERT_EQ(record->toolTip(), QStringLiteral("2"));
     // Over the record's lines, where the pointer rests.
-    QWidget* lines = w->gameListBox->viewport();
+    QWidget* lines = record->viewport();
     QHelpEvent over(QEvent::ToolTip, lines->rect().center(), lines->mapToGlobal(lines->rect().center()));
     QCoreApplication::sendEvent(lines, &over);
     EXPECT_TRUE(QToolTip::isVisible());
@@ -377,9 +428,8 @@ TEST_F(WindowTest, TooltipsReadAlikeEverywhereAndTheGameRecordShowsItsCount)
 
     // Every hint of the table in one readable look, whatever panel it lies on.
     QStringList backs;
-    for (QWidget* owner : { static_cast<QWidget*>(w->gameListBox), static_cast<QWidget*>(w->TrackBar2),
-             static_cast<QWidget*>(w->cash6), static_cast<QWidget*>(w->zero_betting), static_cast<QWidget*>(w->Image24),
-             static_cast<QWidget*>(w->autogame11) }) {
+    for (QWidget* owner : { static_cast<QWidget*>(record), widget("TrackBar2"), widget("cash6"), widget("zero_betting"),
+             widget("Image24"), widget("autogame11") }) {
         SCOPED_TRACE(owner->toolTip().toStdString());
         QToolTip::hideText();
         QToolTip::showText(owner->mapToGlobal(QPoint(2, 2)), owner->toolTip(), owner);
@@ -398,9 +448,10 @@ TEST_F(WindowTest, TooltipsReadAlikeEverywhereAndTheGameRecordShowsItsCount)
     QToolTip::hideText();
 }
 
-TEST_F(WindowTest, CheckBoxesShowTheirTickAndRecordListsTheirStyledScrollBar)
+TEST_F(CuesTest, CheckBoxesShowTheirTickAndRecordListsTheirStyledScrollBar)
 {
-    for (QCheckBox* c : { w->CheckBox2, w->CheckBox3 }) {
+    for (const char* name : { "CheckBox2", "CheckBox3" }) {
+        auto* c = widget<QCheckBox>(name);
         SCOPED_TRACE(c->text().toStdString());
         c->resize(c->sizeHint());
         QStyleOptionButton opt;
@@ -422,10 +473,11 @@ TEST_F(WindowTest, CheckBoxesShowTheirTickAndRecordListsTheirStyledScrollBar)
         EXPECT_EQ(c->palette().color(QPalette::WindowText), QColor(Qt::white));
     }
 
+    auto* wins = widget<QListWidget>("winListbox");
     for (int i = 0; i < 200; ++i)
-        w->winListbox->addItem(QStringLiteral("P승:+20,000"));
+        wins->addItem(QStringLiteral("P승:+20,000"));
     QCoreApplication::processEvents();
-    QScrollBar* bar = w->winListbox->verticalScrollBar();
+    QScrollBar* bar = wins->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible());
     const QImage img = bar->grab().toImage();
     int white = 0;

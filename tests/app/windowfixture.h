@@ -3,6 +3,7 @@
 // by the test.
 #include "tform1.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -55,6 +56,21 @@ protected:
         w->m_openUrl = [this](const QString& url) { opened << url; };
         w->show();
     }
+
+    // A widget of the window, by the name the table gives it.
+    template <class T = QWidget> T* widget(const char* name) const
+    {
+        T* found = w->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    // Lets the events in waiting run: answers, scheduled steps, messages.
+    static void drain()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    const table::Table::State& s() const { return w->table().state(); }
 
     // Puts a shoe in place, next card first.
     void setShoe(const std::vector<int>& codes) { w->table().setShoe(codes); }

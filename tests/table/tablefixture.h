@@ -13,12 +13,17 @@
 
 // Readable failures: texts as text.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']';
+}
 
 // The scheduled steps of the animations, run in time order when asked.
 class ManualScheduler : public table::Scheduler {
 public:
     void after(int ms, std::function<void()> step) override { m_steps.emplace(m_now + ms, std::move(step)); }
     bool idle() const { return m_steps.empty(); }
+    qint64 nextDue() const { return m_steps.empty() ? m_now : m_steps.begin()->first; }
     std::size_t pending() const { return m_steps.size(); }
     // Runs the next step; false when there is none.
     bool runNext()

@@ -1,0 +1,185 @@
+// The session: the start question and its two paths, and the close order
+// with its question, its refusal, the home-page link and a signal.
+#include "betting/amount.h"
+#include "store/seal.h"
+#include "store/sitesettings.h"
+#include "tablefixture.h"
+
+namespace {
+using Q = table::Table::Question;
+using A = table::Table::Answer;
+const QString kStart
+    = QStringLiteral("[게임방식 선택]\r\n\r\n1. 새게임출발시- \"Yes\" \r\n2. 이전게임연장시- \"No\"\r\n\r\n"
+                     "둘중 하나를 선택하세요!");
+const QString kClose = QStringLiteral("게임을 종료하시겠습니까?");
+
+QByteArray settingsWith(int bankroll, int chip)
+{
+    return "[dxgets1]\r\njxtxt=" + store::sealText(QString::number(bankroll), store::SiteSettings {}.sealKey).toUtf8()
+        + "\r\nmybet=" + QByteArray::number(chip) + "\r\n";
+}
+} // namespace
+
+class SessionTest : public TableTest {
+protected:
+    // Started and continued: betting is open.
+    void continueTable()
+    {
+        t->start();
+        t->answer(Q::Start, A::No);
+    }
+};
+
+TEST_F(SessionTest, ContinueOpensBettingAndNewGameEndsInTheCutDialogWithAFreshShoe)
+{
+    continueTable();
+    EXPECT_EQ(questions, QStringList { kStart });
+    EXPECT_TRUE(s().bettingOpen);
+    EXPECT_TRUE(s().running);
+    EXPECT_EQ(s().status, QStringLiteral("배팅타임- 배팅하세요!"));
+    EXPECT_EQ(t->phase(), table::Table::Phase::Betting);
+
+    freshTable();
+    t->start();
+    // Nothing plays while the question is open.
+    t->tick();
+    EXPECT_EQ(s().countdown, 15);
+    t->answer(Q::Start, A::Yes);
+    EXPECT_EQ(s().shoe.size(), 416u);
+    EXPECT_TRUE(s().cutOpen);
+    EXPECT_FALSE(s().burnOpen);
+    EXPECT_FALSE(s().running);
+    EXPECT_EQ(t->phase(), table::Table::Phase::Preparing);
+    // An answer to a question that is not open is no event.
+    t->answer(Q::Start, A::No);
+    EXPECT_TRUE(s().cutOpen);
+}
+
+TEST_F(SessionTest, CloseInBettingRefundsSavesAndAsks)
+{
+    writeFile(path("ddeffexg.ini"), settingsWith(100000, 10000));
+    continueTable();
+    ASSERT_FALSE(t->placeChip(table::Area::Player));
+    ASSERT_EQ(s().stakes.p1cash, 10000);
+    EXPECT_FALSE(t->requestClose());
+    EXPECT_EQ(questions.last(), kClose);
+    EXPECT_EQ(s().mycash, 100000);
+    EXPECT_EQ(s().stakes.p1cash, 0);
+    // Saved before the question: the files are up to date whatever the answer.
+    EXPECT_EQ(store::openSealed(QString::fromUtf8(readFile(path("ddeffexg.ini")).split('\n')[1].mid(6).trimmed()),
+                  store::SiteSettings {}.sealKey),
+        QStringLiteral("100000"));
+    EXPECT_TRUE(s().closing);
+    // A second close while the question is open asks nothing more.
+    EXPECT_FALSE(t->requestClose());
+    EXPECT_EQ(questions.count(kClose), 1);
+
+    // Refused: the loop resumes, also when it was paused, and the exit button is back.
+    t->answer(Q::Close, A::Cancel);
+    EXPECT_FALSE(s().closing);
+    EXPECT_TRUE(s().running);
+
+    bool closedNow = false;
+    QObject::connect(t.get(), &table::Table::closeNow, [&] { closedNow = true; });
+    EXPECT_FALSE(t->requestClose());
+    t->answer(Q::Close, A::Yes);
+    EXPECT_TRUE(closedNow);
+    EXPECT_TRUE(t->requestClose()); // the window's own close goes through now
+    EXPECT_TRUE(s().closing);
+}
+
+TEST_F(SessionTest, CloseWhileACoupIsDealtSettlesItOtherwiseRefunds)
+{
+    writeFile(path("ddeffexg.ini"), settingsWith(100000, 10000));
+    continueTable();
+    ASSERT_FALSE(t->placeChip(table::Area::Banker));
+    // Bets close, then the dealing countdown reaches 14: player 2 + 3,
+    // banker 4 + 5 = 9 stands, the player draws 6: 1. Banker wins.
+    setShoe({ 12, 14, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23 });
+    while (s().bettingOpen)
+        t->tick();
+    while (!s().coupPending)
+        t->tick();
+    t->tick(); // count 13: dealt and not settled
+    ASSERT_GE(s().countdown, 4);
+    EXPECT_FALSE(t->requestClose());
+    EXPECT_FALSE(s().coupPending);
+    EXPECT_EQ(s().mycash, 110000);
+    EXPECT_EQ(s().game, QStringList { "B" });
+    EXPECT_EQ(s().marker, table::Table::Marker::Settled);
+    // Refused: the loop goes on and does not settle the coup again.
+    t->answer(Q::Close, A::Cancel);
+    for (int i = 0; i < 20; ++i)
+        t->tick();
+    EXPECT_EQ(s().game, QStringList { "B" });
+    EXPECT_EQ(s().mycash, 110000);
+
+    // Cards left from an earlier coup are no coup: with the countdown in
+    // the dealing band, the stakes go back instead of being settled.
+    freshTable();
+    writeFile(path("ddeffexg.ini"), settingsWith(40000, 10000));
+    writeFile(path("fdeffexg.ini"),
+        "[pellamgets1]\r\np1cash=10000\r\ncard1=12\r\ncard2=13\r\ncard4=19\r\ncard5=10\r\nptotal=5\r\nbtotal=9\r\n");
+    t->restore();
+    ASSERT_EQ(s().stakes.p1cash, 10000);
+    ASSERT_FALSE(s().bettingOpen);
+    EXPECT_FALSE(t->requestClose());
+    EXPECT_EQ(s().mycash, 50000);
+    EXPECT_TRUE(s().game.isEmpty());
+}
+
+TEST_F(SessionTest, HomePageCloseAsksNothingAndExitLinkNeedsSixCharacters)
+{
+    t->applyConfiguration(QStringLiteral("Pellam\nhttps://pellam.example/\nab.cd\n"));
+    continueTable();
+    t->useHomeLink();
+    EXPECT_EQ(opened, QStringList { "https://pellam.example/" });
+    questions.clear();
+    EXPECT_TRUE(t->requestClose());
+    EXPECT_TRUE(questions.isEmpty());
+    t->closed();
+    EXPECT_EQ(opened.size(), 1); // "ab.cd" is too short to be a link
+
+    freshTable();
+    opened.clear();
+    t->applyConfiguration(QStringLiteral("Pellam\nhttps://pellam.example/\nhttps://pellam.example/bye\n"));
+    t->closed();
+    EXPECT_EQ(opened, QStringList { "https://pellam.example/bye" });
+    // A link that is not a web address is never opened.
+    freshTable();
+    opened.clear();
+    t->applyConfiguration(QStringLiteral("Pellam\nfile:///etc/passwd\njavascript:alert(1)\n"));
+    t->useHomeLink();
+    t->closed();
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+// A signal ends the session: the close order without its question, the
+// coup dealt settled, the table saved, then the table asks to exit with 0.
+TEST_F(SessionTest, ASignalClosesWithoutAskingAndExitsWithZero)
+{
+    writeFile(path("ddeffexg.ini"), settingsWith(100000, 10000));
+    continueTable();
+    ASSERT_FALSE(t->placeChip(table::Area::Player));
+    std::optional<int> exitStatus;
+    QObject::connect(t.get(), &table::Table::exitRequested, [&](int status) { exitStatus = status; });
+    questions.clear();
+    t->endSession();
+    EXPECT_EQ(exitStatus, 0);
+    EXPECT_TRUE(questions.isEmpty());
+    makeTable();
+    t->restore();
+    EXPECT_EQ(s().mycash, 100000);
+    EXPECT_EQ(s().stakes.total(), 0);
+
+    // With the close question open: saved once more, then the exit.
+    t->start();
+    t->answer(Q::Start, A::No);
+    t->requestClose();
+    exitStatus.reset();
+    QObject::connect(t.get(), &table::Table::exitRequested, [&](int status) { exitStatus = status; });
+    t->record(roads::Entry::Player); // a hotkey while the question is open
+    t->endSession();
+    EXPECT_EQ(exitStatus, 0);
+    EXPECT_EQ(readFile(path("mainLB.vx")), "0,0\r\n");
+}
