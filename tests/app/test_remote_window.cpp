@@ -1,3 +1,6 @@
+// The configuration as the window fetches it at start: from the server of
+// config.ini (a real HTTP server on 127.0.0.1 here, friendly or hostile), a
+// local file, or the text built in, and how the window shows what came.
 #include "windowfixture.h"
 
 #include "betting/amount.h"
@@ -196,6 +199,19 @@ protected:
         f.close();
         makeWindow();
     }
+    const table::Table::State& s() const { return w->table().state(); }
+    QString label(const char* name) const { return w->findChild<QLabel*>(name)->text(); }
+    // What no configuration has changed.
+    void expectDesignValues()
+    {
+        EXPECT_TRUE(s().configLines.isEmpty());
+        EXPECT_EQ(label("proname"), QStringLiteral("프로그램이름"));
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Pellam - Baccarat (바카라트레이닝게임)"));
+        EXPECT_EQ(s().minbet, 1000);
+        EXPECT_EQ(s().maxbet, 1000000);
+        EXPECT_EQ(s().maxbet2, 1000000);
+        EXPECT_EQ(s().maxbet3, 0);
+    }
 };
 
 TEST_F(RemoteTest, AppliesTheServersLines)
@@ -206,7 +222,6 @@ TEST_F(RemoteTest, AppliesTheServersLines)
         QString proname, myurl, myurl2;
         int minbet, maxbet, maxbet2, maxbet3;
     };
-    const QString design = QStringLiteral("프로그램이름");
     const Case cases[] = {
         { "seven lines",
             "Table\r\nhttps://h.example/\r\nhttps://x.example/\r\n2500\r\n2000000\r\n500000\r\n9000000\r\n", "Table",
@@ -223,20 +238,21 @@ TEST_F(RemoteTest, AppliesTheServersLines)
         server.body = c.body;
         configure(server.base());
         w->get_webClick();
-        EXPECT_EQ(w->proname->text(), c.proname);
+        EXPECT_EQ(label("proname"), c.proname);
         EXPECT_EQ(w->windowTitle(), c.proname);
-        EXPECT_EQ(w->myurl, c.myurl);
-        EXPECT_EQ(w->myurl2, c.myurl2);
-        EXPECT_EQ(w->minbet, c.minbet);
-        EXPECT_EQ(w->cash3->text(), betting::amountText(c.minbet));
-        EXPECT_EQ(w->maxbet, c.maxbet);
-        EXPECT_EQ(w->maxbet2, c.maxbet2);
-        EXPECT_EQ(w->cash6->text(), betting::amountText(c.maxbet2));
-        EXPECT_EQ(w->maxbet3, c.maxbet3);
+        EXPECT_EQ(s().homePage, c.myurl);
+        EXPECT_EQ(s().exitLink, c.myurl2);
+        EXPECT_EQ(s().minbet, c.minbet);
+        EXPECT_EQ(label("cash3"), betting::amountText(c.minbet));
+        EXPECT_EQ(s().maxbet, c.maxbet);
+        EXPECT_EQ(label("cash4"), betting::amountText(c.maxbet));
+        EXPECT_EQ(s().maxbet2, c.maxbet2);
+        EXPECT_EQ(label("cash6"), betting::amountText(c.maxbet2));
+        EXPECT_EQ(s().maxbet3, c.maxbet3);
         EXPECT_TRUE(server.request.startsWith("GET /listbox4.txt HTTP/1.1\r\n"));
         EXPECT_TRUE(server.request.contains("\r\nUser-Agent: Mozilla/5.0(compatible; WinInet)\r\n"));
         EXPECT_TRUE(server.request.contains("\r\nCache-Control: no-cache\r\n"));
-        EXPECT_EQ(w->ListBox4, remote::splitLines(QString::fromUtf8(c.body)));
+        EXPECT_EQ(s().configLines, remote::splitLines(QString::fromUtf8(c.body)));
     }
 }
 
@@ -250,7 +266,7 @@ TEST_F(RemoteTest, KoreanSplitAcrossReadsArrivesIntact)
     server.chunk = 8;
     configure(server.base());
     w->get_webClick();
-    EXPECT_EQ(w->proname->text(), QString::fromUtf8(name));
+    EXPECT_EQ(label("proname"), QString::fromUtf8(name));
 }
 
 TEST_F(RemoteTest, WithoutAServerSettingTheBuiltInConfigurationApplies)
@@ -258,18 +274,18 @@ TEST_F(RemoteTest, WithoutAServerSettingTheBuiltInConfigurationApplies)
     // The fixture's folder has no config.ini.
     w->get_webClick();
     const QString name = QStringLiteral("Pellam 바카라 연습 테이블");
-    EXPECT_EQ(w->proname->text(), name);
+    EXPECT_EQ(label("proname"), name);
     EXPECT_EQ(w->windowTitle(), name);
-    EXPECT_EQ(w->myurl, QString());
-    EXPECT_EQ(w->myurl2, QString());
-    EXPECT_EQ(w->minbet, 1000);
-    EXPECT_EQ(w->cash3->text(), QStringLiteral("1,000"));
-    EXPECT_EQ(w->maxbet, 1000000);
-    EXPECT_EQ(w->cash4->text(), QStringLiteral("1,000,000"));
-    EXPECT_EQ(w->maxbet2, 1000000);
-    EXPECT_EQ(w->cash6->text(), QStringLiteral("1,000,000"));
-    EXPECT_EQ(w->maxbet3, 10000000);
-    EXPECT_EQ(w->ListBox4.size(), 7);
+    EXPECT_EQ(s().homePage, QString());
+    EXPECT_EQ(s().exitLink, QString());
+    EXPECT_EQ(s().minbet, 1000);
+    EXPECT_EQ(label("cash3"), QStringLiteral("1,000"));
+    EXPECT_EQ(s().maxbet, 1000000);
+    EXPECT_EQ(label("cash4"), QStringLiteral("1,000,000"));
+    EXPECT_EQ(s().maxbet2, 1000000);
+    EXPECT_EQ(label("cash6"), QStringLiteral("1,000,000"));
+    EXPECT_EQ(s().maxbet3, 10000000);
+    EXPECT_EQ(s().configLines.size(), 7);
 }
 
 TEST_F(RemoteTest, HostileServersFailInTimeWithBoundedMemory)
@@ -296,13 +312,7 @@ TEST_F(RemoteTest, HostileServersFailInTimeWithBoundedMemory)
         if (measured) {
             EXPECT_LT(peakKiB() - before, 64 * 1024);
         }
-        EXPECT_TRUE(w->ListBox4.isEmpty());
-        EXPECT_EQ(w->proname->text(), QStringLiteral("프로그램이름"));
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("Pellam - Baccarat (바카라트레이닝게임)"));
-        EXPECT_EQ(w->minbet, 1000);
-        EXPECT_EQ(w->maxbet, 1000000);
-        EXPECT_EQ(w->maxbet2, 1000000);
-        EXPECT_EQ(w->maxbet3, 0);
+        expectDesignValues();
     }
 }
 
@@ -313,9 +323,9 @@ TEST_F(RemoteTest, ATextOfExactlyTheLimitIsRead)
     server.body = lines + QByteArray(remote::kMaxTextBytes - lines.size(), '#');
     configure(server.base());
     w->get_webClick();
-    EXPECT_EQ(w->proname->text(), QStringLiteral("Full"));
-    EXPECT_EQ(w->minbet, 2500);
-    EXPECT_EQ(w->maxbet3, 10000000);
+    EXPECT_EQ(label("proname"), QStringLiteral("Full"));
+    EXPECT_EQ(s().minbet, 2500);
+    EXPECT_EQ(s().maxbet3, 10000000);
 }
 
 TEST_F(RemoteTest, TheRequestCarriesTheAgentAndNoCacheAndNothingElse)
@@ -343,17 +353,17 @@ TEST_F(RemoteTest, TheRequestCarriesTheAgentAndNoCacheAndNothingElse)
 
 TEST_F(RemoteTest, FailuresApplyNothing)
 {
-    const QString design = QStringLiteral("프로그램이름");
     {
+        SCOPED_TRACE("404");
         TinyHttpServer server;
         server.status = "404 Not Found";
         server.body = "<html>\r\n<body>missing</body>\r\n</html>\r\n";
         configure(server.base());
         w->get_webClick();
-        EXPECT_EQ(w->proname->text(), design);
-        EXPECT_TRUE(w->ListBox4.isEmpty());
+        expectDesignValues();
     }
     {
+        SCOPED_TRACE("no answer");
         TinyHttpServer server;
         server.answer = false;
         configure(server.base(), 300);
@@ -361,10 +371,10 @@ TEST_F(RemoteTest, FailuresApplyNothing)
         t.start();
         w->get_webClick();
         EXPECT_LT(t.elapsed(), 3000);
-        EXPECT_EQ(w->proname->text(), design);
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("Pellam - Baccarat (바카라트레이닝게임)"));
+        expectDesignValues();
     }
     {
+        SCOPED_TRACE("connection refused");
         quint16 port;
         {
             QTcpServer closed;
@@ -373,66 +383,42 @@ TEST_F(RemoteTest, FailuresApplyNothing)
         }
         configure(QStringLiteral("http://127.0.0.1:%1").arg(port));
         w->get_webClick();
-        EXPECT_EQ(w->proname->text(), design);
-        EXPECT_EQ(w->minbet, 1000);
-        EXPECT_EQ(w->maxbet3, 0);
+        expectDesignValues();
     }
 }
 
 TEST_F(RemoteTest, FileServerSettingReadsALocalText)
 {
-    QFile f(dir.path() + QStringLiteral("/listbox4.txt"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Local\r\nh\r\nx\r\n1000\r\n1000000\r\n1000000\r\n10000000\r\n");
-    f.close();
+    writeFile(path("listbox4.txt"), "Local\r\nh\r\nx\r\n1000\r\n1000000\r\n1000000\r\n10000000\r\n");
     configure(QStringLiteral("file://") + dir.path());
     w->get_webClick();
-    EXPECT_EQ(w->proname->text(), QStringLiteral("Local"));
-    EXPECT_EQ(w->maxbet3, 10000000);
+    EXPECT_EQ(label("proname"), QStringLiteral("Local"));
+    EXPECT_EQ(s().maxbet3, 10000000);
 }
 
 // Text from the network or a file is shown as text, never as markup.
 TEST_F(RemoteTest, OutsideTextIsShownAsText)
 {
-    QFile f(dir.path() + QStringLiteral("/listbox4.txt"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<b>Bold</b> <img src=x>\r\n");
-    f.close();
+    writeFile(path("listbox4.txt"), "<b>Bold</b> <img src=x>\r\n");
     configure(QStringLiteral("file://") + dir.path());
     w->get_webClick();
-    EXPECT_EQ(w->proname->text(), QStringLiteral("<b>Bold</b> <img src=x>"));
-    for (QLabel* l : { static_cast<QLabel*>(w->proname), static_cast<QLabel*>(w->Bwin), w->guide2 })
-        EXPECT_EQ(l->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label("proname"), QStringLiteral("<b>Bold</b> <img src=x>"));
+    for (const char* name : { "proname", "Bwin", "guide2" })
+        EXPECT_EQ(w->findChild<QLabel*>(name)->textFormat(), Qt::PlainText) << name;
 
-    QFile table(dir.path() + QStringLiteral("/fdeffexg.ini"));
-    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
-    table.write("[pellamgets1]\r\nbwincaption=<h1>big</h1>\r\nbwin=1\r\n");
-    table.close();
+    writeFile(path("fdeffexg.ini"), "[pellamgets1]\r\nbwincaption=<h1>big</h1>\r\nbwin=1\r\n");
     w->openfClick();
-    EXPECT_EQ(w->Bwin->text(), QStringLiteral("<h1>big</h1>"));
-    EXPECT_EQ(w->Bwin->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label("Bwin"), QStringLiteral("<h1>big</h1>"));
+    EXPECT_EQ(w->findChild<QLabel*>("Bwin")->textFormat(), Qt::PlainText);
 }
 
-TEST_F(RemoteTest, LinksOpenOnlyWhenTheyAreWebAddresses)
+// The home-page button opens only a web address, and closes the window
+// whatever its link.
+TEST_F(RemoteTest, TheHomeButtonClosesEvenWithALinkItDoesNotOpen)
 {
-    w->myurl2 = QStringLiteral("file:///etc/passwd");
-    w->FormClose();
-    w->myurl2 = QStringLiteral("javascript:alert(1)");
-    w->FormClose();
-    EXPECT_TRUE(opened.isEmpty());
-    w->myurl = QStringLiteral("/usr/bin/xterm");
+    w->table().applyConfiguration(QStringLiteral("Table\r\n/usr/bin/xterm\r\nfile:///etc/passwd\r\n"));
     w->SpeedButton17Click();
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_TRUE(w->isHidden()); // the button still closes the window
-}
-
-TEST_F(RemoteTest, DeveloperButtons)
-{
-    w->Button26Click(); // nothing recorded yet: nothing changes
-    EXPECT_EQ(w->m_button26Caption, QStringLiteral("test"));
-    w->m_big.mainbox = QStringList { QStringLiteral("12,  3 ") };
-    w->Button26Click();
-    EXPECT_EQ(w->m_button26Caption, QStringLiteral("12,3"));
-    w->Button27Click();
-    EXPECT_EQ(w->m_button27Caption, QString());
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(w->isHidden());
 }

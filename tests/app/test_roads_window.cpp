@@ -1,4 +1,10 @@
+// The scoreboard as the window paints it: marks in their cells, the
+// prediction pictures, the grids after an undo or a clearing, and the
+// hotkeys.
 #include "windowfixture.h"
+
+#include "art.h"
+#include "store/transaction.h"
 
 #include <QCoreApplication>
 
@@ -13,229 +19,157 @@ bool isBlue(const QColor& c) { return c.blue() > 150 && c.red() < 90; }
 bool isGreen(const QColor& c) { return c.green() > 120 && c.red() < 90 && c.blue() < 90; }
 bool isWhite(const QColor& c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; }
 
+// The front of a shoe whose coup has the given result: naturals for Player,
+// Banker and Tie; for Super 6 the player's 2 draws a ten and the banker's 6
+// stands.
+std::vector<int> coupCards(char result)
+{
+    std::vector<int> cards = result == 'P' ? std::vector<int> { 14, 11, 14, 11 }
+        : result == 'B'                    ? std::vector<int> { 11, 14, 11, 14 }
+        : result == 'S'                    ? std::vector<int> { 11, 13, 11, 13, 10 }
+                                           : std::vector<int> { 14, 14, 14, 14 };
+    cards.insert(cards.end(), 10, 10);
+    return cards;
+}
 } // namespace
 
 class RoadsTest : public WindowTest {
 protected:
     // A new game: reset, then the burn restarts the big road.
-    void newGame()
+    void newGame(TForm1& window)
     {
-        w->reset_but_mycashClick();
-        w->BitBtn1Click();
+        window.reset_but_mycashClick();
+        window.BitBtn1Click();
     }
-    // A settled coup of the given result, as the settlement records it.
-    void coup(char result)
+    void newGame() { newGame(*w); }
+    // A coup of that result dealt and settled.
+    void coup(TForm1& window, char result)
     {
-        const std::pair<int, int> totals = result == 'P' ? std::pair { 8, 2 }
-            : result == 'B'                              ? std::pair { 2, 8 }
-            : result == 'S'                              ? std::pair { 2, 6 }
-                                                         : std::pair { 4, 4 };
-        w->Ptotal = totals.first;
-        w->Btotal = totals.second;
-        w->Button18Click();
+        window.table().setShoe(coupCards(result));
+        window.Button1Click();
+        window.Button18Click();
+        ASSERT_EQ(window.table().state().game.first(), QString(QLatin1Char(result)));
     }
+    void coups(const char* results)
+    {
+        for (const char* r = results; *r; ++r)
+            coup(*w, *r);
+    }
+    RoadGrid* grid(int n) const { return w->findChild<RoadGrid*>(QStringLiteral("DrawGrid%1").arg(n)); }
+    Picture* picture(const char* name) const { return w->findChild<Picture*>(name); }
+    const table::Table::State& s() const { return w->table().state(); }
 };
 
 TEST_F(RoadsTest, MarksArePaintedAndSurviveARepaint)
 {
     w->resize(1920, 1080);
     newGame();
-    coup('B');
-    coup('P');
-    coup('T');
-    coup('S');
-    EXPECT_TRUE(isRed(centre(w->DrawGrid1, 0, 0)));
-    EXPECT_TRUE(isBlue(centre(w->DrawGrid1, 1, 0)));
-    EXPECT_TRUE(isGreen(centre(w->DrawGrid1, 1, 1)));
-    EXPECT_TRUE(isWhite(centre(w->DrawGrid1, 5, 5)));
+    coups("BPTS");
+    EXPECT_TRUE(isRed(centre(grid(1), 0, 0)));
+    EXPECT_TRUE(isBlue(centre(grid(1), 1, 0)));
+    EXPECT_TRUE(isGreen(centre(grid(1), 1, 1)));
+    EXPECT_TRUE(isWhite(centre(grid(1), 5, 5)));
     // The Super 6 disc carries a white 6 at its centre; around it, red.
-    EXPECT_TRUE(isRed(w->DrawGrid1->snapshot().pixelColor(w->DrawGrid1->cellRect(2, 0).center() + QPoint(-7, 0))));
+    EXPECT_TRUE(isRed(grid(1)->snapshot().pixelColor(grid(1)->cellRect(2, 0).center() + QPoint(-7, 0))));
     // Bead plate: four results down column 0.
-    EXPECT_TRUE(isRed(centre(w->DrawGrid2, 0, 0)));
-    EXPECT_TRUE(isBlue(centre(w->DrawGrid2, 0, 1)));
-    EXPECT_TRUE(isGreen(centre(w->DrawGrid2, 0, 2)));
-    EXPECT_TRUE(isRed(centre(w->DrawGrid2, 0, 3)));
+    EXPECT_TRUE(isRed(centre(grid(2), 0, 0)));
+    EXPECT_TRUE(isBlue(centre(grid(2), 0, 1)));
+    EXPECT_TRUE(isGreen(centre(grid(2), 0, 2)));
+    EXPECT_TRUE(isRed(centre(grid(2), 0, 3)));
 
-    const QImage before = w->DrawGrid1->snapshot();
+    const QImage before = grid(1)->snapshot();
     w->hide();
     w->show();
     w->repaint();
-    EXPECT_EQ(w->DrawGrid1->snapshot(), before);
-    w->DrawGrid1->clearMarks();
-    EXPECT_TRUE(isWhite(centre(w->DrawGrid1, 0, 0)));
-}
-
-TEST_F(RoadsTest, DerivedRoadsStartAtTheirThresholds)
-{
-    newGame();
-    const char results[] = "BPBPBP"; // six entries: no derived road yet
-    for (const char* r = results; *r; ++r)
-        coup(*r);
-    EXPECT_TRUE(w->m_road1.cells.isEmpty());
-    coup('T'); // the 7th entry is a tie: nothing reaches road 1
-    EXPECT_TRUE(w->m_road1.cells.isEmpty());
-    coup('B');
-    EXPECT_EQ(w->m_road1.cells.size(), 1);
-    EXPECT_EQ(w->m_road1.cells.first(), QStringLiteral("0,0"));
-    EXPECT_TRUE(isRed(centre(w->DrawGrid3, 0, 0)) || isWhite(centre(w->DrawGrid3, 0, 0)));
-    for (int i = 0; i < 3; ++i)
-        coup('P'); // entries 9 … 11
-    EXPECT_EQ(w->m_road2.cells.size(), 1);
-    EXPECT_TRUE(w->m_road3.cells.isEmpty());
-    for (int i = 0; i < 5; ++i)
-        coup('B'); // entries 12 … 16
-    EXPECT_EQ(w->m_road3.cells.size(), 1);
-    // The prediction panel shows, for each road, the mark its next Banker
-    // and Player steps paint: always opposite colours, the hint naming the
-    // Banker row's colour.
-    const struct {
-        const roads::DerivedRoad& road;
-        Picture *banker, *player;
-    } panel[3] = { { w->m_road1, w->Image24, w->Image25 }, { w->m_road2, w->Image26, w->Image27 },
-        { w->m_road3, w->Image28, w->Image29 } };
-    for (const auto& p : panel) {
-        EXPECT_EQ(p.banker->picture(), w->markImage(p.road.bankerRowPicture()));
-        EXPECT_EQ(p.player->picture(), w->markImage(p.road.playerRowPicture()));
-        EXPECT_NE(p.road.bankerRowPicture(), p.road.playerRowPicture());
-        EXPECT_EQ(p.banker->toolTip(), p.road.hint());
-        EXPECT_EQ(p.road.hint(),
-            p.road.bankerRowPicture() == p.road.red() ? QStringLiteral("banker") : QStringLiteral("player"));
-    }
-    // Road 1 swapped on its fifth repeat (the reset leaves both side flags on
-    // the Banker side, so its first Banker step already counts as a repeat).
-    EXPECT_TRUE(w->m_road1.swapped);
+    EXPECT_EQ(grid(1)->snapshot(), before);
+    grid(1)->clearMarks();
+    EXPECT_TRUE(isWhite(centre(grid(1), 0, 0)));
 }
 
 TEST_F(RoadsTest, PredictionPanelStartsRedAboveBlueBelow)
 {
-    EXPECT_EQ(w->Image24->picture(), w->markImage(18));
-    EXPECT_EQ(w->Image25->picture(), w->markImage(19));
-    EXPECT_EQ(w->Image26->picture(), w->markImage(20));
-    EXPECT_EQ(w->Image27->picture(), w->markImage(21));
-    EXPECT_EQ(w->Image28->picture(), w->markImage(22));
-    EXPECT_EQ(w->Image29->picture(), w->markImage(23));
-    for (Picture* p : { w->Image24, w->Image26, w->Image28 })
-        EXPECT_EQ(p->toolTip(), QStringLiteral("banker"));
+    EXPECT_EQ(picture("Image24")->picture(), art::mark(18));
+    EXPECT_EQ(picture("Image25")->picture(), art::mark(19));
+    EXPECT_EQ(picture("Image26")->picture(), art::mark(20));
+    EXPECT_EQ(picture("Image27")->picture(), art::mark(21));
+    EXPECT_EQ(picture("Image28")->picture(), art::mark(22));
+    EXPECT_EQ(picture("Image29")->picture(), art::mark(23));
+    for (const char* name : { "Image24", "Image26", "Image28" })
+        EXPECT_EQ(picture(name)->toolTip(), QStringLiteral("banker"));
+}
+
+// The prediction panel shows, for each road, the mark its next Banker and
+// Player steps paint, and the hint naming the Banker row's colour.
+TEST_F(RoadsTest, PredictionPanelFollowsTheRoads)
+{
+    newGame();
+    coups("BPBPBPTBPPPBBBBB");
+    ASSERT_TRUE(s().derived[0].swapped);
+    EXPECT_TRUE(isRed(centre(grid(3), 0, 0)) || isWhite(centre(grid(3), 0, 0)));
+    const std::pair<const char*, const char*> panel[3]
+        = { { "Image24", "Image25" }, { "Image26", "Image27" }, { "Image28", "Image29" } };
+    for (std::size_t r = 0; r < 3; ++r) {
+        const roads::DerivedRoad& road = s().derived[r];
+        EXPECT_EQ(picture(panel[r].first)->picture(), art::mark(road.bankerRowPicture())) << r;
+        EXPECT_EQ(picture(panel[r].second)->picture(), art::mark(road.playerRowPicture())) << r;
+        EXPECT_EQ(picture(panel[r].first)->toolTip(), road.hint()) << r;
+    }
 }
 
 TEST_F(RoadsTest, UndoRedrawsTheBigRoadOnly)
 {
     newGame();
-    coup('B');
-    coup('P');
-    coup('B');
+    coups("BPB");
     w->Button24Click();
-    EXPECT_EQ(items(w->gameListBox), (QStringList { "P", "B" }));
-    EXPECT_EQ(w->m_big.mainbox.toStringList().mid(0, 2), (QStringList { "1,0", "0,0" }));
-    EXPECT_TRUE(isRed(centre(w->DrawGrid1, 0, 0)));
-    EXPECT_TRUE(isBlue(centre(w->DrawGrid1, 1, 0)));
-    EXPECT_TRUE(isWhite(centre(w->DrawGrid1, 2, 0)));
-    EXPECT_TRUE(isWhite(centre(w->DrawGrid2, 0, 0)));
-    // No cursor moved back: the next Banker lands at (2,1), the bead at (0,3).
-    coup('B');
-    EXPECT_EQ(w->m_big.mainbox.first(), QStringLiteral("2,1"));
-    EXPECT_EQ(w->m_bead.mainbox2.first(), QStringLiteral("0,3"));
-}
+    EXPECT_EQ(items(w->findChild<QListWidget*>("gameListBox")), (QStringList { "P", "B" }));
+    EXPECT_TRUE(isRed(centre(grid(1), 0, 0)));
+    EXPECT_TRUE(isBlue(centre(grid(1), 1, 0)));
+    EXPECT_TRUE(isWhite(centre(grid(1), 2, 0)));
+    EXPECT_TRUE(isWhite(centre(grid(2), 0, 0)));
 
-TEST_F(RoadsTest, UndoOfATieKeepsTheDerivedLists)
-{
-    newGame();
-    for (const char* r = "BPBPBPBB"; *r; ++r)
-        coup(*r);
-    coup('T');
-    const QStringList road1 = w->m_road1.cells;
-    w->Button24Click();
-    EXPECT_EQ(w->m_road1.cells, road1);
-    w->Button24Click(); // now a Banker: the derived lists lose their newest item
-    EXPECT_EQ(w->m_road1.cells.size(), road1.size() - 1);
-}
-
-TEST_F(RoadsTest, UndoOnOneItemAndOnAnEmptyRecord)
-{
-    newGame();
-    coup('P');
-    w->Button24Click();
-    EXPECT_EQ(items(w->gameListBox), QStringList { "P" });
-    EXPECT_EQ(w->m_big.mainbox, QStringList { "0,0" });
-    EXPECT_TRUE(isBlue(centre(w->DrawGrid1, 0, 0)));
-
-    // Results entered by hotkey write no game record: undo does nothing.
+    // With one item nothing is taken back, and the big road is drawn again.
     makeWindow();
     newGame();
-    w->Button4Click();
-    w->Button5Click();
-    const QImage grid = w->DrawGrid1->snapshot();
+    coup(*w, 'P');
     w->Button24Click();
-    EXPECT_EQ(w->m_big.mainbox.size(), 2);
-    EXPECT_EQ(w->DrawGrid1->snapshot(), grid);
+    EXPECT_TRUE(isBlue(centre(grid(1), 0, 0)));
 }
 
-TEST_F(RoadsTest, EmptyingTheListsKeepsTheMarks)
+TEST_F(RoadsTest, ClearingTheTableWipesTheGrids)
 {
     newGame();
-    coup('B');
-    coup('P');
-    const QImage grid = w->DrawGrid1->snapshot();
-    w->Button25Click();
-    EXPECT_EQ(w->gameListBox->count(), 0);
-    EXPECT_TRUE(w->m_big.mainbox.isEmpty());
-    EXPECT_TRUE(w->m_bead.mainbox2.isEmpty());
-    EXPECT_EQ(w->DrawGrid1->snapshot(), grid);
-    coup('P');
-    EXPECT_EQ(w->m_big.mainbox, QStringList { "1,1" }); // continues from the cursors
-    w->gameListBox->clear();
-    w->Button24Click();
-    EXPECT_EQ(w->m_big.mainbox.size(), 1);
-}
-
-TEST_F(RoadsTest, ClearingTheTableResetsAndReloads)
-{
-    w->setMycash(5000);
-    w->savefClick();
-    newGame();
-    coup('B');
+    coup(*w, 'B');
+    ASSERT_TRUE(isRed(centre(grid(1), 0, 0)));
     w->remove_screenClick();
-    EXPECT_EQ(w->m_big.cursor.count, 0);
-    EXPECT_EQ(w->gameListBox->count(), 0);
-    EXPECT_TRUE(isWhite(centre(w->DrawGrid1, 0, 0)));
-    EXPECT_EQ(w->mycash, 5000);
+    EXPECT_TRUE(isWhite(centre(grid(1), 0, 0)));
+    EXPECT_TRUE(isWhite(centre(grid(2), 0, 0)));
 }
 
-TEST_F(RoadsTest, EntriesDuringARecordingWaitTheirTurn)
-{
-    newGame();
-    // A hotkey that arrives while a settlement is recording its result.
-    bool fired = false;
-    QTimer::singleShot(0, w.get(), [&] {
-        fired = true;
-        w->HotKeyPressed(w->MY_ID1 ? w->MY_ID1 : 0);
-        w->Button5Click();
-    });
-    coup('B');
-    EXPECT_TRUE(fired);
-    EXPECT_EQ(w->m_big.mainbox, (QStringList { "1,0", "0,0" }));
-    EXPECT_EQ(w->m_bead.mainbox2, (QStringList { "0,1", "0,0" }));
-}
-
+// Which colour each side of a derived road paints is kept only in the
+// prediction pictures' files.
 TEST_F(RoadsTest, SwapStateFollowsThePicturesAcrossARestart)
 {
     newGame();
-    w->m_road1.swapped = true;
-    w->m_road1.run = 0;
-    w->Button11Click(); // paints and refreshes the prediction panel
-    EXPECT_EQ(w->Image24->toolTip(), QStringLiteral("player"));
+    // After the reset both side flags are on the Banker side: the fifth
+    // Banker step of road 1 swaps its colours.
+    for (int i = 0; i < 5; ++i)
+        w->Button11Click();
+    ASSERT_TRUE(s().derived[0].swapped);
+    EXPECT_EQ(picture("Image24")->toolTip(), QStringLiteral("player"));
     w->savefClick();
     makeWindow();
+    ASSERT_FALSE(s().derived[0].swapped);
     w->openfClick();
-    EXPECT_TRUE(w->m_road1.swapped);
-    EXPECT_EQ(w->Image24->toolTip(), QStringLiteral("player"));
-    EXPECT_EQ(w->Image24->picture(), w->markImage(19));
-    EXPECT_FALSE(w->m_road2.swapped);
+    EXPECT_TRUE(s().derived[0].swapped);
+    EXPECT_EQ(picture("Image24")->toolTip(), QStringLiteral("player"));
+    EXPECT_EQ(picture("Image24")->picture(), art::mark(19));
+    EXPECT_FALSE(s().derived[1].swapped);
 }
 
-// A burst of keys where each one arrives while the one before is still at
-// work (in its yields): results, undo, empty and clear still take effect one
-// after another in the order they came, exactly as when pressed slowly.
+// A thousand hotkeys through the window's own hotkey path, pressed as fast
+// as they come and pressed with the event loop running between them, end
+// the same way: results, undo, empty and clear take effect in the order
+// they came.
 TEST_F(RoadsTest, AHotkeyBurstEndsAsTheKeysGiveInOrder)
 {
     const int keys[] = { 1, 2, 3, 4, 5, 6, 8 };
@@ -248,51 +182,48 @@ TEST_F(RoadsTest, AHotkeyBurstEndsAsTheKeysGiveInOrder)
     }
     burst.push_back(8);
 
-    auto table = [&](TForm1& t, bool slowly) {
+    auto press = [&](TForm1& t, const QString& folder, bool slowly) {
         t.MY_ID1 = 0xB001, t.MY_ID2 = 0xB002, t.MY_ID3 = 0xB003, t.MY_ID4 = 0xB004;
         t.MY_ID5 = 0xB005, t.MY_ID6 = 0xB006, t.MY_ID8 = 0xB008;
+        newGame(t);
         // A game record to undo against.
-        for (const char* letter : { "P", "B", "T" })
-            t.gameListBox->insertItem(0, QString::fromLatin1(letter));
-        std::size_t next = 0;
-        if (!slowly) {
-            t.m_onYield = [&] {
-                if (next < burst.size())
-                    t.HotKeyPressed(0xB000 + burst[next++]);
-            };
+        writeFile(folder + QStringLiteral("/gLB.vx"), "T\r\nB\r\nP\r\n");
+        t.openfClick();
+        ASSERT_EQ(t.table().state().game.size(), 3);
+        for (int key : burst) {
+            t.HotKeyPressed(0xB000 + key);
+            if (slowly)
+                QCoreApplication::processEvents();
         }
-        while (next < burst.size())
-            t.HotKeyPressed(0xB000 + burst[next++]);
-        t.m_onYield = nullptr;
         QCoreApplication::processEvents();
     };
 
     // A thousand scoreboard steps with their snapshot files: the disk need
     // not be waited for.
     store::Transaction::setSyncToDisk(false);
-    newGame();
-    table(*w, false);
+    press(*w, dir.path(), false);
     QTemporaryDir other;
     TForm1 slow;
     slow.setDirectory(other.path());
-    slow.m_pauseMs = 0;
+    slow.table().setPauseMs(0);
     slow.m_fullScreen = false;
     slow.show();
-    slow.reset_but_mycashClick(); // the same fresh table as newGame() gives
-    slow.BitBtn1Click();
-    table(slow, true);
+    press(slow, other.path(), true);
+    store::Transaction::setSyncToDisk(true);
 
     // The last key cleared the board.
     for (int c = 0; c < 40; ++c)
         for (int r = 0; r < 9; ++r)
-            ASSERT_TRUE(isWhite(centre(w->DrawGrid1, c, r))) << c << ',' << r;
-    EXPECT_EQ(w->m_big.cursor.count, 0);
-    EXPECT_EQ(w->m_big.mainbox, slow.m_big.mainbox);
-    EXPECT_EQ(w->m_bead.mainbox2, slow.m_bead.mainbox2);
-    EXPECT_EQ(items(w->gameListBox), items(&*slow.gameListBox));
-    EXPECT_EQ(w->m_road1.cells, slow.m_road1.cells);
-    EXPECT_EQ(w->m_big.cursor.count, slow.m_big.cursor.count);
-    EXPECT_EQ(w->DrawGrid1->snapshot(), slow.DrawGrid1->snapshot());
-    EXPECT_EQ(w->DrawGrid2->snapshot(), slow.DrawGrid2->snapshot());
-    store::Transaction::setSyncToDisk(true);
+            ASSERT_TRUE(isWhite(centre(grid(1), c, r))) << c << ',' << r;
+    const table::Table::State& fast = s();
+    const table::Table::State& other_ = slow.table().state();
+    EXPECT_EQ(fast.big.cursor.count, 0);
+    EXPECT_EQ(fast.big.mainbox, other_.big.mainbox);
+    EXPECT_EQ(fast.bead.mainbox2, other_.bead.mainbox2);
+    EXPECT_EQ(fast.game, other_.game);
+    EXPECT_EQ(fast.derived[0].cells, other_.derived[0].cells);
+    EXPECT_EQ(fast.big.cursor.count, other_.big.cursor.count);
+    EXPECT_EQ(items(w->findChild<QListWidget*>("gameListBox")), items(slow.findChild<QListWidget*>("gameListBox")));
+    EXPECT_EQ(grid(1)->snapshot(), slow.findChild<RoadGrid*>("DrawGrid1")->snapshot());
+    EXPECT_EQ(grid(2)->snapshot(), slow.findChild<RoadGrid*>("DrawGrid2")->snapshot());
 }

@@ -1,0 +1,52 @@
+// What the table does with the links of its configuration, and the hidden
+// developer buttons.
+#include "tablefixture.h"
+
+class ConfigurationTest : public TableTest {
+protected:
+    void links(const QString& homePage, const QString& exitLink)
+    {
+        t->applyConfiguration(QStringLiteral("Table\r\n%1\r\n%2\r\n").arg(homePage, exitLink));
+        ASSERT_EQ(s().homePage, homePage);
+        ASSERT_EQ(s().exitLink, exitLink);
+    }
+};
+
+// The links come from the network: only web addresses are ever opened.
+TEST_F(ConfigurationTest, LinksOpenOnlyWhenTheyAreWebAddresses)
+{
+    for (const QString& exitLink : { QStringLiteral("file:///etc/passwd"), QStringLiteral("javascript:alert(1)") }) {
+        SCOPED_TRACE(exitLink.toStdString());
+        links(QStringLiteral("https://h.example/"), exitLink);
+        t->closed();
+        EXPECT_TRUE(opened.isEmpty());
+    }
+    links(QStringLiteral("/usr/bin/xterm"), QStringLiteral("https://x.example/"));
+    t->useHomeLink();
+    EXPECT_TRUE(opened.isEmpty());
+    // The home-page button still closes the table, without the question.
+    EXPECT_TRUE(t->requestClose());
+    EXPECT_TRUE(questions.isEmpty());
+
+    // Web addresses are opened.
+    t->closed();
+    EXPECT_EQ(opened, QStringList { QStringLiteral("https://x.example/") });
+    freshTable();
+    links(QStringLiteral("https://h.example/"), QString());
+    t->useHomeLink();
+    EXPECT_EQ(opened, (QStringList { QStringLiteral("https://x.example/"), QStringLiteral("https://h.example/") }));
+}
+
+TEST_F(ConfigurationTest, DeveloperButtons)
+{
+    t->showNewestCell(); // nothing recorded yet: nothing changes
+    EXPECT_EQ(s().button26Caption, QStringLiteral("test"));
+    // A hand-edited big road list, read as it is written.
+    writeFile(path(QStringLiteral("mainLB.vx")), "12,  3 \r\n");
+    t->restore();
+    ASSERT_EQ(s().big.mainbox, QStringList { QStringLiteral("12,  3 ") });
+    t->showNewestCell();
+    EXPECT_EQ(s().button26Caption, QStringLiteral("12,3"));
+    t->clearDeveloperCaption();
+    EXPECT_EQ(s().button27Caption, QString());
+}
