@@ -43,7 +43,6 @@ TForm1::TForm1(QWidget* parent)
     m_analysis = new AnalysisPanel(Panel3);
     m_analysis->hide();
     Panel3->installEventFilter(this);
-    nameWidgets();
 
     connect(&m_table, &Table::changed, this, &TForm1::showTable);
     connect(&m_table, &Table::questionAsked, this, &TForm1::askPlayer);
@@ -102,6 +101,7 @@ TForm1::TForm1(QWidget* parent)
     Timer2 = new QTimer(this);
     Timer2->setInterval(1000);
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(Timer2); });
+    nameWidgets();
 
     showTable();
 }

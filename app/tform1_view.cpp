@@ -239,7 +239,7 @@ void TForm1::nameWidgets()
         { analysisButton, "analysisButton" }, { Panel12, "Panel12" }, { Image24, "Image24" }, { Image25, "Image25" },
         { Image26, "Image26" }, { Image27, "Image27" }, { Image28, "Image28" }, { Image29, "Image29" },
         { SpinEdit6, "SpinEdit6" }, { TrackBar2, "TrackBar2" }, { SpeedButton17, "SpeedButton17" },
-        { Label15, "Label15" }, { Label13, "Label13" } };
+        { Label15, "Label15" }, { Label13, "Label13" }, { Timer1, "Timer1" }, { Timer2, "Timer2" } };
     for (const auto& [object, name] : named)
         object->setObjectName(QLatin1String(name));
     for (int k = 1; k <= 11; ++k)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -69,6 +70,14 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// Tests that save the table thousands of times keep its folder in memory
+// where the machine has a memory file system.
+inline QString tableFolderTemplate()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    return shm.isDir() && shm.isWritable() ? QStringLiteral("/dev/shm/baccarat-test-XXXXXX") : QString();
+}
+
 class TableTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -108,7 +117,7 @@ protected:
     // A file of the table's folder.
     QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
 
-    QTemporaryDir dir;
+    QTemporaryDir dir { tableFolderTemplate() };
     table::BlankCanvas canvas;
     ManualScheduler scheduler;
     std::unique_ptr<table::Table> t;

@@ -239,7 +239,7 @@ protected:
     // it was at its last save.
     void expectFilesGiveBackTheLastSave()
     {
-        QTemporaryDir copy;
+        QTemporaryDir copy { tableFolderTemplate() };
         copyFolder(dir.path(), copy.path());
         table::BlankCanvas c;
         ManualScheduler sch;
