@@ -1,0 +1,338 @@
+// Saved files as a damaged disk, a copy gone wrong or a hand edit leave them:
+// unreadable, huge, truncated, out of range, of the wrong kind, a folder in
+// place of a file. The table restores what it can, never reads without
+// bound, never writes over a file it could not read, and never lets a
+// restored number take it where play cannot go.
+#include "filledtable.h"
+#include "tablefixture.h"
+
+#include "analysis/historyfile.h"
+#include "store/listfile.h"
+#include "store/seal.h"
+#include "store/sitesettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using table::Area;
+
+namespace {
+QByteArray sealed(int bankroll, const QByteArray& key = store::SiteSettings {}.sealKey)
+{
+    return store::sealText(QString::number(bankroll), key).toUtf8();
+}
+} // namespace
+
+class DamagedTest : public TableTest {
+protected:
+    // Plays one coup with 10,000 on Player to its settlement and its saves.
+    void settleACoup()
+    {
+        t->startPlay();
+        t->chooseChip(10000);
+        t->placeChip(Area::Player);
+        setShoe({ 12, 14, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23 });
+        t->deal();
+        t->settle();
+    }
+    // The bankroll refilled to `amount`.
+    void recharge(int amount)
+    {
+        t->applyConfiguration(filled::configText(1000, 1000000, 1000000, amount));
+        t->refill();
+    }
+};
+
+// Files that exist but cannot be read as files: the game plays without
+// them, says so, and never writes over them, whatever it saves later.
+TEST_F(DamagedTest, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    struct Case {
+        const char* what;
+        QString name;
+        std::function<void(const QString&)> make;
+        std::function<bool(const QString&)> untouched;
+    };
+    const QByteArray settings = "[dxgets1]\r\njxtxt=" + sealed(5000000) + "\r\nmybet=10000\r\n";
+    const std::vector<Case> cases = {
+        { "a folder in place of the settings file", "ddeffexg.ini",
+            [](const QString& p) { QDir().mkpath(p + "/inside"); },
+            [](const QString& p) { return QFileInfo(p).isDir() && QFileInfo::exists(p + "/inside"); } },
+        { "a read error (a link to a file that fails every read)", "mLB.vx",
+            [](const QString& p) { QFile::link(QStringLiteral("/proc/self/mem"), p); },
+            [](const QString& p) { return QFileInfo(p).isSymLink(); } },
+        { "a pipe in place of the shoe", "3tx.vx", [](const QString& p) { ::mkfifo(QFile::encodeName(p), 0644); },
+            [](const QString& p) {
+                struct stat st;
+                return ::lstat(QFile::encodeName(p), &st) == 0 && S_ISFIFO(st.st_mode);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshTable();
+        if (c.name != "ddeffexg.ini")
+            writeFile(path("ddeffexg.ini"), settings);
+        writeFile(path("gLB.vx"), "P\r\nB\r\n");
+        c.make(path(c.name));
+        makeTable();
+        told.clear();
+        t->restore();
+        EXPECT_TRUE(t->protectedFiles().contains(c.name));
+        // The player is told once, naming the file.
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(c.name));
+        // What could be read is there.
+        EXPECT_EQ(s().game, QStringList({ "P", "B" }));
+        if (c.name == "ddeffexg.ini") {
+            EXPECT_EQ(s().mycash, 0); // the bankroll file could not be read
+            recharge(10000000);
+        } else {
+            EXPECT_EQ(s().mycash, 5000000);
+        }
+        settleACoup();
+        t->reset();
+        t->restore();
+        settleACoup();
+        EXPECT_TRUE(c.untouched(path(c.name)));
+        // Everything else was saved (the coup is a banker win, 9 to 5).
+        EXPECT_EQ(readFile(path("gLB.vx")), "B\r\n");
+    }
+}
+
+TEST_F(DamagedTest, HugeFilesAreMovedAsideNotRead)
+{
+    for (const QString name : { "ddeffexg.ini", "fdeffexg.ini", "mainLB.vx", "3tx.vx", "grd1.bmp" }) {
+        SCOPED_TRACE(name.toStdString());
+        freshTable();
+        writeFile(path("wLB.vx"), "P승:+2,000\r\n");
+        {
+            // 100 MiB, most of it a hole on disk.
+            QFile f(path(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[dxgets1]\r\nmybet=1000\r\n12\r\n");
+            ASSERT_TRUE(f.resize(100 << 20));
+        }
+        makeTable();
+        t->restore();
+        EXPECT_FALSE(QFileInfo::exists(path(name)));
+        EXPECT_EQ(QFileInfo(path(name + ".damaged")).size(), 100 << 20);
+        EXPECT_EQ(s().wins, QStringList { QStringLiteral("P승:+2,000") });
+        EXPECT_EQ(s().mybet, 0);
+        EXPECT_TRUE(s().shoe.empty());
+        // A second damaged copy does not replace the first one kept aside.
+        writeFile(path(name), QByteArray(17 << 20, 'x'));
+        makeTable();
+        t->restore();
+        EXPECT_EQ(QFileInfo(path(name + ".damaged")).size(), 100 << 20);
+        EXPECT_EQ(QDir(dir.path()).entryList({ name + ".damaged-*" }).size(), name == "grd1.bmp" ? 0 : 1);
+    }
+}
+
+// Numbers play cannot produce take the field's design value; a road cursor
+// at the top of the integer range no longer overflows the next step.
+TEST_F(DamagedTest, RestoredNumbersAreRangeChecked)
+{
+    writeFile(path("ddeffexg.ini"),
+        "[dxgets1]\r\njxtxt=" + sealed(70000) + "\r\nmybet=-10000000\r\nminbet=-5\r\nmaxbet=-1\r\nspinedit6=99\r\n");
+    QByteArray table = "[pellamgets1]\r\nb1cash=2000000000\r\np1cash=-1000\r\npicture_cash=5000\r\ncard1=999\r\n"
+                       "card2=23\r\nptotal=12\r\nbtotal=7\r\nrg1=7\r\nrg2=1\r\nspinedit1=2147483647\r\n"
+                       "spinedit2=2147483647\r\nspinedit3=3\r\nspinedit4=2147483647\r\nspinedit5=99\r\n"
+                       "spinedit44=-7\r\nspinedit444=12\r\n";
+    writeFile(path("fdeffexg.ini"), table);
+    writeFile(path("picall.ini"), "[pic]\r\nspinedit1=2147483647\r\nspinedit4=2147483647\r\n");
+    t->restore();
+    EXPECT_EQ(s().mycash, 70000);
+    EXPECT_EQ(s().mybet, 0); // not a chip: the design value stays
+    EXPECT_EQ(s().minbet, 1000);
+    EXPECT_EQ(s().maxbet, 1000000);
+    EXPECT_EQ(s().bettingTime, 60);
+    EXPECT_EQ(s().stakes.b1cash, 0);
+    EXPECT_EQ(s().stakes.p1cash, 0);
+    EXPECT_EQ(s().stakes.picture_cash, 5000);
+    EXPECT_EQ(s().cards[0], 0);
+    EXPECT_EQ(s().cards[1], 23);
+    EXPECT_EQ(s().ptotal, 0);
+    EXPECT_EQ(s().btotal, 7);
+    EXPECT_EQ(s().big.rg1, -1);
+    EXPECT_EQ(s().big.rg2, 1);
+    EXPECT_EQ(s().big.cursor.column, 0);
+    EXPECT_EQ(s().big.cursor.row, 0);
+    EXPECT_EQ(s().big.cursor.rowCopy, 3);
+    EXPECT_EQ(s().big.cursor.count, 0);
+    EXPECT_EQ(s().derived[0].run, 0);
+    EXPECT_EQ(s().bead.cursor.count, 0);
+    EXPECT_EQ(s().derived[0].cursor.count, 12);
+    t->restoreCursors();
+    EXPECT_EQ(s().big.cursor.column, 0);
+    // The next results are recorded from sound cursors (UBSan watches the sums).
+    for (int i = 0; i < 20; ++i)
+        t->record(roads::Entry::Banker);
+    EXPECT_EQ(s().big.mainbox.first(), QStringLiteral("11,8"));
+}
+
+// A shoe with items that are not cards: they are dropped when it is read,
+// so a deal takes exactly the cards it shows and the count stays honest.
+TEST_F(DamagedTest, AShoeItemThatIsNotACardIsDroppedNotDealtAround)
+{
+    writeFile(path("3tx.vx"), "12\r\n\r\n14\r\nabc\r\n 13 \r\n15\r\n999\r\n16\r\n17\r\n18\r\n19\r\n20\r\n");
+    t->restore();
+    EXPECT_EQ(s().shoe, (std::vector<int> { 12, 14, 13, 15, 16, 17, 18, 19, 20 }));
+    ASSERT_FALSE(s().bettingOpen);
+    t->deal();
+    // Player 2 + 3, banker 4 + 5 = 9: nobody draws; four cards left the shoe.
+    EXPECT_EQ(s().cards, (std::array<int, 6> { 12, 13, 0, 14, 15, 0 }));
+    EXPECT_EQ(s().shoe, (std::vector<int> { 16, 17, 18, 19, 20 }));
+}
+
+// Truncated and wrong-kind files restore what they hold and nothing else.
+TEST_F(DamagedTest, TruncatedAndWrongKindFilesRestoreWhatTheyCan)
+{
+    recharge(250000);
+    t->chooseChip(10000);
+    t->record(roads::Entry::Banker);
+    t->record(roads::Entry::Player);
+    t->save();
+    t->savePictures();
+    const QByteArray table = readFile(path("fdeffexg.ini"));
+    writeFile(path("fdeffexg.ini"), table.left(table.indexOf("spinedit3")));
+    // A bitmap where an INI file belongs.
+    QImage picture(120, 90, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    writeFile(path("picall.ini"), store::bitmapBytes(picture).left(4096));
+    makeTable();
+    t->restore();
+    t->restoreCursors();
+    EXPECT_EQ(s().mycash, 250000);
+    EXPECT_EQ(s().mybet, 10000);
+    EXPECT_EQ(s().big.mainbox.size(), 2);
+    EXPECT_EQ(s().big.cursor.column, 1); // read before the cut
+    EXPECT_EQ(s().big.cursor.count, 0); // cut off: the design value
+}
+
+// A bankroll sealed with another key (a changed or mistyped seal_key) opens
+// as 0, as it always did, but the file as it was is kept before any save.
+TEST_F(DamagedTest, ABankrollThatDoesNotOpenIsKeptBeforeTheFirstSave)
+{
+    const QByteArray original
+        = "[dxgets1]\r\njxtxt=" + sealed(8000000, "anotherkeyabcd") + "\r\nmybet=100000\r\nspinedit6=20\r\n";
+    writeFile(path("ddeffexg.ini"), original);
+    t->restore();
+    EXPECT_EQ(s().mycash, 0);
+    EXPECT_EQ(s().mybet, 100000);
+    EXPECT_EQ(readFile(path("ddeffexg.ini.bankroll-unopened")), original);
+    recharge(10000000);
+    t->save();
+    EXPECT_NE(readFile(path("ddeffexg.ini")), original);
+    EXPECT_EQ(readFile(path("ddeffexg.ini.bankroll-unopened")), original);
+    // A restore of a file that opens keeps no copy.
+    makeTable();
+    t->restore();
+    EXPECT_EQ(s().mycash, 10000000);
+    EXPECT_EQ(QDir(dir.path()).entryList({ "ddeffexg.ini.*" }).size(), 1);
+}
+
+namespace {
+// A small file system of its own under the test's folder, so that it can
+// be filled or made read-only (for the superuser too); nothing when this
+// machine does not let the test mount one.
+struct SmallDisk {
+    QString path;
+    bool mounted = false;
+    explicit SmallDisk(const QString& where)
+        : path(where)
+    {
+        QDir().mkpath(path);
+        mounted
+            = ::system(qPrintable(QStringLiteral("mount -t tmpfs -o size=16m tmpfs '%1' 2>/dev/null").arg(path))) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted) [[maybe_unused]]
+            const int r = ::system(qPrintable(QStringLiteral("umount -l '%1'").arg(path)));
+    }
+    // Leaves about `freeBytes` free.
+    void fill(qint64 freeBytes)
+    {
+        QFile f(path + "/filler");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block(64 << 10, 'f');
+        while (f.write(block) == block.size() && f.flush()) { }
+        f.close();
+        f.resize(f.size() - freeBytes);
+    }
+    void emptyAgain() { QFile::remove(path + "/filler"); }
+    bool readOnly(bool on)
+    {
+        return ::system(qPrintable(QStringLiteral("mount -o remount,%1 '%2'").arg(on ? "ro" : "rw", path))) == 0;
+    }
+};
+} // namespace
+
+// A save that does not go through (a full disk, a read-only folder, a
+// journal that cannot be written) leaves the history where the table is:
+// the coups stay held and reach the history with the save that holds them.
+// A kill in the middle of it, then a restart: table and history in step.
+TEST_F(DamagedTest, AFailedSaveNeverMovesTheHistoryAheadOfTheTable)
+{
+    const std::vector<std::pair<const char*, bool>> cases
+        = { { "a full disk", true }, { "a read-only folder", true }, { "a folder where the journal goes", false } };
+    for (const auto& [what, needsMount] : cases) {
+        SCOPED_TRACE(what);
+        const QString where = dir.path() + "/" + QString::fromLatin1(what).replace(' ', '-');
+        SmallDisk disk(where);
+        if (needsMount && !disk.mounted) {
+            std::fprintf(
+                stderr, "skipped \"%s\": this machine does not let the test mount a small file system\n", what);
+            continue;
+        }
+        auto open = [&] {
+            t.reset();
+            t = std::make_unique<table::Table>(canvas, scheduler);
+            t->setPauseMs(0);
+            t->openFolder(where);
+            QObject::connect(t.get(), &table::Table::told, [this](const QString& text) { told << text; });
+            t->restore();
+        };
+        auto history = [&] { return analysis::HistoryFile(where + "/history.csv").read().records; };
+        open();
+        recharge(1000000);
+        settleACoup();
+        ASSERT_EQ(history().size(), 1u);
+        const int savedBankroll = s().mycash;
+
+        // Room for a history line but not for a save (the table saves no
+        // picture bytes here, so a save is a few small files).
+        if (QStringLiteral("a full disk") == what)
+            disk.fill(6 << 10);
+        else if (QStringLiteral("a read-only folder") == what)
+            ASSERT_TRUE(disk.readOnly(true));
+        else
+            QDir().mkpath(where + "/save.journal.new/x");
+        told.clear();
+        for (int i = 0; i < 5; ++i)
+            settleACoup();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("게임을 저장하지 못했습니다"))) << told[0].toStdString();
+        EXPECT_EQ(history().size(), 1u) << "coups whose save failed reached the history";
+
+        // Killed: nothing of the failed saves is on disk, the table comes
+        // back as last saved, and the history agrees with it.
+        t.reset();
+        disk.emptyAgain();
+        disk.readOnly(false);
+        QDir(where + "/save.journal.new").removeRecursively();
+        open();
+        EXPECT_EQ(s().mycash, savedBankroll);
+        EXPECT_EQ(history().size(), 1u);
+        EXPECT_EQ(history().back().bankroll, s().mycash);
+        settleACoup();
+        ASSERT_EQ(history().size(), 2u);
+        EXPECT_EQ(history().back().bankroll, s().mycash);
+        EXPECT_EQ(history().back().coup, 2);
+        EXPECT_EQ(s().cash.size(), 2);
+        t.reset();
+    }
+}
