@@ -587,6 +587,9 @@ void Table::restore()
         // yet: its first coup opens a new shoe in the history. Otherwise the
         // table goes on with the history's last shoe.
         m_history.setNewShoe(m_s.game.isEmpty());
+        // The session chart shows the history from the start of a run, not
+        // only from its first settled coup.
+        reportHistory(m_history.load());
         Q_EMIT analysisChanged();
         Q_EMIT inStepWithFiles();
     });

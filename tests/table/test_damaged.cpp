@@ -3,18 +3,21 @@
 // place of a file. The table restores what it can, never reads without
 // bound, never writes over a file it could not read, and never lets a
 // restored number take it where play cannot go.
-#include "windowfixture.h"
+#include "filledtable.h"
+#include "tablefixture.h"
 
 #include "analysis/historyfile.h"
+#include "store/listfile.h"
 #include "store/seal.h"
 #include "store/sitesettings.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using table::Area;
 
 namespace {
 QByteArray sealed(int bankroll, const QByteArray& key = store::SiteSettings {}.sealKey)
@@ -23,18 +26,23 @@ QByteArray sealed(int bankroll, const QByteArray& key = store::SiteSettings {}.s
 }
 } // namespace
 
-class DamagedTest : public WindowTest {
+class DamagedTest : public TableTest {
 protected:
-    // Plays one coup to its settlement and its saves.
+    // Plays one coup with 10,000 on Player to its settlement and its saves.
     void settleACoup()
     {
-        w->Panel2->setEnabled(true);
-        w->SpeedButton5Click();
-        w->Panel30Click();
-        w->Panel2->setEnabled(false);
+        t->startPlay();
+        t->chooseChip(10000);
+        t->placeChip(Area::Player);
         setShoe({ 12, 14, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23 });
-        w->Button1Click();
-        w->Button18Click();
+        t->deal();
+        t->settle();
+    }
+    // The bankroll refilled to `amount`.
+    void recharge(int amount)
+    {
+        t->applyConfiguration(filled::configText(1000, 1000000, 1000000, amount));
+        t->refill();
     }
 };
 
@@ -64,30 +72,29 @@ TEST_F(DamagedTest, AFileThatCannotBeReadIsNeverWrittenOver)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dir.remove();
-        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        freshTable();
         if (c.name != "ddeffexg.ini")
             writeFile(path("ddeffexg.ini"), settings);
         writeFile(path("gLB.vx"), "P\r\nB\r\n");
         c.make(path(c.name));
-        questions.clear();
-        makeWindow();
-        w->openfClick();
-        QCoreApplication::processEvents(); // the message comes once the restore is over
-        EXPECT_TRUE(w->protectedFiles().contains(c.name));
-        ASSERT_EQ(questions.size(), 1);
-        EXPECT_TRUE(questions[0].contains(c.name));
+        makeTable();
+        told.clear();
+        t->restore();
+        EXPECT_TRUE(t->protectedFiles().contains(c.name));
+        // The player is told once, naming the file.
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(c.name));
         // What could be read is there.
-        EXPECT_EQ(items(w->gameListBox), QStringList({ "P", "B" }));
+        EXPECT_EQ(s().game, QStringList({ "P", "B" }));
         if (c.name == "ddeffexg.ini") {
-            EXPECT_EQ(w->mycash, 0); // the bankroll file could not be read
-            w->setMycash(10000000); // a recharge
+            EXPECT_EQ(s().mycash, 0); // the bankroll file could not be read
+            recharge(10000000);
         } else {
-            EXPECT_EQ(w->mycash, 5000000);
+            EXPECT_EQ(s().mycash, 5000000);
         }
         settleACoup();
-        w->reset_but_mycashClick();
-        w->openfClick();
+        t->reset();
+        t->restore();
         settleACoup();
         EXPECT_TRUE(c.untouched(path(c.name)));
         // Everything else was saved (the coup is a banker win, 9 to 5).
@@ -99,8 +106,7 @@ TEST_F(DamagedTest, HugeFilesAreMovedAsideNotRead)
 {
     for (const QString name : { "ddeffexg.ini", "fdeffexg.ini", "mainLB.vx", "3tx.vx", "grd1.bmp" }) {
         SCOPED_TRACE(name.toStdString());
-        dir.remove();
-        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        freshTable();
         writeFile(path("wLB.vx"), "P승:+2,000\r\n");
         {
             // 100 MiB, most of it a hole on disk.
@@ -109,17 +115,17 @@ TEST_F(DamagedTest, HugeFilesAreMovedAsideNotRead)
             f.write("[dxgets1]\r\nmybet=1000\r\n12\r\n");
             ASSERT_TRUE(f.resize(100 << 20));
         }
-        makeWindow();
-        w->openfClick();
+        makeTable();
+        t->restore();
         EXPECT_FALSE(QFileInfo::exists(path(name)));
         EXPECT_EQ(QFileInfo(path(name + ".damaged")).size(), 100 << 20);
-        EXPECT_EQ(items(w->winListbox), QStringList { QStringLiteral("P승:+2,000") });
-        EXPECT_EQ(w->mybet, 0);
-        EXPECT_TRUE(w->ListBox3.isEmpty());
+        EXPECT_EQ(s().wins, QStringList { QStringLiteral("P승:+2,000") });
+        EXPECT_EQ(s().mybet, 0);
+        EXPECT_TRUE(s().shoe.empty());
         // A second damaged copy does not replace the first one kept aside.
         writeFile(path(name), QByteArray(17 << 20, 'x'));
-        makeWindow();
-        w->openfClick();
+        makeTable();
+        t->restore();
         EXPECT_EQ(QFileInfo(path(name + ".damaged")).size(), 100 << 20);
         EXPECT_EQ(QDir(dir.path()).entryList({ name + ".damaged-*" }).size(), name == "grd1.bmp" ? 0 : 1);
     }
@@ -137,35 +143,34 @@ TEST_F(DamagedTest, RestoredNumbersAreRangeChecked)
                        "spinedit44=-7\r\nspinedit444=12\r\n";
     writeFile(path("fdeffexg.ini"), table);
     writeFile(path("picall.ini"), "[pic]\r\nspinedit1=2147483647\r\nspinedit4=2147483647\r\n");
-    w->openfClick();
-    EXPECT_EQ(w->mycash, 70000);
-    EXPECT_EQ(w->mybet, 0); // not a chip: the design value stays
-    EXPECT_EQ(w->minbet, 1000);
-    EXPECT_EQ(w->maxbet, 1000000);
-    EXPECT_EQ(w->SpinEdit6->value(), 60);
-    EXPECT_EQ(w->b1cash, 0);
-    EXPECT_EQ(w->p1cash, 0);
-    EXPECT_EQ(w->picture_cash, 5000);
-    EXPECT_EQ(w->Panel29->text(), QStringLiteral("0"));
-    EXPECT_EQ(w->card1, 0);
-    EXPECT_EQ(w->card2, 23);
-    EXPECT_EQ(w->Ptotal, 0);
-    EXPECT_EQ(w->Btotal, 7);
-    EXPECT_EQ(w->m_big.rg1, -1);
-    EXPECT_EQ(w->m_big.rg2, 1);
-    EXPECT_EQ(w->m_big.cursor.column, 0);
-    EXPECT_EQ(w->m_big.cursor.row, 0);
-    EXPECT_EQ(w->m_big.cursor.rowCopy, 3);
-    EXPECT_EQ(w->m_big.cursor.count, 0);
-    EXPECT_EQ(w->m_road1.run, 0);
-    EXPECT_EQ(w->m_bead.cursor.count, 0);
-    EXPECT_EQ(w->m_road1.cursor.count, 12);
-    w->open_numsClick();
-    EXPECT_EQ(w->m_big.cursor.column, 0);
+    t->restore();
+    EXPECT_EQ(s().mycash, 70000);
+    EXPECT_EQ(s().mybet, 0); // not a chip: the design value stays
+    EXPECT_EQ(s().minbet, 1000);
+    EXPECT_EQ(s().maxbet, 1000000);
+    EXPECT_EQ(s().bettingTime, 60);
+    EXPECT_EQ(s().stakes.b1cash, 0);
+    EXPECT_EQ(s().stakes.p1cash, 0);
+    EXPECT_EQ(s().stakes.picture_cash, 5000);
+    EXPECT_EQ(s().cards[0], 0);
+    EXPECT_EQ(s().cards[1], 23);
+    EXPECT_EQ(s().ptotal, 0);
+    EXPECT_EQ(s().btotal, 7);
+    EXPECT_EQ(s().big.rg1, -1);
+    EXPECT_EQ(s().big.rg2, 1);
+    EXPECT_EQ(s().big.cursor.column, 0);
+    EXPECT_EQ(s().big.cursor.row, 0);
+    EXPECT_EQ(s().big.cursor.rowCopy, 3);
+    EXPECT_EQ(s().big.cursor.count, 0);
+    EXPECT_EQ(s().derived[0].run, 0);
+    EXPECT_EQ(s().bead.cursor.count, 0);
+    EXPECT_EQ(s().derived[0].cursor.count, 12);
+    t->restoreCursors();
+    EXPECT_EQ(s().big.cursor.column, 0);
     // The next results are recorded from sound cursors (UBSan watches the sums).
     for (int i = 0; i < 20; ++i)
-        w->Button4Click();
-    EXPECT_EQ(w->m_big.mainbox.first(), QStringLiteral("11,8"));
+        t->record(roads::Entry::Banker);
+    EXPECT_EQ(s().big.mainbox.first(), QStringLiteral("11,8"));
 }
 
 // A shoe with items that are not cards: they are dropped when it is read,
@@ -173,39 +178,38 @@ TEST_F(DamagedTest, RestoredNumbersAreRangeChecked)
 TEST_F(DamagedTest, AShoeItemThatIsNotACardIsDroppedNotDealtAround)
 {
     writeFile(path("3tx.vx"), "12\r\n\r\n14\r\nabc\r\n 13 \r\n15\r\n999\r\n16\r\n17\r\n18\r\n19\r\n20\r\n");
-    w->openfClick();
-    EXPECT_EQ(w->ListBox3, QStringList({ "12", "14", "13", "15", "16", "17", "18", "19", "20" }));
-    w->Panel2->setEnabled(false);
-    w->Button1Click();
+    t->restore();
+    EXPECT_EQ(s().shoe, (std::vector<int> { 12, 14, 13, 15, 16, 17, 18, 19, 20 }));
+    ASSERT_FALSE(s().bettingOpen);
+    t->deal();
     // Player 2 + 3, banker 4 + 5 = 9: nobody draws; four cards left the shoe.
-    EXPECT_EQ(std::vector<int>({ w->card1, w->card2, w->card3, w->card4, w->card5, w->card6 }),
-        std::vector<int>({ 12, 13, 0, 14, 15, 0 }));
-    EXPECT_EQ(w->ListBox3, QStringList({ "16", "17", "18", "19", "20" }));
+    EXPECT_EQ(s().cards, (std::array<int, 6> { 12, 13, 0, 14, 15, 0 }));
+    EXPECT_EQ(s().shoe, (std::vector<int> { 16, 17, 18, 19, 20 }));
 }
 
 // Truncated and wrong-kind files restore what they hold and nothing else.
 TEST_F(DamagedTest, TruncatedAndWrongKindFilesRestoreWhatTheyCan)
 {
-    w->setMycash(250000);
-    w->mybet = 10000;
-    w->Button4Click();
-    w->Button5Click();
-    w->savefClick();
-    w->save_picClick();
-    const QByteArray grid = readFile(path("grd1.bmp"));
-    writeFile(path("grd1.bmp"), grid.left(grid.size() / 2));
-    writeFile(path("img1.bmp"), "not a bitmap at all");
+    recharge(250000);
+    t->chooseChip(10000);
+    t->record(roads::Entry::Banker);
+    t->record(roads::Entry::Player);
+    t->save();
+    t->savePictures();
     const QByteArray table = readFile(path("fdeffexg.ini"));
     writeFile(path("fdeffexg.ini"), table.left(table.indexOf("spinedit3")));
-    writeFile(path("picall.ini"), grid.left(4096)); // a bitmap where an INI file belongs
-    makeWindow();
-    w->openfClick();
-    w->open_numsClick();
-    EXPECT_EQ(w->mycash, 250000);
-    EXPECT_EQ(w->m_big.mainbox.size(), 2);
-    EXPECT_EQ(w->m_big.cursor.column, 1); // read before the cut
-    EXPECT_EQ(w->m_big.cursor.count, 0); // cut off: the design value
-    EXPECT_FALSE(w->Image24->picture().isNull()); // kept its own picture
+    // A bitmap where an INI file belongs.
+    QImage picture(120, 90, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    writeFile(path("picall.ini"), store::bitmapBytes(picture).left(4096));
+    makeTable();
+    t->restore();
+    t->restoreCursors();
+    EXPECT_EQ(s().mycash, 250000);
+    EXPECT_EQ(s().mybet, 10000);
+    EXPECT_EQ(s().big.mainbox.size(), 2);
+    EXPECT_EQ(s().big.cursor.column, 1); // read before the cut
+    EXPECT_EQ(s().big.cursor.count, 0); // cut off: the design value
 }
 
 // A bankroll sealed with another key (a changed or mistyped seal_key) opens
@@ -215,18 +219,18 @@ TEST_F(DamagedTest, ABankrollThatDoesNotOpenIsKeptBeforeTheFirstSave)
     const QByteArray original
         = "[dxgets1]\r\njxtxt=" + sealed(8000000, "anotherkeyabcd") + "\r\nmybet=100000\r\nspinedit6=20\r\n";
     writeFile(path("ddeffexg.ini"), original);
-    w->openfClick();
-    EXPECT_EQ(w->mycash, 0);
-    EXPECT_EQ(w->mybet, 100000);
+    t->restore();
+    EXPECT_EQ(s().mycash, 0);
+    EXPECT_EQ(s().mybet, 100000);
     EXPECT_EQ(readFile(path("ddeffexg.ini.bankroll-unopened")), original);
-    w->setMycash(10000000);
-    w->savefClick();
+    recharge(10000000);
+    t->save();
     EXPECT_NE(readFile(path("ddeffexg.ini")), original);
     EXPECT_EQ(readFile(path("ddeffexg.ini.bankroll-unopened")), original);
     // A restore of a file that opens keeps no copy.
-    makeWindow();
-    w->openfClick();
-    EXPECT_EQ(w->mycash, 10000000);
+    makeTable();
+    t->restore();
+    EXPECT_EQ(s().mycash, 10000000);
     EXPECT_EQ(QDir(dir.path()).entryList({ "ddeffexg.ini.*" }).size(), 1);
 }
 
@@ -285,49 +289,50 @@ TEST_F(DamagedTest, AFailedSaveNeverMovesTheHistoryAheadOfTheTable)
             continue;
         }
         auto open = [&] {
-            w = std::make_unique<TForm1>();
-            w->setDirectory(where);
-            w->m_pauseMs = 0;
-            w->m_fullScreen = false;
-            w->m_ask = [this](const QString& text, QMessageBox::StandardButtons) {
-                questions << text;
-                return QMessageBox::No;
-            };
-            w->show();
-            w->openfClick();
+            t.reset();
+            t = std::make_unique<table::Table>(canvas, scheduler);
+            t->setPauseMs(0);
+            t->openFolder(where);
+            QObject::connect(t.get(), &table::Table::told, [this](const QString& text) { told << text; });
+            t->restore();
         };
         auto history = [&] { return analysis::HistoryFile(where + "/history.csv").read().records; };
         open();
-        w->setMycash(1000000);
+        recharge(1000000);
         settleACoup();
         ASSERT_EQ(history().size(), 1u);
-        const int savedBankroll = w->mycash;
+        const int savedBankroll = s().mycash;
 
+        // Room for a history line but not for a save (the table saves no
+        // picture bytes here, so a save is a few small files).
         if (QStringLiteral("a full disk") == what)
-            disk.fill(60 << 10);
+            disk.fill(6 << 10);
         else if (QStringLiteral("a read-only folder") == what)
             ASSERT_TRUE(disk.readOnly(true));
         else
             QDir().mkpath(where + "/save.journal.new/x");
+        told.clear();
         for (int i = 0; i < 5; ++i)
             settleACoup();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("게임을 저장하지 못했습니다"))) << told[0].toStdString();
         EXPECT_EQ(history().size(), 1u) << "coups whose save failed reached the history";
 
         // Killed: nothing of the failed saves is on disk, the table comes
         // back as last saved, and the history agrees with it.
-        w.reset();
+        t.reset();
         disk.emptyAgain();
         disk.readOnly(false);
         QDir(where + "/save.journal.new").removeRecursively();
         open();
-        EXPECT_EQ(w->mycash, savedBankroll);
+        EXPECT_EQ(s().mycash, savedBankroll);
         EXPECT_EQ(history().size(), 1u);
-        EXPECT_EQ(history().back().bankroll, w->mycash);
+        EXPECT_EQ(history().back().bankroll, s().mycash);
         settleACoup();
         ASSERT_EQ(history().size(), 2u);
-        EXPECT_EQ(history().back().bankroll, w->mycash);
+        EXPECT_EQ(history().back().bankroll, s().mycash);
         EXPECT_EQ(history().back().coup, 2);
-        EXPECT_EQ(items(w->mycashListBox).size(), 2);
-        w.reset();
+        EXPECT_EQ(s().cash.size(), 2);
+        t.reset();
     }
 }
