@@ -19,13 +19,6 @@ struct Stakes {
     bool operator==(const Stakes&) const = default;
 };
 
-struct Limits {
-    int minbet = 1000; // smallest total stake on any one area
-    int maxbet = 1000000; // largest total on Player and on Banker
-    int maxbet2 = 1000000; // largest total on each side bet
-    int maxbet3 = 0; // level the recharge restores
-};
-
 // The four placement tests, in order; the first that fails refuses the chip
 // silently. Sums are taken in 64 bits.
 bool chipAccepted(bool bettingOpen, int mybet, int mycash, int stake, int limit, int minbet);

@@ -17,6 +17,19 @@ int pictureFor(Entry entry)
     return 0;
 }
 
+std::optional<Entry> entryOf(const QString& letter)
+{
+    if (letter == QLatin1String("P"))
+        return Entry::Player;
+    if (letter == QLatin1String("B"))
+        return Entry::Banker;
+    if (letter == QLatin1String("S"))
+        return Entry::Super6;
+    if (letter == QLatin1String("T"))
+        return Entry::Tie;
+    return std::nullopt;
+}
+
 Mark BigRoad::record(Entry entry)
 {
     if (entry == Entry::Banker || entry == Entry::Super6)

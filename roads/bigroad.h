@@ -3,6 +3,8 @@
 #include "cursor.h"
 #include "textlist.h"
 
+#include <optional>
+
 namespace roads {
 
 enum class Entry { Banker, Player, Super6, Tie };
@@ -45,5 +47,8 @@ public:
 };
 
 int pictureFor(Entry entry);
+// The entry a game record letter stands for: "P", "B", "S" or "T"; nothing
+// for any other text.
+std::optional<Entry> entryOf(const QString& letter);
 
 } // namespace roads

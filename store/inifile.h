@@ -48,16 +48,4 @@ private:
 // Whole decimal number within 32 bits (surrounding blanks allowed).
 std::optional<int> parseInt32(const QString& text);
 
-// Reads a file; a missing or unreadable file gives an empty IniFile.
-IniFile readIniFile(const QString& path);
-// Writes through a temporary file that replaces the old one only when
-// complete, so the file is always either the old or the new version. A file
-// that already holds these bytes is not rewritten.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes);
-// The same replacement without waiting for the disk: a crash of the program
-// still leaves the old or the new file, a power failure may lose the newest
-// version. For large pictures that only mirror what other files hold.
-// `compare` first checks whether the file already holds these bytes.
-bool replaceFileQuickly(const QString& path, const QByteArray& bytes, bool compare = true);
-
 } // namespace store

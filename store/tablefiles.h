@@ -8,8 +8,9 @@
 namespace store {
 
 // The files a save writes or removes: the two INI files, the cursor
-// snapshot, the thirteen list files and the three record copies, the twelve
-// table pictures, the five grid pictures and the coups held for the history.
+// snapshot, the derived roads' swap state, the thirteen list files and the
+// three record copies, the twelve table pictures, the five grid pictures and
+// the coups held for the history.
 const QStringList& tableFiles();
 bool isTableFile(const QString& name);
 

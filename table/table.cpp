@@ -277,7 +277,11 @@ void Table::destroyWithoutClose()
 
 void Table::tick()
 {
-    if (!m_s.running || m_s.cutOpen || m_s.burnOpen || !m_windowActive || m_question)
+    // The loop counts only in the phases it plays; anything else (a shoe
+    // being prepared, a pause, the window in the background or a question
+    // open) makes it wait.
+    const Phase p = phase();
+    if (p != Phase::Betting && p != Phase::Dealing)
         return;
     event([&] { roundLoopTick(); });
 }
@@ -468,21 +472,10 @@ void Table::burn()
         // The cards leave the shoe at once, the first card, the burnt cards
         // after it and the trim at the back, so that whatever happens while
         // the burn is shown (a close, a save) finds each card in one place.
-        // The burn removes 2 to 11 cards from the front, the trim 1 to 9
-        // from the back.
-        std::vector<int>& shoe = m_s.shoe;
-        const int first = shoe.empty() ? 0 : shoe.front();
-        const int n = cards::burnCount(first);
-        std::vector<int> burnt;
-        if (!shoe.empty())
-            shoe.erase(shoe.begin());
-        for (int k = 1; k <= n && !shoe.empty(); ++k) {
-            burnt.push_back(shoe.front());
-            shoe.erase(shoe.begin());
-        }
-        const int trim = cards::drawTrim(m_rng);
-        for (int t = 0; t < trim && !shoe.empty(); ++t)
-            shoe.pop_back();
+        const cards::BurnResult b = cards::burnAndTrim(m_s.shoe, m_rng);
+        const int first = b.first;
+        const int n = b.count;
+        const std::vector<int>& burnt = b.burned;
 
         // The first card turns after four pauses, the burnt cards come face
         // down one a pause, four pauses more, then they turn one a pause;
@@ -490,9 +483,9 @@ void Table::burn()
         const quint64 id = ++m_burnAnimation;
         const int p = m_pauseMs;
         auto step = [this, id](int at, std::function<void()> f) {
-            m_scheduler.after(at, [this, id, f = std::move(f)] {
-                // A later burn replaced this one.
-                if (id != m_burnAnimation)
+            m_scheduler.after(at, [this, id, alive = std::weak_ptr<char>(m_alive), f = std::move(f)] {
+                // The table is gone, or a later burn replaced this one.
+                if (alive.expired() || id != m_burnAnimation)
                     return;
                 event(f);
             });
@@ -604,9 +597,9 @@ void Table::animateDeal()
                 show();
                 continue;
             }
-            m_scheduler.after(k * m_pauseMs, [this, id, show] {
-                // Settled, reset or dealt again meanwhile.
-                if (id != m_dealAnimation)
+            m_scheduler.after(k * m_pauseMs, [this, id, alive = std::weak_ptr<char>(m_alive), show] {
+                // The table is gone, or it was settled, reset or dealt again.
+                if (alive.expired() || id != m_dealAnimation)
                     return;
                 event(show);
             });
@@ -885,18 +878,9 @@ void Table::redraw()
             const auto cell = roads::parseCell(m_s.big.mainbox.at(i));
             if (!cell)
                 continue;
-            const QString& letter = m_s.game.at(i);
-            int picture = 0;
-            if (letter == QLatin1String("P"))
-                picture = roads::BlueDisc;
-            else if (letter == QLatin1String("B"))
-                picture = roads::RedDisc;
-            else if (letter == QLatin1String("S"))
-                picture = roads::RedSix;
-            else if (letter == QLatin1String("T"))
-                picture = roads::GreenStar;
-            if (picture)
-                m_canvas.paintMark(0, cell->first, cell->second, picture);
+            // The letters are compared exactly; any other text paints nothing.
+            if (const auto entry = roads::entryOf(m_s.game.at(i)))
+                m_canvas.paintMark(0, cell->first, cell->second, roads::pictureFor(*entry));
         }
     });
 }

@@ -349,6 +349,8 @@ private:
     // deal do nothing; a burn always ends by offering "게임시작", so only a
     // later burn replaces one.
     quint64 m_dealAnimation = 0, m_burnAnimation = 0;
+    // Steps still scheduled when the table goes away find this gone.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
 
     std::unique_ptr<store::Transaction> m_txn;
     int m_saveDepth = 0;

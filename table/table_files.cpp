@@ -26,6 +26,12 @@ namespace {
     const QString kTableSection = QStringLiteral("pellamgets1");
     const QString kSnapshotFile = QStringLiteral("picall.ini");
     const QString kSnapshotSection = QStringLiteral("pic");
+    // Which colour each side of a derived road paints (its swap state), by
+    // the hint of its banker-row picture: "banker" or "player". Files of
+    // tables saved before it existed keep the state only in the colour of
+    // that picture, which is read instead.
+    const QString kPredictionFile = QStringLiteral("prediction.ini");
+    const QString kPredictionSection = QStringLiteral("prediction");
 
     // Far above anything a table writes (a settings file is a few hundred
     // bytes, a record of 10,000 coups under a megabyte, a shoe 416 short
@@ -462,6 +468,11 @@ void Table::save()
             writePicture(slot, QString::fromLatin1(name));
         stage(QStringLiteral("2tx.vx"), shoeLines(m_s.work));
         stage(QStringLiteral("3tx.vx"), shoeLines(m_s.shoe));
+        IniFile prediction;
+        for (int r = 0; r < 3; ++r)
+            prediction.setValue(
+                kPredictionSection, QStringLiteral("road%1").arg(r + 1), m_s.derived[std::size_t(r)].hint());
+        stage(kPredictionFile, prediction.serialize());
         m_s.loaded = true;
         m_tableStaged = true;
         endSave();
@@ -562,12 +573,22 @@ void Table::restore()
                     p.stored = true;
                 }
             } else if ((index - int(Canvas::Slot::Prediction1)) % 2 == 0) {
-                // Which colour each side of a derived road paints is what its
-                // banker-row picture shows: old files keep it nowhere else.
-                // A picture that cannot be read keeps the road as it is.
+                // A table saved before the swap state had a file of its own
+                // keeps it in the colour of the banker-row picture. A
+                // picture that cannot be read keeps the road as it is.
                 if (const auto blue = m_canvas.showsBlueMark(*bytes))
                     m_s.derived[std::size_t((index - int(Canvas::Slot::Prediction1)) / 2)].swapped = *blue;
             }
+        }
+        const IniFile prediction = IniFile::parse(readSaved(kPredictionFile, kIniMax).value_or(QByteArray()));
+        for (int r = 0; r < 3; ++r) {
+            const QString key = QStringLiteral("road%1").arg(r + 1);
+            const auto hint = prediction.value(kPredictionSection, key);
+            if (hint == QLatin1String("banker") || hint == QLatin1String("player"))
+                m_s.derived[std::size_t(r)].swapped = *hint == QLatin1String("player");
+            else if (hint)
+                reportProblem(QStringLiteral("%1: %2=%3 is neither banker nor player; the picture's colour is used")
+                                  .arg(kPredictionFile, key, *hint));
         }
 
         for (const auto& [name, list] :

@@ -145,9 +145,10 @@ TEST_F(RoadsTest, ClearingTheTableWipesTheGrids)
     EXPECT_TRUE(isWhite(centre(grid(2), 0, 0)));
 }
 
-// Which colour each side of a derived road paints is kept only in the
-// prediction pictures' files.
-TEST_F(RoadsTest, SwapStateFollowsThePicturesAcrossARestart)
+// Which colour each side of a derived road paints survives a restart: kept
+// in prediction.ini, and read from the banker-row picture's colour for a
+// table saved before that file existed.
+TEST_F(RoadsTest, SwapStateSurvivesARestartAlsoFromOldFiles)
 {
     newGame();
     // After the reset both side flags are on the Banker side: the fifth
@@ -163,6 +164,12 @@ TEST_F(RoadsTest, SwapStateFollowsThePicturesAcrossARestart)
     EXPECT_TRUE(s().derived[0].swapped);
     EXPECT_EQ(picture("Image24")->toolTip(), QStringLiteral("player"));
     EXPECT_EQ(picture("Image24")->picture(), art::mark(19));
+    EXPECT_FALSE(s().derived[1].swapped);
+
+    ASSERT_TRUE(QFile::remove(path("prediction.ini")));
+    makeWindow();
+    w->openfClick();
+    EXPECT_TRUE(s().derived[0].swapped);
     EXPECT_FALSE(s().derived[1].swapped);
 }
 

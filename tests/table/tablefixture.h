@@ -51,6 +51,8 @@ public:
         m_now = until;
     }
     qint64 now() const { return m_now; }
+    // The steps of a table that is gone go with it.
+    void clear() { m_steps.clear(); }
 
 private:
     qint64 m_now = 0;
@@ -90,6 +92,7 @@ protected:
     void freshTable()
     {
         t.reset();
+        scheduler.clear();
         dir.remove();
         ASSERT_TRUE(QDir().mkpath(dir.path()));
         makeTable();
@@ -99,6 +102,7 @@ protected:
     void makeTable()
     {
         t.reset();
+        scheduler.clear();
         t = std::make_unique<table::Table>(canvas, scheduler);
         t->setPauseMs(0);
         t->rng().seed(12345);

@@ -315,18 +315,22 @@ TEST_F(InterleavingTest, ACoupIsSettledOnceWhateverLandsWhenever)
                     { .card1 = 13, .card2 = 23, .card4 = 103, .card5 = 203, .card6 = 302, .ptotal = 6, .btotal = 0 },
                     r.stakes, kStart - int(r.stakes.total()));
                 EXPECT_EQ(r.net, expected.profit);
-                if (!emptied && r.stakes.total() == 7 * kChip)
+                if (!emptied && r.stakes.total() == 7 * kChip) {
                     EXPECT_EQ(r.net, kNet);
-                if (l != Landing::HotkeyClear)
+                }
+                if (l != Landing::HotkeyClear) {
                     EXPECT_EQ(live.money, kStart + r.net) << live;
+                }
                 EXPECT_EQ(r.bankroll, kStart + r.net);
             } else {
                 ++notSettled;
-                if (l != Landing::HotkeyClear)
+                if (l != Landing::HotkeyClear) {
                     EXPECT_EQ(live.money, kStart) << live;
+                }
             }
-            if (l == Landing::HotkeyClear)
+            if (l == Landing::HotkeyClear) {
                 EXPECT_EQ(live.money, wasSettled ? kStart + lines.front().net : kStart);
+            }
 
             expectFilesGiveBackTheLastSave();
             if (testing::Test::HasFailure())

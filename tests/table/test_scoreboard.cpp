@@ -175,3 +175,28 @@ TEST_F(ScoreboardTest, EntriesDuringADealTakeTheirTurn)
     EXPECT_EQ(s().big.rg2, 0); // the Banker came last
     EXPECT_EQ(s().game, QStringList { "B" });
 }
+
+// The swap state of the derived roads is part of the saved table: a
+// restart finds each road painting the colours it painted, and a damaged
+// value changes nothing.
+TEST_F(ScoreboardTest, SwapStateSurvivesARestart)
+{
+    t->reset();
+    // After the reset both side flags are on the Banker side: the fifth
+    // Banker step of road 1 swaps its colours.
+    for (int i = 0; i < 5; ++i)
+        t->stepDerivedRoad(0, 0);
+    ASSERT_TRUE(s().derived[0].swapped);
+    t->save();
+    EXPECT_EQ(readFile(path("prediction.ini")), "[prediction]\r\nroad1=player\r\nroad2=banker\r\nroad3=banker\r\n");
+    makeTable();
+    t->restore();
+    EXPECT_TRUE(s().derived[0].swapped);
+    EXPECT_FALSE(s().derived[1].swapped);
+
+    writeFile(path("prediction.ini"), "[prediction]\r\nroad1=blue\r\nroad2=player\r\n");
+    makeTable();
+    t->restore();
+    EXPECT_FALSE(s().derived[0].swapped); // no picture here to read instead
+    EXPECT_TRUE(s().derived[1].swapped);
+}
