@@ -92,11 +92,11 @@ namespace {
             if (stake <= 0)
                 continue;
             if (back > stake)
-                out[i] = { AreaOutcome::Kind::Won, back - stake };
+                out[i] = { AreaOutcome::Kind::Won, back - stake, stake };
             else if (back == stake)
-                out[i] = { AreaOutcome::Kind::Returned, stake };
+                out[i] = { AreaOutcome::Kind::Returned, stake, stake };
             else
-                out[i] = { AreaOutcome::Kind::Lost, stake };
+                out[i] = { AreaOutcome::Kind::Lost, stake, stake };
         }
         return out;
     }

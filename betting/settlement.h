@@ -43,6 +43,7 @@ struct AreaOutcome {
     enum class Kind { NoStake, Won, Lost, Returned };
     Kind kind = Kind::NoStake;
     qint64 amount = 0; // the profit of a win, the stake of a loss or of a return
+    qint64 stake = 0; // what was staked on the area
 };
 
 // The seven areas in the order of the fields of Stakes: Player, Banker, Tie,

@@ -6,7 +6,7 @@ const QStringList& tableFiles()
 {
     static const QStringList names = [] {
         QStringList n { QStringLiteral("ddeffexg.ini"), QStringLiteral("fdeffexg.ini"), QStringLiteral("picall.ini"),
-            QStringLiteral("prediction.ini") };
+            QStringLiteral("prediction.ini"), QStringLiteral("preferences.ini") };
         for (const char* list :
             { "gLB.vx", "wLB.vx", "mLB.vx", "mainLB.vx", "mainLB2.vx", "subLB.vx", "sub2LB.vx", "subLBb.vx",
                 "sub2LBb.vx", "subLBbb.vx", "sub2LBbb.vx", "2tx.vx", "3tx.vx", "gLB2.vx", "wLB2.vx", "mLB2.vx" })

@@ -35,6 +35,19 @@ Table::Table(Canvas& canvas, Scheduler& scheduler, QObject* parent)
 
 Table::~Table() = default;
 
+int Table::pauseOf(DealSpeed speed)
+{
+    switch (speed) {
+    case DealSpeed::Slow:
+        return 450;
+    case DealSpeed::Fast:
+        return 150;
+    case DealSpeed::Normal:
+        break;
+    }
+    return 300;
+}
+
 QString Table::filePath(const QString& name) const { return m_dir + QLatin1Char('/') + name; }
 
 Table::Phase Table::phase() const
@@ -74,6 +87,7 @@ void Table::openFolder(const QString& dir)
         m_site = store::SiteSettings::load(filePath(QStringLiteral("config.ini")));
         m_s.edit4 = QString::fromUtf8(m_site.sealKey);
         m_s.contact = m_site.contact;
+        readPreferences();
     });
 }
 
@@ -297,6 +311,9 @@ void Table::roundLoopTick()
             m_s.marker = Marker::BetsClosed;
             m_s.countdown = s;
             m_s.bettingOpen = false;
+            // The stakes are final.
+            m_s.chips.clear();
+            Q_EMIT happened(Happening::BetsClosed);
         } else if (i == s - 1 && m_s.marker != Marker::TableCleared) {
             m_s.marker = Marker::TableCleared;
             clearCards();
@@ -547,12 +564,18 @@ void Table::deal()
 
 void Table::endOfShoe()
 {
-    // No coup: the loop pauses and a new shoe is prepared.
+    // No coup: the loop pauses and a new shoe is prepared. The stakes of
+    // this betting phase go with the reset, and the restore brings back the
+    // bankroll saved before they were placed: each area shows them returned.
+    const std::array<int, 7> staked = m_s.stakes.byArea();
     m_s.lastGame = false;
     m_s.running = false;
     resetAndRestore();
     buildShoe();
     showCutDialog();
+    for (std::size_t i = 0; i < staked.size(); ++i)
+        if (staked[i] > 0)
+            m_s.outcomes[i] = { betting::AreaOutcome::Kind::Returned, staked[i], staked[i] };
 }
 
 void Table::resetAndRestore()
@@ -629,7 +652,12 @@ void Table::showBankerThird() { showThirdCard(5, QStringLiteral("Banker 3카드�
 
 void Table::turn(int position)
 {
-    event([&] { m_s.positions[std::size_t(position)].covered = false; });
+    event([&] {
+        Position& p = m_s.positions[std::size_t(position)];
+        if (p.covered && p.shown && cards::holdsCard(m_s.cards[std::size_t(position)]))
+            Q_EMIT happened(Happening::CardTurned);
+        p.covered = false;
+    });
 }
 
 void Table::setBwinShown(bool shown)
@@ -708,7 +736,12 @@ void Table::settle()
         m_s.status = s.guide;
         m_s.recordsSelected = true;
         ++m_s.recordsVersion;
+        if (dealt && m_s.stakes.total() > 0) {
+            m_s.lastStakes = m_s.stakes;
+            Q_EMIT happened(s.profit > 0 ? Happening::Won : s.profit < 0 ? Happening::Lost : Happening::Pushed);
+        }
         m_s.stakes = {};
+        m_s.chips.clear();
         cancelStakes();
         m_s.outcomes = s.outcomes;
         if (coup)
@@ -746,25 +779,103 @@ void Table::chooseChip(int value)
     event([&] { m_s.mybet = value; });
 }
 
-std::optional<Table::Refusal> Table::placeChip(Area area)
+std::optional<Table::Refusal> Table::pickChip(int value)
+{
+    if (!m_s.bettingOpen)
+        return Refusal::BettingClosed;
+    chooseChip(value);
+    return std::nullopt;
+}
+
+std::optional<Table::Refusal> Table::placeStake(Area area, int amount)
 {
     betting::Stakes& st = m_s.stakes;
     int* const stakes[7] = { &st.p1cash, &st.b1cash, &st.p2cash, &st.b2cash, &st.p3cash, &st.b3cash, &st.picture_cash };
-    int& stake = *stakes[int(area)];
+    const int stake = *stakes[int(area)];
     const int limit = area == Area::Player || area == Area::Banker ? m_s.maxbet : m_s.maxbet2;
-    if (!betting::chipAccepted(m_s.bettingOpen, m_s.mybet, m_s.mycash, stake, limit, m_s.minbet)) {
-        // The first of the placement tests that failed.
-        if (!m_s.bettingOpen)
-            return Refusal::BettingClosed;
-        if (m_s.mybet > m_s.mycash)
-            return Refusal::NoBankroll;
-        if (qint64(stake) + m_s.mybet > limit)
-            return Refusal::OverLimit;
-        return Refusal::UnderMinimum;
-    }
+    if (betting::chipAccepted(m_s.bettingOpen, amount, m_s.mycash, stake, limit, m_s.minbet))
+        return std::nullopt;
+    // The first of the placement tests that failed.
+    if (!m_s.bettingOpen)
+        return Refusal::BettingClosed;
+    if (amount > m_s.mycash)
+        return Refusal::NoBankroll;
+    if (qint64(stake) + amount > limit)
+        return Refusal::OverLimit;
+    return amount == 0 ? Refusal::NoChip : Refusal::UnderMinimum;
+}
+
+std::optional<Table::Refusal> Table::placeChip(Area area)
+{
+    if (const auto refused = placeStake(area, m_s.mybet))
+        return refused;
     event([&] {
+        betting::Stakes& st = m_s.stakes;
+        int* const stakes[7]
+            = { &st.p1cash, &st.b1cash, &st.p2cash, &st.b2cash, &st.p3cash, &st.b3cash, &st.picture_cash };
         m_s.mycash = betting::saturate(qint64(m_s.mycash) - m_s.mybet);
-        stake += m_s.mybet;
+        *stakes[int(area)] += m_s.mybet;
+        if (m_s.mybet > 0) {
+            m_s.chips.emplace_back(area, m_s.mybet);
+            Q_EMIT happened(Happening::ChipPlaced);
+        }
+    });
+    return std::nullopt;
+}
+
+std::optional<Table::Refusal> Table::takeBackChip() { return takeBack(std::nullopt); }
+
+std::optional<Table::Refusal> Table::takeBackChip(Area area) { return takeBack(area); }
+
+std::optional<Table::Refusal> Table::takeBack(std::optional<Area> area)
+{
+    if (!m_s.bettingOpen)
+        return Refusal::BettingClosed;
+    // The last chip, of the area if one is named. Chips go back in the
+    // reverse order they came, so what stays on an area is never below the
+    // minimum: the first chip on an area alone reached it.
+    auto it = m_s.chips.end();
+    while (it != m_s.chips.begin()) {
+        --it;
+        if (!area || it->first == *area) {
+            event([&, chip = *it] {
+                betting::Stakes& st = m_s.stakes;
+                int* const stakes[7]
+                    = { &st.p1cash, &st.b1cash, &st.p2cash, &st.b2cash, &st.p3cash, &st.b3cash, &st.picture_cash };
+                *stakes[int(chip.first)] -= chip.second;
+                m_s.mycash = betting::saturate(qint64(m_s.mycash) + chip.second);
+                m_s.chips.erase(it);
+            });
+            return std::nullopt;
+        }
+    }
+    return Refusal::NothingToTakeBack;
+}
+
+std::optional<Table::Refusal> Table::rebet()
+{
+    if (!m_s.bettingOpen)
+        return Refusal::BettingClosed;
+    const std::array<int, 7> again = m_s.lastStakes.byArea();
+    const qint64 total = m_s.lastStakes.total();
+    if (total <= 0)
+        return Refusal::NoPreviousBets;
+    if (total > m_s.mycash)
+        return Refusal::NoBankroll;
+    for (int i = 0; i < 7; ++i)
+        if (again[std::size_t(i)] > 0)
+            if (const auto refused = placeStake(Area(i), again[std::size_t(i)]);
+                refused && refused != Refusal::NoBankroll)
+                return refused;
+    event([&] {
+        const int saved = m_s.mybet;
+        for (int i = 0; i < 7; ++i) {
+            if (again[std::size_t(i)] <= 0)
+                continue;
+            m_s.mybet = again[std::size_t(i)];
+            placeChip(Area(i));
+        }
+        m_s.mybet = saved;
     });
     return std::nullopt;
 }
@@ -774,6 +885,7 @@ void Table::cancelStakes()
     event([&] {
         m_s.mycash = betting::saturate(qint64(m_s.mycash) + m_s.stakes.total());
         m_s.stakes = {};
+        m_s.chips.clear();
     });
 }
 
@@ -782,12 +894,37 @@ void Table::refill()
     event([&] { m_s.mycash = m_s.maxbet3; });
 }
 
-bool Table::recharge()
+std::optional<Table::Refusal> Table::recharge()
 {
     if (!betting::rechargeDue(m_s.stakes, m_s.mycash, m_s.maxbet3))
-        return false;
+        return Refusal::RechargeNotNeeded;
     refill();
-    return true;
+    return std::nullopt;
+}
+
+bool Table::lastBettingOfShoe() const
+{
+    return m_s.bettingOpen && m_s.loaded && int(m_s.shoe.size()) < cards::kMinCardsToDeal;
+}
+
+// ---------------------------------------------------------------------------
+// Preferences: the pace of the deal and the sounds, in a file of their own
+
+void Table::setDealSpeed(DealSpeed speed)
+{
+    event([&] {
+        m_s.dealSpeed = speed;
+        m_pauseMs = pauseOf(speed);
+        savePreferences();
+    });
+}
+
+void Table::setSoundOn(bool on)
+{
+    event([&] {
+        m_s.soundOn = on;
+        savePreferences();
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -57,6 +57,23 @@ public:
     enum class Phase { Preparing, Paused, Waiting, Betting, Dealing };
     enum class Question { Start, Close };
     enum class Answer { Yes, No, Cancel };
+    // Why an action of the player did nothing.
+    enum class Refusal {
+        BettingClosed,
+        NoChip,
+        NoBankroll,
+        OverLimit,
+        UnderMinimum,
+        NothingToTakeBack,
+        NoPreviousBets,
+        RechargeNotNeeded,
+    };
+    // What the player hears: a chip placed, the bets closed, a card turned,
+    // a coup won, lost or handed back.
+    enum class Happening { ChipPlaced, BetsClosed, CardTurned, Won, Lost, Pushed };
+    // The pace of the deal and the burn: every pause 300 ms at the normal pace.
+    enum class DealSpeed { Slow, Normal, Fast };
+    static int pauseOf(DealSpeed speed);
 
     struct Banner {
         bool shown = false;
@@ -89,6 +106,14 @@ public:
         bool running = false;
         bool bettingOpen = false;
         int bettingTime = 15;
+        // The chips placed in this betting phase, oldest first: what can be
+        // taken back one at a time.
+        std::vector<std::pair<Area, int>> chips;
+        // The stakes of the last coup settled, for a bet repeated.
+        betting::Stakes lastStakes;
+        // The player's preferences, kept in a file of their own.
+        DealSpeed dealSpeed = DealSpeed::Normal;
+        bool soundOn = true;
         // A shoe being prepared.
         bool cutOpen = false, burnOpen = false, startShown = false;
         int autoCutCount = 5;
@@ -214,13 +239,26 @@ public:
     void settle(); // Button18Click
 
     // ---- bets and bankroll -------------------------------------------------------------
-    // Why a chip was not placed (or nothing when it was).
-    enum class Refusal { BettingClosed, NoBankroll, OverLimit, UnderMinimum };
+    // Each returns why it did nothing, or nothing when it did what was asked.
     void chooseChip(int value);
+    // A chip chosen from the keyboard: only while betting is open, as on the chip bar.
+    std::optional<Refusal> pickChip(int value);
     std::optional<Refusal> placeChip(Area area);
+    // Takes back the last chip placed in this betting phase, or the last one
+    // placed on an area.
+    std::optional<Refusal> takeBackChip();
+    std::optional<Refusal> takeBackChip(Area area);
+    // Places the last coup's stakes again, all of them or none.
+    std::optional<Refusal> rebet();
     void cancelStakes(); // zero_bettingClick
     void refill(); // Button20Click
-    bool recharge(); // SpeedButton16Click; false when not due
+    std::optional<Refusal> recharge(); // SpeedButton16Click
+    // The betting phase that opened cannot be dealt: the shoe ends with it.
+    bool lastBettingOfShoe() const;
+
+    // ---- preferences --------------------------------------------------------------
+    void setDealSpeed(DealSpeed speed);
+    void setSoundOn(bool on);
 
     // ---- the scoreboard ---------------------------------------------------------------
     void record(roads::Entry entry); // Button4/5/8/9Click
@@ -269,6 +307,7 @@ Q_SIGNALS:
     // The table is exactly what its files hold: a save of the whole table
     // went to disk, or the table was just read back from them.
     void inStepWithFiles();
+    void happened(table::Table::Happening what);
 
 private:
     // Runs an event and says that the table changed, once, at its end.
@@ -329,6 +368,10 @@ private:
     };
     QList<ListFile> listFiles();
     void restoreBannerColours();
+    void readPreferences();
+    void savePreferences();
+    std::optional<Refusal> placeStake(Area area, int amount);
+    std::optional<Refusal> takeBack(std::optional<Area> area);
 
     Canvas& m_canvas;
     Scheduler& m_scheduler;

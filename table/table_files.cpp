@@ -32,6 +32,10 @@ namespace {
     // that picture, which is read instead.
     const QString kPredictionFile = QStringLiteral("prediction.ini");
     const QString kPredictionSection = QStringLiteral("prediction");
+    // The player's preferences that the table's own files have no place
+    // for: the pace of the deal and the sounds.
+    const QString kPreferencesFile = QStringLiteral("preferences.ini");
+    const QString kPreferencesSection = QStringLiteral("preferences");
 
     // Far above anything a table writes (a settings file is a few hundred
     // bytes, a record of 10,000 coups under a megabyte, a shoe 416 short
@@ -628,6 +632,36 @@ void Table::restoreBannerColours()
     };
     m_s.bwin.colour = colourOf(m_s.bwin.text, true);
     m_s.pwin.colour = colourOf(m_s.pwin.text, false);
+}
+
+void Table::readPreferences()
+{
+    const IniFile prefs = IniFile::parse(readSaved(kPreferencesFile, kIniMax).value_or(QByteArray()));
+    if (const auto speed = prefs.value(kPreferencesSection, QStringLiteral("deal_speed"))) {
+        if (*speed == QLatin1String("slow"))
+            m_s.dealSpeed = DealSpeed::Slow;
+        else if (*speed == QLatin1String("fast"))
+            m_s.dealSpeed = DealSpeed::Fast;
+        else if (*speed == QLatin1String("normal"))
+            m_s.dealSpeed = DealSpeed::Normal;
+        else
+            reportProblem(QStringLiteral("%1: deal_speed=%2 is not slow, normal or fast; keeping normal")
+                              .arg(kPreferencesFile, *speed));
+        m_pauseMs = pauseOf(m_s.dealSpeed);
+    }
+    if (const auto sound = prefs.intValue(kPreferencesSection, QStringLiteral("sound")))
+        m_s.soundOn = *sound != 0;
+}
+
+void Table::savePreferences()
+{
+    if (m_dir.isEmpty())
+        return;
+    IniFile prefs = IniFile::parse(readSaved(kPreferencesFile, kIniMax).value_or(QByteArray()));
+    const char* speeds[] = { "slow", "normal", "fast" };
+    prefs.setValue(kPreferencesSection, QStringLiteral("deal_speed"), QLatin1String(speeds[int(m_s.dealSpeed)]));
+    prefs.setFlag(kPreferencesSection, QStringLiteral("sound"), m_s.soundOn);
+    stage(kPreferencesFile, prefs.serialize());
 }
 
 void Table::saveCursors()

@@ -49,7 +49,7 @@ TEST_F(BettingTest, RefusedChipsChangeNothing)
         { "exactly the limit", true, 2000000, 10000, 1000, 990000, std::nullopt },
         { "under the minimum", true, 100000, 1000, 5000, 0, Refusal::UnderMinimum },
         { "minimum reached by the area", true, 100000, 1000, 5000, 10000, std::nullopt },
-        { "no chip", true, 100000, 0, 1000, 0, Refusal::UnderMinimum },
+        { "no chip", true, 100000, 0, 1000, 0, Refusal::NoChip },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +91,7 @@ TEST_F(BettingTest, RechargeOnlyWhenDue)
 {
     configure(1000, 10000000);
     ASSERT_EQ(s().mycash, 0);
-    EXPECT_TRUE(t->recharge());
+    EXPECT_EQ(t->recharge(), std::nullopt);
     EXPECT_EQ(s().mycash, 10000000);
 
     // 9,000,000 in hand and 2,000,000 staked.
@@ -101,7 +101,7 @@ TEST_F(BettingTest, RechargeOnlyWhenDue)
     ASSERT_EQ(t->placeChip(Area::Player), std::nullopt);
     ASSERT_EQ(t->placeChip(Area::Banker), std::nullopt);
     configure(1000, 10000000);
-    EXPECT_FALSE(t->recharge());
+    EXPECT_EQ(t->recharge(), Refusal::RechargeNotNeeded);
     EXPECT_EQ(s().mycash, 9000000);
 
     // Nothing in hand and 500,000 staked on the Player.
@@ -112,14 +112,14 @@ TEST_F(BettingTest, RechargeOnlyWhenDue)
         ASSERT_EQ(t->placeChip(Area::Player), std::nullopt);
     ASSERT_EQ(s().mycash, 0);
     configure(1000, 10000000);
-    EXPECT_TRUE(t->recharge());
+    EXPECT_EQ(t->recharge(), std::nullopt);
     EXPECT_EQ(s().mycash, 10000000);
     EXPECT_EQ(s().stakes.p1cash, 500000);
 
     // Without a recharge level nothing is ever due.
     t->cancelStakes();
     setBankroll(0);
-    EXPECT_FALSE(t->recharge());
+    EXPECT_EQ(t->recharge(), Refusal::RechargeNotNeeded);
     EXPECT_EQ(s().mycash, 0);
 }
 
@@ -164,4 +164,159 @@ TEST_F(BettingTest, GameRecordReadsNewestFirst)
     EXPECT_EQ(s().game, (QStringList { QStringLiteral("T"), QStringLiteral("B"), QStringLiteral("P") }));
     EXPECT_EQ(s().gameHint, QStringLiteral("3"));
     EXPECT_EQ(s().bwin.colour, betting::BannerColour::Green);
+}
+
+// Chips come back one at a time, the last first, or the last of one area;
+// what stays on an area never falls below the minimum, and nothing comes
+// back once the bets are closed.
+TEST_F(BettingTest, ChipsComeBackLastFirst)
+{
+    setBankroll(1000000, 5000);
+    t->save(); // a table that plays is a saved one
+    t->startPlay();
+    t->chooseChip(10000);
+    ASSERT_EQ(t->placeChip(Area::Player), std::nullopt);
+    t->chooseChip(1000);
+    ASSERT_EQ(t->placeChip(Area::Player), std::nullopt);
+    ASSERT_EQ(t->placeChip(Area::Tie), Refusal::UnderMinimum);
+    t->chooseChip(100000);
+    ASSERT_EQ(t->placeChip(Area::Banker), std::nullopt);
+    ASSERT_EQ(s().mycash, 1000000 - 111000);
+
+    // The last chip of the Player area, though a Banker chip came after it.
+    EXPECT_EQ(t->takeBackChip(Area::Player), std::nullopt);
+    EXPECT_EQ(s().stakes.p1cash, 10000);
+    EXPECT_EQ(t->takeBackChip(Area::Tie), Refusal::NothingToTakeBack);
+    // The last chip of all: the Banker's, then the Player's first one.
+    EXPECT_EQ(t->takeBackChip(), std::nullopt);
+    EXPECT_EQ(s().stakes.b1cash, 0);
+    EXPECT_EQ(t->takeBackChip(), std::nullopt);
+    EXPECT_EQ(s().stakes.total(), 0);
+    EXPECT_EQ(s().mycash, 1000000);
+    EXPECT_EQ(t->takeBackChip(), Refusal::NothingToTakeBack);
+
+    // ✖ takes everything back, and with it the chips to take back.
+    ASSERT_EQ(t->placeChip(Area::Banker), std::nullopt);
+    t->cancelStakes();
+    EXPECT_EQ(t->takeBackChip(), Refusal::NothingToTakeBack);
+
+    // Bets closed: the chips stay.
+    ASSERT_EQ(t->placeChip(Area::Banker), std::nullopt);
+    while (s().bettingOpen)
+        t->tick();
+    EXPECT_EQ(t->takeBackChip(), Refusal::BettingClosed);
+    EXPECT_EQ(s().stakes.b1cash, 100000);
+}
+
+// A repeated bet places the last settled coup's stakes again: all of them
+// as the placement rules allow, or none.
+TEST_F(BettingTest, RebetRepeatsTheLastCoupsStakesAllOrNothing)
+{
+    t->startPlay();
+    EXPECT_EQ(t->rebet(), Refusal::NoPreviousBets);
+    layTable("p1cash=10000\r\nb2cash=2000\r\npicture_cash=3000\r\ncard1=12\r\ncard2=13\r\ncard4=14\r\n"
+             "card5=15\r\nptotal=5\r\nbtotal=9\r\n");
+    // A restored table has no coup pending: its stakes are settled only
+    // as a coup dealt would be.
+    setShoe({ 12, 14, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23 });
+    t->deal();
+    scheduler.runAll();
+    t->settle();
+    ASSERT_EQ(s().lastStakes, (betting::Stakes { .p1cash = 10000, .b2cash = 2000, .picture_cash = 3000 }));
+    setBankroll(1000000);
+    const int before = s().mycash;
+
+    EXPECT_EQ(t->rebet(), Refusal::BettingClosed);
+    t->startPlay();
+    EXPECT_EQ(t->rebet(), std::nullopt);
+    EXPECT_EQ(s().stakes, s().lastStakes);
+    EXPECT_EQ(s().mycash, before - 15000);
+    // Each area's stake comes back as a chip of its own.
+    EXPECT_EQ(t->takeBackChip(), std::nullopt);
+    EXPECT_EQ(s().stakes.picture_cash, 0);
+    // Again on top: the Player area would pass no limit, the rest neither.
+    EXPECT_EQ(t->rebet(), std::nullopt);
+    EXPECT_EQ(s().stakes.p1cash, 20000);
+
+    // Not enough in hand for all of them: none is placed.
+    t->cancelStakes();
+    configure(1000, 14000);
+    t->refill();
+    EXPECT_EQ(t->rebet(), Refusal::NoBankroll);
+    EXPECT_EQ(s().stakes.total(), 0);
+    EXPECT_EQ(s().mycash, 14000);
+}
+
+// The betting phase that opens on a shoe that cannot deal another coup
+// says so, and its stakes come back, shown as returned on each area.
+TEST_F(BettingTest, TheLastBettingOfAShoeHandsTheStakesBack)
+{
+    setBankroll(1000000);
+    t->save(); // the bankroll as it was before the stakes
+    setShoe({ 12, 13, 14, 15, 16 });
+    t->startPlay();
+    EXPECT_TRUE(t->lastBettingOfShoe());
+    t->chooseChip(10000);
+    ASSERT_EQ(t->placeChip(Area::Player), std::nullopt);
+    ASSERT_EQ(t->placeChip(Area::Tie), std::nullopt);
+    while (!s().cutOpen)
+        t->tick();
+    EXPECT_FALSE(t->lastBettingOfShoe());
+    EXPECT_EQ(s().mycash, 1000000);
+    EXPECT_EQ(s().stakes.total(), 0);
+    const auto returned = betting::AreaOutcome::Kind::Returned;
+    EXPECT_EQ(s().outcomes[0].kind, returned);
+    EXPECT_EQ(s().outcomes[0].stake, 10000);
+    EXPECT_EQ(s().outcomes[2].kind, returned);
+    EXPECT_EQ(s().outcomes[1].kind, betting::AreaOutcome::Kind::NoStake);
+}
+
+// What the player hears follows what happens: a chip, the bets closing,
+// each card turned face up, and the coup won, lost or handed back.
+TEST_F(BettingTest, WhatHappensIsToldOnceEach)
+{
+    std::vector<table::Table::Happening> heard;
+    QObject::connect(t.get(), &table::Table::happened, [&](table::Table::Happening h) { heard.push_back(h); });
+    setBankroll(1000000);
+    t->save();
+    // Player 2 + 3 draws a nine: 4; banker 3 + 4 stands: 7. Banker wins.
+    setShoe({ 12, 23, 13, 24, 19, 45, 11, 11, 11, 11, 11, 11, 11, 11 });
+    t->startPlay();
+    t->chooseChip(10000);
+    ASSERT_EQ(t->placeChip(Area::Player), std::nullopt);
+    ASSERT_EQ(t->placeChip(Area::Banker), std::nullopt);
+    while (s().bettingOpen)
+        t->tick();
+    while (!s().bettingOpen) {
+        t->tick();
+        scheduler.runAll();
+    }
+    using H = table::Table::Happening;
+    EXPECT_EQ(heard,
+        (std::vector<H> { H::ChipPlaced, H::ChipPlaced, H::BetsClosed, H::CardTurned, H::CardTurned, H::CardTurned,
+            H::CardTurned, H::CardTurned, H::Pushed }));
+}
+
+// The pace of the deal and the sounds are the player's: kept in a file of
+// their own, read at the next start; a value that cannot be used keeps
+// the default and says so.
+TEST_F(BettingTest, PreferencesSurviveARestart)
+{
+    EXPECT_EQ(t->pauseMs(), 0); // the tests' own pace
+    t->setDealSpeed(table::Table::DealSpeed::Fast);
+    t->setSoundOn(false);
+    EXPECT_EQ(t->pauseMs(), 150);
+    EXPECT_EQ(readFile(path("preferences.ini")), "[preferences]\r\ndeal_speed=fast\r\nsound=0\r\n");
+    makeTable();
+    EXPECT_EQ(s().dealSpeed, table::Table::DealSpeed::Fast);
+    EXPECT_FALSE(s().soundOn);
+    EXPECT_EQ(t->pauseMs(), 150);
+
+    writeFile(path("preferences.ini"), "[preferences]\r\ndeal_speed=ludicrous\r\n");
+    testing::internal::CaptureStderr();
+    makeTable();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s().dealSpeed, table::Table::DealSpeed::Normal);
+    EXPECT_EQ(t->pauseMs(), 300);
+    EXPECT_NE(err.find("deal_speed=ludicrous"), std::string::npos) << err;
 }
