@@ -9,10 +9,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 target=${1:-}
 
 # Configuring needs all of these, GoogleTest included; the font draws the
-# Korean captions and Xvfb gives a screen where there is none.
+# Korean captions and Xvfb gives a screen where there is none. The sounds
+# play through Qt Multimedia, which on Debian 12 decodes WAV itself and
+# plays through libpulse (its dependency) to the desktop's PulseAudio or
+# PipeWire server, so no GStreamer or FFmpeg plugin is needed; libpulse-dev
+# lets the game ask that server first. Without a server the game is silent.
 packages=(
   g++ cmake make pkg-config
-  qt6-base-dev qt6-translations-l10n
+  qt6-base-dev qt6-translations-l10n qt6-multimedia-dev libpulse-dev
   libssl-dev libcurl4-openssl-dev libgtest-dev libxcb1-dev libxcb-keysyms1-dev libgl-dev
   fonts-nanum xvfb
 )
