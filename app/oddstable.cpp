@@ -134,7 +134,6 @@ void OddsTable::paintEvent(QPaintEvent*)
     const Row first = row(0);
     p.setFont(headFont());
     p.setPen(QColor(190, 190, 190));
-    const QRectF head(0, 0, width(), kHeadHeight);
     p.drawText(QRectF(first.name.left(), 0, first.name.width(), kHeadHeight), Qt::AlignLeft | Qt::AlignVCenter,
         QStringLiteral("배팅"));
     p.drawText(
@@ -153,7 +152,6 @@ void OddsTable::paintEvent(QPaintEvent*)
         p.setPen(kEdgeBar.lighter(130));
         p.drawText(over, Qt::AlignRight | Qt::AlignVCenter, right);
     }
-    Q_UNUSED(head);
 
     const QFont normal = rowFont();
     QFont bold = normal;

@@ -3,6 +3,7 @@
 #include "analysis/historyfile.h"
 
 #include <QMetaObject>
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
