@@ -1,104 +1,43 @@
 #include "analysispanel.h"
 
+#include "bankrollchart.h"
 #include "betting/amount.h"
+#include "chartaxis.h"
+#include "oddstable.h"
 
-#include <QGridLayout>
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 using analysis::Odds;
 
 namespace {
-const QColor kGold(230, 200, 120);
-const QColor kFavour(90, 230, 120);
-const QColor kLoss(255, 110, 110);
-
-QLabel* label(const QString& text, QWidget* parent, const QString& style)
+QLabel* label(const QString& text, QWidget* parent, const char* role = nullptr)
 {
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
-    l->setStyleSheet(style);
+    if (role)
+        l->setProperty("role", QLatin1String(role));
     return l;
 }
 
 QString signedAmount(qint64 v) { return (v > 0 ? QStringLiteral("+") : QString()) + betting::amountText(v); }
+
+// One sheet for the whole panel: the window polishes it once.
+const char* kStyle = R"(
+#AnalysisPanel { background: #0b0b0b; border: 2px solid #b89b5e; }
+QLabel { color: #eeeeee; font-size: 14px; }
+QLabel[role="title"] { color: #e6c878; font-size: 15px; font-weight: bold; }
+QLabel[role="note"] { color: #c4c4c4; font-size: 13px; }
+QToolButton[role="page"] { background: #1a1a1a; color: #bdbdbd; border: 1px solid #4a3f28; font-size: 14px;
+  font-weight: bold; padding: 4px; }
+QToolButton[role="page"]:checked { background: #3a3020; color: #ffe08a; border: 1px solid #b89b5e; }
+)";
 } // namespace
-
-BankrollChart::BankrollChart(QWidget* parent)
-    : QWidget(parent)
-{
-    setMinimumHeight(90);
-}
-
-void BankrollChart::setSession(const analysis::SessionSummary& session)
-{
-    m_bankroll = session.bankroll;
-    m_shoes.clear();
-    std::size_t end = 0;
-    for (const auto& shoe : session.shoes) {
-        end += std::size_t(shoe.stats.coups);
-        m_shoes.emplace_back(end, shoe.net);
-    }
-    update();
-}
-
-void BankrollChart::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), QColor(14, 14, 14));
-    p.setPen(QColor(90, 74, 42));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-    QFont small = font();
-    small.setPixelSize(11);
-    p.setFont(small);
-    if (m_bankroll.empty()) {
-        p.setPen(QColor(160, 160, 160));
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("기록된 게임이 없습니다"));
-        return;
-    }
-    const auto [lo, hi] = std::minmax_element(m_bankroll.begin(), m_bankroll.end());
-    const double low = *lo, high = *hi == *lo ? *lo + 1.0 : double(*hi);
-    const QRectF area = QRectF(rect()).adjusted(6, 16, -6, -14);
-    const std::size_t n = m_bankroll.size();
-    auto at = [&](std::size_t i, double v) {
-        const double x = n > 1 ? area.left() + area.width() * double(i) / double(n - 1) : area.center().x();
-        return QPointF(x, area.bottom() - area.height() * (v - low) / (high - low));
-    };
-
-    // Shoes: a dashed line where each one ends, its net above it.
-    std::size_t start = 0;
-    for (const auto& [end, net] : m_shoes) {
-        const double x0 = at(start, low).x(), x1 = at(end > 0 ? end - 1 : 0, low).x();
-        if (end < n) {
-            p.setPen(QPen(QColor(120, 100, 60), 1, Qt::DashLine));
-            p.drawLine(QPointF(x1, area.top() - 12), QPointF(x1, area.bottom() + 12));
-        }
-        const QString text = signedAmount(net);
-        if (x1 - x0 > p.fontMetrics().horizontalAdvance(text) + 4) {
-            p.setPen(net >= 0 ? kFavour : kLoss);
-            p.drawText(QRectF(x0, 1, x1 - x0, 13), Qt::AlignCenter, text);
-        }
-        start = end;
-    }
-
-    QPainterPath line;
-    line.moveTo(at(0, m_bankroll[0]));
-    for (std::size_t i = 1; i < n; ++i)
-        line.lineTo(at(i, m_bankroll[i]));
-    p.setPen(QPen(kGold, 1.6));
-    p.drawPath(line);
-
-    p.setPen(QColor(190, 190, 190));
-    p.drawText(QRectF(4, height() - 14, width() - 8, 13), Qt::AlignLeft | Qt::AlignVCenter,
-        QStringLiteral("최저 %1").arg(betting::amountText(*lo)));
-    p.drawText(QRectF(4, height() - 14, width() - 8, 13), Qt::AlignRight | Qt::AlignVCenter,
-        QStringLiteral("최고 %1").arg(betting::amountText(*hi)));
-}
 
 QString AnalysisPanel::betName(int bet)
 {
@@ -113,86 +52,110 @@ AnalysisPanel::AnalysisPanel(QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("AnalysisPanel"));
-    setStyleSheet(QStringLiteral("#AnalysisPanel { background: #0b0b0b; border: 2px solid #b89b5e; }"));
-    const QString title = QStringLiteral("color: #e6c878; font-size: 15px; font-weight: bold;");
-    const QString text = QStringLiteral("color: #eeeeee; font-size: 14px;");
-    const QString head = QStringLiteral("color: #a8a8a8; font-size: 13px;");
+    setStyleSheet(QLatin1String(kStyle));
 
-    // Three columns side by side: the odds, the shoe, the session.
     auto* h = new QHBoxLayout(this);
-    h->setContentsMargins(10, 6, 10, 6);
-    h->setSpacing(18);
+    h->setContentsMargins(8, 6, 10, 6);
+    h->setSpacing(12);
+
+    // The two pages, chosen on the left where the panel has width to spare.
+    auto* switcher = new QVBoxLayout();
+    switcher->setSpacing(6);
+    auto* group = new QButtonGroup(this);
+    auto pageButton = [&](const QString& text, const char* name) {
+        auto* b = new QToolButton(this);
+        b->setText(text);
+        b->setObjectName(QLatin1String(name));
+        b->setProperty("role", QStringLiteral("page"));
+        b->setCheckable(true);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        b->setFixedWidth(86);
+        b->setFocusPolicy(Qt::NoFocus);
+        group->addButton(b);
+        switcher->addWidget(b, 1);
+        return b;
+    };
+    m_oddsButton = pageButton(QStringLiteral("승률\n세션"), "analysisOddsPage");
+    m_strategyButton = pageButton(QStringLiteral("전략\n실험실"), "analysisStrategyPage");
+    m_oddsButton->setChecked(true);
+    h->addLayout(switcher);
+
+    m_pages = new QStackedWidget(this);
+    h->addWidget(m_pages, 1);
+    connect(m_oddsButton, &QToolButton::clicked, this, [this] { showPage(Page::Odds); });
+    connect(m_strategyButton, &QToolButton::clicked, this, [this] { showPage(Page::Strategy); });
+
+    // The odds, the shoe and the session side by side.
+    auto* oddsPage = new QWidget(m_pages);
+    auto* row = new QHBoxLayout(oddsPage);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(18);
 
     auto* odds = new QVBoxLayout();
-    odds->setSpacing(3);
-    m_oddsTitle = label(QStringLiteral("다음 게임 승률 (남은 카드 기준)"), this, title);
+    odds->setSpacing(2);
+    m_oddsTitle = label(QStringLiteral("다음 게임 승률 (남은 카드 기준)"), oddsPage, "title");
     odds->addWidget(m_oddsTitle);
-    auto* grid = new QGridLayout();
-    grid->setHorizontalSpacing(14);
-    grid->setVerticalSpacing(1);
-    grid->addWidget(label(QStringLiteral("배팅"), this, head), 0, 0);
-    grid->addWidget(label(QStringLiteral("승률"), this, head), 0, 1, Qt::AlignRight);
-    grid->addWidget(label(QStringLiteral("하우스 엣지"), this, head), 0, 2, Qt::AlignRight);
-    for (int b = 0; b < Odds::BetCount; ++b) {
-        grid->addWidget(label(betName(b), this, text), b + 1, 0);
-        m_probability[std::size_t(b)] = label(QStringLiteral("-"), this, text);
-        m_edge[std::size_t(b)] = label(QStringLiteral("-"), this, text);
-        grid->addWidget(m_probability[std::size_t(b)], b + 1, 1, Qt::AlignRight);
-        grid->addWidget(m_edge[std::size_t(b)], b + 1, 2, Qt::AlignRight);
-    }
-    odds->addLayout(grid);
-    odds->addStretch(1);
-    h->addLayout(odds);
+    m_odds = new OddsTable(oddsPage);
+    odds->addWidget(m_odds, 1);
+    // The odds give way to the chart on a narrow screen, down to bars of
+    // half their width; the shoe's lines are never wrapped.
+    row->addLayout(odds, 3);
 
     auto* shoe = new QVBoxLayout();
     shoe->setSpacing(3);
-    shoe->addWidget(label(QStringLiteral("현재 슈"), this, title));
-    m_shoe = label(QString(), this, text);
-    m_shoe->setWordWrap(true);
+    shoe->addWidget(label(QStringLiteral("현재 슈"), oddsPage, "title"));
+    m_shoe = label(QString(), oddsPage);
     shoe->addWidget(m_shoe);
     shoe->addSpacing(6);
-    m_session = label(QString(), this, head);
-    m_session->setWordWrap(true);
+    m_session = label(QString(), oddsPage, "note");
     shoe->addWidget(m_session);
     shoe->addStretch(1);
-    h->addLayout(shoe, 3);
+    row->addLayout(shoe, 0);
 
     auto* session = new QVBoxLayout();
     session->setSpacing(3);
-    session->addWidget(label(QStringLiteral("세션 보유금액 (게임마다, 슈별 순손익)"), this, title));
-    m_chart = new BankrollChart(this);
+    auto* sessionHead = new QHBoxLayout();
+    sessionHead->setSpacing(12);
+    sessionHead->addWidget(label(QStringLiteral("세션 보유금액"), oddsPage, "title"));
+    m_net = label(QString(), oddsPage, "title");
+    m_net->setObjectName(QStringLiteral("analysisNet"));
+    sessionHead->addWidget(m_net);
+    sessionHead->addStretch(1);
+    // The marks of the chart, in their colours.
+    m_legend = new QLabel(oddsPage);
+    m_legend->setTextFormat(Qt::RichText);
+    m_legend->setProperty("role", QStringLiteral("note"));
+    sessionHead->addWidget(m_legend);
+    session->addLayout(sessionHead);
+    m_chart = new BankrollChart(oddsPage);
     session->addWidget(m_chart, 1);
-    h->addLayout(session, 4);
+    row->addLayout(session, 5);
+    m_pages->addWidget(oddsPage);
+
+    m_strategy = new StrategyPage(m_pages);
+    m_pages->addWidget(m_strategy);
 }
+
+void AnalysisPanel::showPage(Page page)
+{
+    m_pages->setCurrentIndex(page == Page::Odds ? 0 : 1);
+    (page == Page::Odds ? m_oddsButton : m_strategyButton)->setChecked(true);
+}
+
+AnalysisPanel::Page AnalysisPanel::page() const { return m_pages->currentIndex() == 0 ? Page::Odds : Page::Strategy; }
 
 void AnalysisPanel::setOdds(const std::optional<Odds>& odds, int cardsLeft)
 {
-    m_oddsTitle->setText(QStringLiteral("다음 게임 승률 (남은 카드 %1장 기준)").arg(cardsLeft));
-    for (int b = 0; b < Odds::BetCount; ++b) {
-        QLabel* p = m_probability[std::size_t(b)];
-        QLabel* e = m_edge[std::size_t(b)];
-        if (!odds) {
-            p->setText(QStringLiteral("-"));
-            e->setText(QStringLiteral("-"));
-            m_favours[std::size_t(b)] = false;
-            continue;
-        }
-        const double edge = odds->houseEdge[std::size_t(b)];
-        // A negative house edge is an edge for the player: marked plainly.
-        const bool favours = edge < 0;
-        m_favours[std::size_t(b)] = favours;
-        p->setText(percent(odds->probability[std::size_t(b)]));
-        e->setText(favours ? QStringLiteral("%1  ▲ 플레이어 유리").arg(percent(edge)) : percent(edge));
-        e->setStyleSheet(favours ? QStringLiteral("color: #5ae678; font-size: 14px; font-weight: bold;")
-                                 : QStringLiteral("color: #eeeeee; font-size: 14px;"));
-    }
+    m_oddsTitle->setText(odds ? QStringLiteral("다음 게임 승률 (남은 카드 %1장 기준)").arg(cardsLeft)
+                              : QStringLiteral("다음 게임 승률 (남은 카드 %1장: 게임을 할 수 없음)").arg(cardsLeft));
+    m_odds->setOdds(odds);
 }
 
 void AnalysisPanel::setShoe(int shoeNumber, const analysis::ShoeStats& s, int cardsLeft)
 {
     m_shoe->setText(QStringLiteral("슈 %1\n남은 카드 %2장 · 진행 %3게임\n"
-                                   "플레이어 %4 · 뱅커 %5 (수퍼6 %6) · 타이 %7\n"
-                                   "플레이어페어 %8 · 뱅커페어 %9\n내추럴 %10")
+                                   "플레이어 %4 · 뱅커 %5 (수퍼6 %6)\n타이 %7 · 내추럴 %10\n"
+                                   "플레이어페어 %8 · 뱅커페어 %9")
                         .arg(shoeNumber)
                         .arg(cardsLeft)
                         .arg(s.coups)
@@ -209,17 +172,34 @@ void AnalysisPanel::setSession(const analysis::SessionSummary& session)
 {
     m_chart->setSession(session);
     QStringList nets;
-    const std::size_t shown = std::min<std::size_t>(session.shoes.size(), 4);
+    const std::size_t shown = std::min<std::size_t>(session.shoes.size(), 3);
     for (std::size_t i = session.shoes.size() - shown; i < session.shoes.size(); ++i)
         nets << QStringLiteral("슈 %1 %2").arg(session.shoes[i].number).arg(signedAmount(session.shoes[i].net));
     m_session->setText(session.bankroll.empty() ? QString()
-                                                : QStringLiteral("세션 기록 %1게임\n최근 슈별 순손익: %2")
+                                                : QStringLiteral("세션 기록 %1게임\n최근 슈별 순손익\n%2")
                                                       .arg(session.bankroll.size())
-                                                      .arg(nets.join(QStringLiteral(" · "))));
+                                                      .arg(nets.join(QLatin1Char('\n'))));
+    m_net->setText(session.hasStake() ? QStringLiteral("순손익 %1").arg(signedAmount(session.net)) : QString());
+    m_net->setStyleSheet(
+        QStringLiteral("color: %1;").arg((session.net >= 0 ? ChartAxis::kGain : ChartAxis::kLoss).name()));
+
+    QString legend = QStringLiteral("<span style='color:%1'>┄ 시작 금액</span>").arg(ChartAxis::kGold.name());
+    if (!m_chart->shoeMarks().empty())
+        legend += QStringLiteral("&nbsp;&nbsp;<span style='color:#a08c5a'>┆ 새 슈</span>");
+    const auto& jumps = m_chart->jumpMarks();
+    if (std::any_of(jumps.begin(), jumps.end(), [](const auto& j) { return j.amount > 0; }))
+        legend += QStringLiteral("&nbsp;&nbsp;<span style='color:%1'>▲ 재충전</span>").arg(ChartAxis::kRecharge.name());
+    if (std::any_of(jumps.begin(), jumps.end(), [](const auto& j) { return j.amount < 0; }))
+        legend += QStringLiteral("&nbsp;&nbsp;<span style='color:%1'>▼ 게임 밖에서 줄어듦</span>")
+                      .arg(ChartAxis::kMuted.name());
+    m_legend->setText(session.hasStake() ? legend : QString());
 }
 
-QString AnalysisPanel::probabilityText(int bet) const { return m_probability[std::size_t(bet)]->text(); }
-QString AnalysisPanel::edgeText(int bet) const { return m_edge[std::size_t(bet)]->text(); }
-bool AnalysisPanel::favoursPlayer(int bet) const { return m_favours[std::size_t(bet)]; }
+void AnalysisPanel::setTable(const StrategyPage::TableFigures& table) { m_strategy->setTable(table); }
+
+QString AnalysisPanel::probabilityText(int bet) const { return m_odds->probabilityText(bet); }
+QString AnalysisPanel::edgeText(int bet) const { return m_odds->edgeText(bet); }
+bool AnalysisPanel::favoursPlayer(int bet) const { return m_odds->favoursPlayer(bet); }
 QString AnalysisPanel::shoeText() const { return m_shoe->text(); }
 QString AnalysisPanel::sessionText() const { return m_session->text(); }
+QString AnalysisPanel::netText() const { return m_net->text(); }

@@ -1,6 +1,6 @@
 // Shoe analysis on the table: the odds of the cards left for the next coup,
-// the shoe's statistics and the session chart, and each bet area's house
-// edge in its tooltip.
+// the shoe's statistics and the session chart, the table's figures for the
+// strategy page, and each bet area's house edge in its tooltip.
 #include "analysis/composition.h"
 #include "analysispanel.h"
 #include "tform1.h"
@@ -45,6 +45,17 @@ void TForm1::refreshAnalysis()
         stats = session.shoes.back().stats;
     m_analysis->setShoe(shoeNumber, stats, left);
     m_analysis->setSession(session);
+
+    // The strategy page starts from the table's limits and what the player
+    // holds, stakes on the table included, and replays the table's history.
+    const table::Table::State& s = m_table.state();
+    m_analysis->setTable({ .minBet = s.minbet,
+        .maxBet = s.maxbet,
+        .tieMaxBet = s.maxbet2,
+        .bankroll = qint64(s.mycash) + s.stakes.total(),
+        .rechargeLevel = s.maxbet3,
+        .historyPath = m_table.filePath(QStringLiteral("history.csv")),
+        .coups = session.bankroll.size() });
 }
 
 void TForm1::placeAnalysis()

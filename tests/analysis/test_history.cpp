@@ -16,37 +16,9 @@
 #include <unistd.h>
 
 using namespace analysis;
+using namespace settledcoup;
 
 namespace {
-const QDateTime kTime = QDateTime::fromString(QStringLiteral("2026-12-16T21:04:05+09:00"), Qt::ISODate);
-
-// A coup dealt and settled as the table does it, as the table records it.
-HistoryRecord settled(
-    int shoe, int coup, const std::vector<int>& dealingOrder, const betting::Stakes& stakes, int bankrollBefore)
-{
-    const cards::Coup c = cards::dealCoup(dealingOrder.data(), dealingOrder.size());
-    const betting::Settlement s = settleDealt(c, stakes, bankrollBefore - int(stakes.total()));
-    return { .time = kTime.addSecs(60 * coup),
-        .shoe = shoe,
-        .coup = coup,
-        .result = betting::resultLetter(s.result),
-        .playerTotal = c.ptotal,
-        .bankerTotal = c.btotal,
-        .cards = c.card,
-        .stakes = stakes,
-        .net = s.profit,
-        .bankroll = s.cashAfter };
-}
-
-// Player 2 + 3 draws 9: 4; banker 3 + 4 stands: 7. Banker wins.
-const std::vector<int> kBankerWins { 12, 23, 13, 24, 19, 45, 46 };
-// Player J + J pair, banker K + Q (no pair), both draw: player 1, banker 0, Picture.
-const std::vector<int> kPlayerPairs { 101, 403, 201, 302, 11, 102, 15 };
-// Banker 2 + 4 stands on 6 against the player's 5 + K = 5 drawing a ten: Super 6.
-const std::vector<int> kSuper6 { 15, 12, 103, 14, 10, 17, 18 };
-// Player 4 + 4 natural 8, banker 4 + 4 natural 8: a tie of naturals and two pairs.
-const std::vector<int> kTieNaturals { 14, 24, 34, 44, 11, 12, 13 };
-
 QByteArray fileBytes(const QString& path)
 {
     QFile f(path);

@@ -1,25 +1,72 @@
 // The analysis panel on the table: the odds shown are the odds tool's for
 // the saved shoe, each bet area's hint gives its bet's edge, the shoe and
-// the session are shown across restarts and shoes, and a bet that turns in
-// the player's favour says so. The history the panel is drawn from is the
-// table's (tests/table/test_history_table.cpp).
+// the session are shown across restarts and shoes, a bet that turns in the
+// player's favour says so (and stops saying so once it no longer does), the
+// chart of a hand-made history starts, marks and labels as a player reads
+// it, and the strategy page works out what the strategy tool works out
+// without ever holding the window up. The history the panel is drawn from is
+// the table's (tests/table/test_history_table.cpp).
 #include "windowfixture.h"
 
+#include "../analysis/settledcoup.h"
 #include "../table/filledtable.h"
+#include "analysis/historyfile.h"
 #include "analysispanel.h"
+#include "bankrollchart.h"
 #include "cards/shoe.h"
+#include "distributionchart.h"
+#include "oddstable.h"
+#include "ruincurve.h"
+#include "strategy/sampledrun.h"
+#include "strategypage.h"
 #include "widgets.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFontInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 
 using analysis::Odds;
+using strategy::System;
 
 namespace {
 const char* kKeys[Odds::BetCount] = { "player", "banker", "tie", "super6", "player_pair", "banker_pair", "picture" };
+
+// Turns the event loop until `done`; the bound only keeps a broken build
+// from hanging the run, nothing is measured by it.
+template <class F> bool turnUntil(F done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 180000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+qint64 amountOf(const QString& text) { return QString(text).remove(QLatin1Char(',')).toLongLong(); }
+
+bool overlap(const std::vector<ChartAxis::Label>& labels)
+{
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t j = i + 1; j < labels.size(); ++j)
+            if (labels[i].rect.intersects(labels[j].rect))
+                return true;
+    return false;
+}
 } // namespace
 
 class AnalysisTest : public WindowTest {
@@ -63,6 +110,94 @@ protected:
         w->Button1Click();
         drain();
         w->Button18Click();
+    }
+
+    void TearDown() override
+    {
+        // A thread of the strategy page still at work ends before the next
+        // test's window.
+        if (w && w->analysisPanel()) {
+            EXPECT_TRUE(turnUntil([&] { return w->analysisPanel()->strategyPage()->evaluator()->idle(); }));
+        }
+    }
+
+    // The history the next run of the table reads: the session below, in
+    // its file in the table's folder.
+    void writeHistory(const std::vector<analysis::HistoryRecord>& records)
+    {
+        const analysis::HistoryFile file(path(QLatin1String(analysis::HistoryFile::kFileName)));
+        for (const analysis::HistoryRecord& r : records)
+            ASSERT_TRUE(file.append(r));
+    }
+
+    // A first run: one coup watched at a bankroll of 0, 재충전 to 10,000,000,
+    // three coups of shoe 1, 재충전 again, and three coups of shoe 2.
+    static std::vector<analysis::HistoryRecord> handMadeSession()
+    {
+        using namespace settledcoup;
+        std::vector<analysis::HistoryRecord> h;
+        int bankroll = 0;
+        auto play = [&](int shoe, const std::vector<int>& order, const betting::Stakes& stakes) {
+            const int coup = !h.empty() && h.back().shoe == shoe ? h.back().coup + 1 : 1;
+            h.push_back(settled(shoe, coup, order, stakes, bankroll));
+            bankroll = h.back().bankroll;
+        };
+        play(1, kBankerWins, {});
+        bankroll = 10'000'000;
+        play(1, kPlayerPairs, { .b1cash = 1'000'000 }); // 9,000,000
+        play(1, kBankerWins, { .p1cash = 1'000'000 }); // 8,000,000
+        play(1, kBankerWins, { .b1cash = 500'000 }); // 8,500,000
+        bankroll = 10'000'000;
+        play(2, kSuper6, { .b1cash = 1'000'000 }); // 10,500,000
+        play(2, kTieNaturals, { .p2cash = 100'000 }); // 11,300,000
+        play(2, kBankerWins, {}); // 11,300,000
+        return h;
+    }
+
+    StrategyPage* openStrategy()
+    {
+        if (w->analysisPanel()->isHidden())
+            w->analysisButtonClick();
+        w->analysisPanel()->showPage(AnalysisPanel::Page::Strategy);
+        return w->analysisPanel()->strategyPage();
+    }
+
+    static bool showsResultFor(const StrategyPage* page, const strategy::Plan& p)
+    {
+        return turnUntil([&] { return page->shown() && page->shown()->plan == p; });
+    }
+
+    // The strategy tool's exact figures for a plan.
+    static QJsonObject toolExact(const strategy::Plan& p)
+    {
+        QStringList args { "strategy", "--system", QLatin1String(System::name(p.kind)), "--unit",
+            QString::number(p.unit), "--bankroll", QString::number(p.rules.bankroll), "--coups",
+            QString::number(p.rules.coups), "--min", QString::number(p.minBet), "--max", QString::number(p.maxBet),
+            "--exact", "--json" };
+        if (p.area != System::Area::None)
+            args << "--bet" << QLatin1String(System::areaName(p.area));
+        if (p.rules.target)
+            args << "--target" << QString::number(*p.rules.target);
+        if (p.rules.stopLoss)
+            args << "--stop-loss" << QString::number(*p.rules.stopLoss);
+        QProcess sim;
+        sim.start(QStringLiteral(SIM_EXE), args);
+        EXPECT_TRUE(sim.waitForFinished(60000));
+        EXPECT_EQ(sim.exitCode(), 0) << sim.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(sim.readAllStandardOutput()).object();
+    }
+
+    static strategy::Plan plan(System::Kind kind, System::Area area, qint64 unit, qint64 bankroll, int coups,
+        std::optional<qint64> target = {}, std::optional<qint64> stopLoss = {})
+    {
+        strategy::Plan p;
+        p.kind = kind;
+        p.area = area;
+        p.unit = unit;
+        p.minBet = 1000;
+        p.maxBet = 1000000;
+        p.rules = { .bankroll = bankroll, .coups = coups, .target = target, .stopLoss = stopLoss };
+        return p;
     }
 };
 
@@ -117,7 +252,8 @@ TEST_F(AnalysisTest, ThePanelShowsTheShoeAndTheSessionAcrossRestartsAndShoes)
     playCoup();
     w->analysisButtonClick();
     EXPECT_TRUE(w->analysisPanel()->shoeText().startsWith(QStringLiteral("슈 2\n")));
-    EXPECT_EQ(w->analysisPanel()->chart()->points().size(), 5u);
+    // The chart: the bankroll before the first coup, then after each of the five.
+    EXPECT_EQ(w->analysisPanel()->chart()->points().size(), 6u);
     EXPECT_TRUE(w->analysisPanel()->sessionText().contains(QStringLiteral("세션 기록 5게임")));
 }
 
@@ -133,10 +269,414 @@ TEST_F(AnalysisTest, ABetThatFavoursThePlayerIsMarkedPlainly)
     EXPECT_TRUE(panel->edgeText(Odds::Tie).contains(QStringLiteral("플레이어 유리")));
     EXPECT_FALSE(panel->favoursPlayer(Odds::Player));
     EXPECT_TRUE(widget("Panel34")->toolTip().contains(QStringLiteral("플레이어 유리")));
-    // Fewer cards than a coup needs: no odds at all.
+    OddsTable* table = panel->oddsTable();
+    EXPECT_EQ(table->edgeColour(Odds::Tie), OddsTable::kFavour);
+    // Fewer cards than a coup needs: no odds at all, and nothing green left
+    // of the edge that was in the player's favour.
     setShoe({ 10, 11, 12 });
     w->analysisButtonClick();
     w->analysisButtonClick();
     EXPECT_EQ(panel->probabilityText(Odds::Tie), QStringLiteral("-"));
+    EXPECT_EQ(panel->edgeText(Odds::Tie), QStringLiteral("-"));
+    EXPECT_FALSE(panel->favoursPlayer(Odds::Tie));
+    EXPECT_EQ(table->edgeColour(Odds::Tie), OddsTable::kText);
     EXPECT_TRUE(widget("Panel34")->toolTip().isEmpty());
+    const QImage shown = table->grab().toImage();
+    const OddsTable::Row tie = table->row(Odds::Tie);
+    int green = 0;
+    for (const QRectF& cell : { tie.edge, tie.edgeBar, tie.note })
+        for (int y = int(cell.top()); y < int(cell.bottom()); ++y)
+            for (int x = int(cell.left()); x < int(cell.right()); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                green += c.green() > c.red() + 60 && c.green() > c.blue() + 40;
+            }
+    EXPECT_EQ(green, 0);
+}
+
+TEST_F(AnalysisTest, TheChartStartsAtTheFirstStakeAndMarksRechargesAndShoesOnAReadableAxis)
+{
+    writeHistory(handMadeSession());
+    w->resize(1366, 768);
+    continueTable();
+    w->analysisButtonClick();
+    drain();
+    AnalysisPanel* panel = w->analysisPanel();
+    const BankrollChart* chart = panel->chart();
+
+    // The coup watched at 0 is left out: the line starts at the 10,000,000
+    // the first stake was made from.
+    EXPECT_EQ(chart->points(),
+        (std::vector<qint64> { 10'000'000, 9'000'000, 8'000'000, 8'500'000, 10'500'000, 11'300'000, 11'300'000 }));
+    // The second 재충전 (1,500,000, before shoe 2) and shoe 2 between the
+    // third and fourth coup of the chart.
+    ASSERT_EQ(chart->jumpMarks().size(), 1u);
+    EXPECT_EQ(chart->jumpMarks()[0].at, 3.5);
+    EXPECT_EQ(chart->jumpMarks()[0].amount, 1'500'000);
+    ASSERT_EQ(chart->shoeMarks().size(), 1u);
+    EXPECT_EQ(chart->shoeMarks()[0].at, 3.5);
+    EXPECT_EQ(chart->shoeMarks()[0].shoe, 2);
+    EXPECT_EQ(chart->shoeMarks()[0].amount, 1'300'000);
+    // Won and lost only: the recharges are not counted in the net.
+    EXPECT_EQ(panel->netText(), QStringLiteral("순손익 -200,000"));
+
+    const BankrollChart::Drawn d = chart->drawn();
+    EXPECT_TRUE(d.empty.isEmpty());
+    // The scale is the session's, not 0 to 10,000,000.
+    EXPECT_LE(d.low, 8'000'000);
+    EXPECT_GT(d.low, 5'000'000);
+    EXPECT_GE(d.high, 11'300'000);
+    EXPECT_LT(d.high, 14'000'000);
+    // Round amounts up the axis, every one readable, inside the chart and
+    // clear of the others.
+    ASSERT_GE(d.valueLabels.size(), 3u);
+    for (std::size_t i = 0; i < d.valueLabels.size(); ++i) {
+        const ChartAxis::Label& l = d.valueLabels[i];
+        SCOPED_TRACE(l.text.toStdString());
+        EXPECT_GE(l.pixelSize, 12);
+        EXPECT_TRUE(QRectF(chart->rect()).contains(l.rect));
+        EXPECT_EQ(amountOf(l.text) % 100'000, 0);
+        if (i > 0) {
+            EXPECT_GT(amountOf(l.text), amountOf(d.valueLabels[i - 1].text));
+            EXPECT_LT(l.rect.center().y(), d.valueLabels[i - 1].rect.center().y());
+        }
+    }
+    EXPECT_LE(amountOf(d.valueLabels.front().text), 8'000'000);
+    EXPECT_GE(amountOf(d.valueLabels.back().text), 11'300'000);
+    ASSERT_FALSE(d.countLabels.empty());
+    EXPECT_EQ(d.countLabels.back().text, QStringLiteral("6게임"));
+    for (const auto* labels : { &d.valueLabels, &d.countLabels, &d.shoeLabels }) {
+        EXPECT_FALSE(overlap(*labels));
+        for (const ChartAxis::Label& l : *labels) {
+            EXPECT_GE(l.pixelSize, 12) << l.text.toStdString();
+            EXPECT_TRUE(QRectF(chart->rect()).contains(l.rect)) << l.text.toStdString();
+        }
+    }
+    // Each shoe's net over its part of the chart.
+    ASSERT_EQ(d.shoeLabels.size(), 2u);
+    EXPECT_TRUE(d.shoeLabels[0].text.endsWith(QStringLiteral("-1,500,000")));
+    EXPECT_TRUE(d.shoeLabels[1].text.endsWith(QStringLiteral("+1,300,000")));
+
+    // No text of the panel, on either page, under 11 pixels.
+    for (QWidget* child : panel->findChildren<QWidget*>()) {
+        child->ensurePolished();
+        EXPECT_GE(QFontInfo(child->font()).pixelSize(), 11) << child->metaObject()->className();
+    }
+}
+
+TEST_F(AnalysisTest, TheChartOfASessionWithoutAStakeSaysSo)
+{
+    struct Case {
+        const char* what;
+        std::vector<analysis::HistoryRecord> history;
+        QString says;
+    };
+    const std::vector<Case> cases {
+        { "no coup yet", {}, QStringLiteral("기록된 게임이 없습니다") },
+        { "coups watched only", { handMadeSession().front() }, QStringLiteral("아직 배팅한 게임이 없습니다") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::remove(path(QLatin1String(analysis::HistoryFile::kFileName)))
+            || !QFile::exists(path(QLatin1String(analysis::HistoryFile::kFileName))));
+        writeHistory(c.history);
+        makeWindow();
+        continueTable();
+        w->analysisButtonClick();
+        const BankrollChart::Drawn d = w->analysisPanel()->chart()->drawn();
+        EXPECT_TRUE(d.empty.startsWith(c.says));
+        EXPECT_TRUE(w->analysisPanel()->netText().isEmpty());
+    }
+}
+
+TEST_F(AnalysisTest, ProbabilitiesAndEdgesAreDrawnAsBarsBesideTheirFigures)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> shoe;
+    };
+    cards::Rng rng(9);
+    std::vector<int> full = cards::buildShoe(rng);
+    full.resize(300);
+    const std::vector<Case> cases { { "a shoe of 300 cards", full }, { "tens only", std::vector<int>(40, 10) } };
+    startTable();
+    w->analysisButtonClick();
+    OddsTable* table = w->analysisPanel()->oddsTable();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setShoe(c.shoe);
+        w->analysisButtonClick();
+        w->analysisButtonClick();
+        const auto composition = analysis::Composition::fromCodes(c.shoe);
+        const Odds odds = *analysis::exactOdds(*composition);
+        const QImage image = table->grab().toImage();
+        for (int b = 0; b < Odds::BetCount; ++b) {
+            SCOPED_TRACE(kKeys[b]);
+            const OddsTable::Row row = table->row(b);
+            // Beside the figures, in the same row.
+            EXPECT_GT(row.probabilityBar.left(), row.probability.right());
+            EXPECT_GT(row.edgeBar.left(), row.edge.right());
+            // The chance as a share of the bar, painted.
+            const QRectF fill = table->probabilityFill(b);
+            EXPECT_NEAR(fill.width() / row.probabilityBar.width(), odds.probability[std::size_t(b)], 1e-9);
+            if (fill.width() >= 3) {
+                EXPECT_EQ(image.pixelColor(fill.center().toPoint()), OddsTable::kProbabilityBar);
+            }
+            if (row.probabilityBar.right() - fill.right() >= 3) {
+                EXPECT_EQ(image.pixelColor(QPointF(fill.right() + 2, fill.center().y()).toPoint()), OddsTable::kTrack);
+            }
+            // The edge from the bar's middle: to the right for the house,
+            // to the left and green for the player.
+            const QRectF edge = table->edgeFill(b);
+            const double e = odds.houseEdge[std::size_t(b)];
+            const double share = std::min(std::abs(e) / OddsTable::kEdgeScale, 1.0);
+            EXPECT_NEAR(edge.width(), share * row.edgeBar.width() / 2, 1e-6);
+            EXPECT_DOUBLE_EQ(e >= 0 ? edge.left() : edge.right(), row.edgeBar.center().x());
+            if (edge.width() >= 3) {
+                EXPECT_EQ(image.pixelColor(edge.center().toPoint()), e < 0 ? OddsTable::kFavour : OddsTable::kEdgeBar);
+            }
+        }
+    }
+}
+
+TEST_F(AnalysisTest, TheStrategyPageStartsFromTheTableAndMatchesTheStrategyTool)
+{
+    startTable();
+    playCoup();
+    StrategyPage* page = openStrategy();
+    // The table's limits and what the player holds, filled in.
+    auto fromTable = page->plan();
+    ASSERT_TRUE(fromTable);
+    EXPECT_EQ(fromTable->minBet, s().minbet);
+    EXPECT_EQ(fromTable->maxBet, s().maxbet);
+    EXPECT_EQ(fromTable->unit, s().minbet);
+    EXPECT_EQ(fromTable->rules.bankroll, s().mycash);
+
+    const std::vector<strategy::Plan> plans {
+        plan(System::Kind::Martingale, System::Area::Banker, 1000, 20000, 30, 5000, 15000),
+        plan(System::Kind::Paroli, System::Area::Player, 3000, 50000, 25),
+        plan(System::Kind::Oppose, System::Area::None, 1000, 8000, 20, {}, 4000),
+    };
+    for (const strategy::Plan& p : plans) {
+        SCOPED_TRACE(System::name(p.kind));
+        page->setPlan(p);
+        page->evaluateNow();
+        ASSERT_TRUE(showsResultFor(page, p));
+        ASSERT_TRUE(page->shown()->result);
+        const strategy::ExactResult& r = *page->shown()->result;
+        const QJsonObject tool = toolExact(p);
+        auto same = [&](const char* key, double v) {
+            EXPECT_EQ(strategy::SampledRun::number(v), strategy::SampledRun::number(tool.value(key).toDouble())) << key;
+        };
+        same("expected_net", r.figures.expectedNet);
+        same("sd_net", r.figures.sdNet);
+        same("p_ruin", r.figures.pRuin);
+        same("p_target", r.figures.pTarget);
+        same("p_stop_loss", r.figures.pStopLoss);
+        same("expected_wagered", r.figures.expectedWagered);
+        same("loss_per_unit_wagered", r.figures.lossPerUnitWagered);
+        // What the player reads is the tool's figures.
+        EXPECT_EQ(page->figureText(StrategyPage::Figure::Ruin), StrategyPage::chance(tool.value("p_ruin").toDouble()));
+        EXPECT_EQ(page->figureText(StrategyPage::Figure::Wagered),
+            StrategyPage::amount(tool.value("expected_wagered").toDouble()));
+        EXPECT_TRUE(page->figureText(StrategyPage::Figure::ExpectedNet)
+                        .endsWith(StrategyPage::amount(tool.value("expected_net").toDouble()).remove('-')));
+        // The histogram holds the tool's distribution, bar by bar.
+        const QJsonArray dist = tool.value("distribution").toArray();
+        double total = 0, toolTotal = 0, mean = 0;
+        for (const DistributionChart::Bin& bin : page->histogram()->bins())
+            total += bin.chance;
+        for (const QJsonValue& v : dist) {
+            const qint64 end = p.rules.bankroll + v.toArray()[0].toInteger();
+            const double chance = v.toArray()[1].toDouble();
+            toolTotal += chance;
+            mean += chance * double(end);
+            const auto& bins = page->histogram()->bins();
+            EXPECT_TRUE(std::any_of(bins.begin(), bins.end(), [&](const DistributionChart::Bin& b) {
+                return b.low <= end && end <= b.high && b.chance >= chance * (1 - 1e-12);
+            }));
+        }
+        EXPECT_NEAR(total, toolTotal, 1e-12);
+        EXPECT_NEAR(mean - double(p.rules.bankroll), tool.value("expected_net").toDouble(), 1e-6);
+        // The curve ends at the chance of ruin.
+        ASSERT_EQ(page->ruinCurve()->points().size(), std::size_t(p.rules.coups));
+        EXPECT_EQ(page->ruinCurve()->points().back().second, r.figures.pRuin);
+        EXPECT_TRUE(page->message().isEmpty());
+    }
+}
+
+TEST_F(AnalysisTest, TheStrategyPageNeverHoldsTheWindowUp)
+{
+    startTable();
+    StrategyPage* page = openStrategy();
+    // Seconds of work for the engine.
+    const strategy::Plan slow = plan(System::Kind::Martingale, System::Area::Banker, 1000, 10'000'000, 3000);
+    page->setPlan(slow);
+    int turns = 0, turnsWhileBusy = 0;
+    bool progressShown = false;
+    QTimer turning;
+    turning.setInterval(0);
+    QObject::connect(&turning, &QTimer::timeout, [&] {
+        ++turns;
+        if (page->busy()) {
+            ++turnsWhileBusy;
+            progressShown |= page->findChild<QProgressBar*>("strategyProgress")->isVisible();
+        }
+    });
+    turning.start();
+    page->evaluateNow();
+    EXPECT_TRUE(page->busy());
+    ASSERT_TRUE(showsResultFor(page, slow));
+    // The window went on handling its events all the while.
+    EXPECT_GT(turnsWhileBusy, 10);
+    EXPECT_TRUE(progressShown);
+    EXPECT_FALSE(page->busy());
+    EXPECT_FALSE(page->findChild<QProgressBar*>("strategyProgress")->isVisible());
+}
+
+TEST_F(AnalysisTest, ACancelledEvaluationDeliversNothing)
+{
+    startTable();
+    StrategyPage* page = openStrategy();
+    std::vector<strategy::Plan> delivered;
+    QObject::connect(page->evaluator(), &StrategyEvaluator::evaluated,
+        [&](const StrategyEvaluator::Exact& e) { delivered.push_back(e.plan); });
+    const strategy::Plan slow = plan(System::Kind::Martingale, System::Area::Banker, 1000, 10'000'000, 3000);
+    const strategy::Plan quick = plan(System::Kind::Flat, System::Area::Player, 1000, 10000, 10);
+
+    // New inputs while it runs: only the newer one is delivered.
+    page->setPlan(slow);
+    page->evaluateNow();
+    ASSERT_TRUE(page->busy());
+    page->setPlan(quick);
+    page->evaluateNow();
+    ASSERT_TRUE(showsResultFor(page, quick));
+    ASSERT_TRUE(turnUntil([&] { return page->evaluator()->idle(); }));
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_EQ(delivered[0], quick);
+    EXPECT_EQ(page->shown()->plan, quick);
+
+    // The panel closed while it runs: nothing at all.
+    page->setPlan(slow);
+    page->evaluateNow();
+    ASSERT_TRUE(page->busy());
+    w->analysisButtonClick();
+    EXPECT_FALSE(page->busy());
+    ASSERT_TRUE(turnUntil([&] { return page->evaluator()->idle(); }));
+    drain();
+    EXPECT_EQ(delivered.size(), 1);
+    EXPECT_EQ(page->shown()->plan, quick);
+}
+
+TEST_F(AnalysisTest, WhatTheStrategyPageRefusesItSaysPlainly)
+{
+    startTable();
+    const qsizetype asked = questions.size();
+    StrategyPage* page = openStrategy();
+    struct Case {
+        const char* what;
+        strategy::Plan plan;
+        QString says;
+        bool evaluated; // refused by the engine, not by the page
+    };
+    strategy::Plan belowMinimum = plan(System::Kind::Flat, System::Area::Player, 500, 10000, 10);
+    strategy::Plan minAboveMax = plan(System::Kind::Flat, System::Area::Player, 1000, 10000, 10);
+    minAboveMax.minBet = 2'000'000;
+    strategy::Plan labouchereLimit = plan(System::Kind::Labouchere, System::Area::Player, 1000, 100000, 10);
+    labouchereLimit.maxBet = 3000;
+    const std::vector<Case> cases {
+        { "a unit below the table minimum", belowMinimum,
+            QStringLiteral("단위는 테이블 한도 1,000 ~ 1,000,000 안이어야 합니다."), false },
+        { "a minimum above the maximum", minAboveMax, QStringLiteral("최소 배팅이 최대 배팅보다 큽니다."), false },
+        { "Labouchère's first bet above the maximum", labouchereLimit, QStringLiteral("라부셰르는 첫 배팅이 4단위라서"),
+            false },
+        { "a session too large to work out exactly",
+            plan(System::Kind::Labouchere, System::Area::Player, 1000, 10'000'000, 1000),
+            QStringLiteral("이 세션은 정확히 계산하기에 너무 큽니다"), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page->setPlan(c.plan);
+        page->evaluateNow();
+        if (c.evaluated) {
+            ASSERT_TRUE(showsResultFor(page, c.plan));
+        }
+        EXPECT_FALSE(page->busy());
+        EXPECT_TRUE(page->message().startsWith(c.says)) << page->message().toStdString();
+        EXPECT_EQ(page->findChild<QLabel*>("strategyMessage")->text(), page->message());
+        // No figures of another session stay on show.
+        EXPECT_EQ(page->figureText(StrategyPage::Figure::ExpectedNet), QStringLiteral("-"));
+        EXPECT_TRUE(page->histogram()->bins().empty());
+    }
+    // Said on the page: no message box, no question.
+    EXPECT_EQ(questions.size(), asked);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<QMessageBox*>(top), nullptr);
+}
+
+TEST_F(AnalysisTest, TheStrategyPageReplaysTheTablesHistory)
+{
+    using namespace settledcoup;
+    // Flat 1,000 on Player over the newest coups of the history: won, lost,
+    // pushed; a damaged line after them is left out and said.
+    std::vector<analysis::HistoryRecord> h;
+    int bankroll = 100'000;
+    for (const auto& [order, stakes] : { std::pair { kPlayerPairs, betting::Stakes { .b1cash = 5000 } },
+             std::pair { kBankerWins, betting::Stakes { .b1cash = 5000 } }, std::pair { kSuper6, betting::Stakes {} },
+             std::pair { kTieNaturals, betting::Stakes { .p2cash = 1000 } } }) {
+        h.push_back(settled(1, int(h.size()) + 1, order, stakes, bankroll));
+        bankroll = h.back().bankroll;
+    }
+    writeHistory(h);
+    {
+        QFile f(path(QLatin1String(analysis::HistoryFile::kFileName)));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("2026-12-16T21:09:05+09:00,1,9,Q,0,0\r\n");
+    }
+    continueTable();
+    StrategyPage* page = openStrategy();
+    page->setPlan(plan(System::Kind::Flat, System::Area::Player, 1000, 50000, 3));
+    page->evaluateNow();
+    ASSERT_TRUE(turnUntil([&] { return page->replayText().contains(QStringLiteral("시스템:")); }));
+    const QString text = page->replayText();
+    // The newest three coups: Banker wins (lost), Super 6 (lost), tie (pushed).
+    EXPECT_TRUE(text.startsWith(QStringLiteral("지난 3게임에 적용했다면\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("시스템: 배팅 3,000 · 순손익 -2,000"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("승 0 · 패 2 · 무 1 · 게임 수를 다 채움"))) << text.toStdString();
+    // The player on those coups: 5,000 on Banker won, nothing, 1,000 on Tie won.
+    EXPECT_TRUE(text.contains(QStringLiteral("실제 플레이: 배팅 6,000 · 순손익 +13,000"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("손상된 기록 1줄은 건너뛰었습니다."))) << text.toStdString();
+}
+
+TEST_F(AnalysisTest, TheStrategyPageFollowsTheTableUntilThePlayerChangesANumber)
+{
+    // A first run: nothing held yet, so the bankroll is what 재충전 brings.
+    nextAnswer = QMessageBox::No;
+    w->FormShow(w.get());
+    drain();
+    w->table().applyConfiguration(filled::configText(1000, 1000000, 500000, 3000000));
+    ASSERT_EQ(s().mycash, 0);
+    StrategyPage* page = openStrategy();
+    auto reopen = [&] {
+        w->analysisButtonClick();
+        w->analysisButtonClick();
+        w->analysisPanel()->showPage(AnalysisPanel::Page::Strategy);
+    };
+    reopen();
+    EXPECT_EQ(page->plan()->rules.bankroll, 3'000'000);
+    EXPECT_EQ(page->plan()->maxBet, 1'000'000);
+    // Tie has a limit of its own.
+    auto* area = page->findChild<QComboBox*>("strategyArea");
+    area->setCurrentIndex(area->findData(int(System::Area::Tie)));
+    EXPECT_EQ(page->plan()->maxBet, 500'000);
+
+    // A unit the player typed stays when the table's limits change; what
+    // they did not touch follows the table.
+    page->findChild<QSpinBox*>("strategyUnit")->setValue(5000);
+    w->table().applyConfiguration(filled::configText(2000, 1000000, 400000, 3000000));
+    reopen();
+    EXPECT_EQ(page->plan()->unit, 5000);
+    EXPECT_EQ(page->plan()->minBet, 2000);
+    EXPECT_EQ(page->plan()->maxBet, 400'000);
+    page->findChild<QPushButton*>("strategyFromTable")->click();
+    EXPECT_EQ(page->plan()->unit, 2000);
 }
