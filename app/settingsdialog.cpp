@@ -1,0 +1,78 @@
+#include "settingsdialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using table::Table;
+
+SettingsDialog::SettingsDialog(Table& table, QWidget* parent)
+    : QDialog(parent)
+    , m_table(table)
+{
+    setObjectName(QStringLiteral("settingsDialog"));
+    setWindowTitle(QStringLiteral("설정"));
+    setStyleSheet(QStringLiteral("QDialog#settingsDialog { background: #1c1610; }"
+                                 "QLabel, QCheckBox { color: #f2e6c8; font-size: 15px; }"
+                                 "QSpinBox, QComboBox { background: black; color: #ffe08a; font-size: 15px;"
+                                 " min-height: 26px; padding: 0 6px; }"
+                                 "QPushButton { background: #3a3a3a; color: white; border: 1px solid #b89b5e;"
+                                 " border-radius: 4px; padding: 4px 16px; font-size: 14px; }"));
+    auto* form = new QFormLayout();
+    form->setHorizontalSpacing(16);
+    form->setVerticalSpacing(10);
+    m_bettingTime = new QSpinBox(this);
+    m_bettingTime->setObjectName(QStringLiteral("bettingTime"));
+    m_bettingTime->setRange(15, 60);
+    m_bettingTime->setSuffix(QStringLiteral(" 초"));
+    form->addRow(QStringLiteral("배팅 대기시간"), m_bettingTime);
+    m_speed = new QComboBox(this);
+    m_speed->setObjectName(QStringLiteral("dealSpeed"));
+    m_speed->addItem(QStringLiteral("느리게"), int(Table::DealSpeed::Slow));
+    m_speed->addItem(QStringLiteral("보통 (기본)"), int(Table::DealSpeed::Normal));
+    m_speed->addItem(QStringLiteral("빠르게"), int(Table::DealSpeed::Fast));
+    form->addRow(QStringLiteral("카드 딜링 속도"), m_speed);
+    m_autoCut = new QCheckBox(QStringLiteral("새 슈를 자동으로 커팅"), this);
+    m_autoCut->setObjectName(QStringLiteral("autoCut"));
+    m_autoStart = new QCheckBox(QStringLiteral("번 카드 뒤 자동으로 게임시작"), this);
+    m_autoStart->setObjectName(QStringLiteral("autoStart"));
+    m_sound = new QCheckBox(QStringLiteral("소리 (M 키)"), this);
+    m_sound->setObjectName(QStringLiteral("sound"));
+    form->addRow(QStringLiteral("자동커팅"), m_autoCut);
+    form->addRow(QStringLiteral("자동시작"), m_autoStart);
+    form->addRow(QStringLiteral("소리"), m_sound);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("닫기"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+    v->addWidget(buttons);
+
+    connect(m_bettingTime, &QSpinBox::valueChanged, this, [this](int v) { m_table.setBettingTime(v); });
+    connect(m_speed, &QComboBox::currentIndexChanged, this,
+        [this](int i) { m_table.setDealSpeed(Table::DealSpeed(m_speed->itemData(i).toInt())); });
+    connect(m_autoCut, &QCheckBox::toggled, this, [this](bool on) { m_table.setAutoCut(on); });
+    connect(m_autoStart, &QCheckBox::toggled, this, [this](bool on) { m_table.setAutoStart(on); });
+    connect(m_sound, &QCheckBox::toggled, this, [this](bool on) { m_table.setSoundOn(on); });
+    connect(&m_table, &Table::changed, this, [this] {
+        if (isVisible())
+            showState();
+    });
+    showState();
+}
+
+void SettingsDialog::showState()
+{
+    const Table::State& s = m_table.state();
+    const QSignalBlocker a(m_bettingTime), b(m_speed), c(m_autoCut), d(m_autoStart), e(m_sound);
+    m_bettingTime->setValue(s.bettingTime);
+    m_speed->setCurrentIndex(m_speed->findData(int(s.dealSpeed)));
+    m_autoCut->setChecked(s.autoCut);
+    m_autoStart->setChecked(s.autoStart);
+    m_sound->setChecked(s.soundOn);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// 설정: the player's settings in one place: the betting time, the pace of
+// the deal, the automatic cut and start, the sounds. Each change reaches
+// the table at once; the dialog only shows and edits.
+#include "table/table.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
+
+class SettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    SettingsDialog(table::Table& table, QWidget* parent);
+    // Shows what the table holds now.
+    void showState();
+
+private:
+    table::Table& m_table;
+    QSpinBox* m_bettingTime = nullptr;
+    QComboBox* m_speed = nullptr;
+    QCheckBox *m_autoCut = nullptr, *m_autoStart = nullptr, *m_sound = nullptr;
+};
