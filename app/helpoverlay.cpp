@@ -26,6 +26,8 @@ QList<std::pair<QString, QString>> HelpOverlay::keys()
         { QStringLiteral("M"), QStringLiteral("소리 켜기 / 끄기") },
         { QStringLiteral("F1"), QStringLiteral("이 도움말 열기 / 닫기") },
         { QStringLiteral("F2"), QStringLiteral("윗줄(종료 버튼과 배팅 한도) 숨기기 / 보이기") },
+        { QStringLiteral("F3"), QStringLiteral("설정") },
+        { QStringLiteral("G"), QStringLiteral("작은 화면: 스코어보드(본매·6매·중국점) 보이기 / 숨기기") },
         { QStringLiteral("Ctrl+F1 … F4"), QStringLiteral("다른 창에서도: 플레이어, 뱅커, 수퍼6, 타이 결과 기록") },
         { QStringLiteral("Ctrl+F5, F6, F8"),
             QStringLiteral("다른 창에서도: 마지막 결과 지우기, 목록 비우기, 그림 모두 초기화") },
@@ -43,7 +45,7 @@ HelpOverlay::HelpOverlay(QWidget* window)
                                  "QLabel#helpTitle { color: #ffe9b0; font-size: 20px; font-weight: bold; }"));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(24, 16, 24, 16);
-    auto* title = new QLabel(QStringLiteral("키보드 안내 (F1 또는 Esc로 닫기)"), this);
+    auto* title = new QLabel(QStringLiteral("키보드 안내 (F1, Esc 또는 클릭하면 닫힙니다)"), this);
     title->setObjectName(QStringLiteral("helpTitle"));
     v->addWidget(title);
     auto* grid = new QGridLayout();

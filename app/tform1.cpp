@@ -5,10 +5,13 @@
 #include "betting/amount.h"
 #include "cards/cardcode.h"
 #include "globalhotkeys.h"
+#include "helpoverlay.h"
+#include "soundboard.h"
 #include "remote/remoteconfig.h"
 #include "remote/webfetch.h"
 #include "store/listfile.h"
 
+#include <QLayout>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -101,6 +104,7 @@ TForm1::TForm1(QWidget* parent)
     Timer2 = new QTimer(this);
     Timer2->setInterval(1000);
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(Timer2); });
+    buildPlayAids();
     nameWidgets();
 
     showTable();
@@ -195,6 +199,8 @@ void TForm1::showEvent(QShowEvent* e)
     m_table.setWindowActive(isActiveWindow());
     if (!m_shown) {
         m_shown = true;
+        // The sounds get ready once the window is on screen.
+        QTimer::singleShot(0, m_sound, &SoundBoard::prepare);
         if (m_formShowOnShow)
             QTimer::singleShot(0, this, [this] { FormShow(this); });
     }
@@ -204,6 +210,9 @@ void TForm1::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
     placeCards();
+    placeBoard();
+    if (m_help && m_help->isVisible())
+        m_help->place();
 }
 
 void TForm1::changeEvent(QEvent* e)
@@ -242,8 +251,15 @@ void TForm1::FormShow(QObject*)
 {
     const QScreen* s = screen();
     const QRect geo = s ? s->geometry() : QRect(0, 0, 1920, 1080);
-    if (geo.width() < 1920 || geo.height() < 1080)
+    if (geo.width() < 1920 || geo.height() < 1080) {
         Panel5->hide();
+        // Reached through its button instead (스코어보드).
+        m_smallScreen = true;
+        showPlayAids();
+        // The window's least size drops now, not at the next layout pass:
+        // the geometry below must not keep room for the band.
+        centralWidget()->layout()->activate();
+    }
     if (m_fullScreen) {
         // Without a window manager showFullScreen alone does not fill the screen.
         setGeometry(geo);
@@ -266,7 +282,11 @@ void TForm1::sessionEnd() { m_table.endSession(); }
 
 void TForm1::SpeedButton3Click(QObject*) { close(); }
 
-void TForm1::Panel41DblClick(QObject*) { Panel41->hide(); }
+void TForm1::Panel41DblClick(QObject*)
+{
+    Panel41->hide();
+    showPlayAids();
+}
 
 // ---------------------------------------------------------------------------
 // Round loop, shoe, coup
@@ -300,7 +320,6 @@ void TForm1::SpeedButton6Click(QObject*) { m_table.chooseChip(100000); }
 void TForm1::SpeedButton7Click(QObject*) { m_table.chooseChip(1000000); }
 void TForm1::SpeedButton8Click(QObject*) { m_table.chooseChip(10000000); }
 
-void TForm1::placeChip(Area area) { m_table.placeChip(area); }
 
 void TForm1::Panel30Click(QObject*) { placeChip(Area::Player); }
 void TForm1::Panel29Click(QObject*) { placeChip(Area::Banker); }

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QSet>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
@@ -20,6 +21,10 @@
 
 class AnalysisPanel;
 class GlobalHotkeys;
+class HelpOverlay;
+class SettingsDialog;
+class SoundBoard;
+class Toast;
 
 class TForm1 : public QMainWindow, private table::Canvas {
     Q_OBJECT
@@ -192,6 +197,18 @@ private:
     void releaseHotkeys();
     void placeChip(table::Area area);
 
+    // ---- answering the player -------------------------------------------
+    void buildPlayAids();
+    void bindKeys();
+    // Why an action did nothing, in the player's words, where they acted.
+    QString refusalText(table::Table::Refusal why) const;
+    void sayRefusal(std::optional<table::Table::Refusal> why, const QWidget* anchor);
+    void setTopBarShown(bool shown);
+    void setBoardShown(bool shown);
+    void placeBoard();
+    void showPlayAids();
+    bool takeBackOnRightClick(QObject* watched, QEvent* e);
+
     void buildLayout();
     void buildTopBar(QWidget* parent);
     void buildTable(QWidget* parent);
@@ -258,6 +275,9 @@ private:
     QToolButton *SpeedButton4 = nullptr, *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr,
                 *SpeedButton8 = nullptr, *SpeedButton16 = nullptr;
     QToolButton* analysisButton = nullptr;
+    QToolButton *rebetButton = nullptr, *settingsButton = nullptr, *boardButton = nullptr, *quitButton = nullptr;
+    // What is left of the top bar while it is hidden.
+    Panel* m_topStrip = nullptr;
     // Lower band.
     QWidget *Panel5 = nullptr, *Panel12 = nullptr;
     RoadGrid *DrawGrid2 = nullptr, *DrawGrid3 = nullptr, *DrawGrid4 = nullptr, *DrawGrid5 = nullptr;
@@ -282,6 +302,17 @@ private:
     QLabel *m_playerTotal = nullptr, *m_bankerTotal = nullptr; // above each side's cards
     std::array<QLabel*, 7> m_outcome {}; // over the bet areas, in the order of betting::Stakes
     std::optional<table::Table::Phase> m_shownPhase;
+    Toast* m_toast = nullptr;
+    HelpOverlay* m_help = nullptr;
+    SettingsDialog* m_settings = nullptr;
+    SoundBoard* m_sound = nullptr;
+    QLabel* m_stakeTotal = nullptr; // in the status line while betting
+    Panel* m_shoeEndNotice = nullptr;
+    // What happened in the event under way, for its sounds.
+    QSet<int> m_heard;
+    // The screen is too small for the lower band: it comes over the big road.
+    bool m_smallScreen = false;
+    bool m_boardShown = false;
 
     // The bet areas in the order of betting::Stakes.
     std::array<Panel*, 7> betAreas() const { return { Panel30, Panel29, Panel34, Panel32, Panel38, Panel36, Panel56 }; }

@@ -117,6 +117,10 @@ void TForm1::buildCues()
         o->setObjectName(QStringLiteral("outcome%1").arg(i));
         m_outcome[i] = o;
         areas[i]->installEventFilter(this);
+        // A right click on an area takes back its last chip, also on the
+        // small button inside it.
+        for (QToolButton* inner : areas[i]->findChildren<QToolButton*>())
+            inner->installEventFilter(this);
     }
 
     // The cards sit on the felts; a felt that changes size (the top bar
@@ -130,6 +134,8 @@ void TForm1::buildCues()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e)
 {
+    if (takeBackOnRightClick(watched, e))
+        return true;
     switch (e->type()) {
     case QEvent::Resize:
         if (watched == Panel3) {

@@ -33,7 +33,7 @@ QString chipStyle(const QColor& c)
 {
     return QStringLiteral("QToolButton { background: qradialgradient(cx:0.5, cy:0.5, radius:0.6, fx:0.5, fy:0.4,"
                           " stop:0 %1, stop:1 %2); color: white; border: 3px dashed #f0f0f0; border-radius: 17px;"
-                          " font-size: 12px; font-weight: bold; min-width: 74px; min-height: 28px; }"
+                          " font-size: 12px; font-weight: bold; min-width: 56px; min-height: 28px; }"
                           "QToolButton:hover { border-color: #ffd75e; }"
                           "QToolButton:disabled { background: #444; color: #999; border-color: #777; }"
                           // The chosen chip: a solid gold ring, also while betting is closed.
@@ -85,6 +85,29 @@ void TForm1::buildLayout()
     Panel41->setColours(kBarDark, kGold);
     buildTopBar(Panel41);
     v->addWidget(Panel41);
+    m_topStrip = new Panel(QString(), central);
+    m_topStrip->setObjectName(QStringLiteral("topStrip"));
+    m_topStrip->setFixedHeight(30);
+    m_topStrip->setColours(kBarDark, QColor(220, 220, 220));
+    m_topStrip->setToolTip(QStringLiteral("두 번 클릭하면 윗줄(종료, 배팅 한도)이 다시 보입니다 (F2)"));
+    {
+        // 종료 stays within reach, and 설정 and 스코어보드 come down here
+        // while the top bar is away.
+        auto* strip = new QHBoxLayout(m_topStrip);
+        strip->setContentsMargins(6, 2, 10, 2);
+        strip->setSpacing(6);
+        quitButton = button(QStringLiteral("종료"), m_topStrip);
+        quitButton->setObjectName(QStringLiteral("quitButton"));
+        quitButton->setFixedSize(64, 26);
+        strip->addWidget(quitButton);
+        auto* hint = new QLabel(QStringLiteral("두 번 클릭하면 윗줄이 다시 보입니다 (F2)"), m_topStrip);
+        hint->setStyleSheet(QStringLiteral("QLabel { color: #b8a57a; font-size: 12px; background: transparent; }"));
+        hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+        strip->addStretch(1);
+        strip->addWidget(hint);
+    }
+    m_topStrip->hide();
+    v->addWidget(m_topStrip);
 
     Panel3 = new QWidget(central);
     Panel3->setFixedHeight(278);
@@ -135,6 +158,21 @@ void TForm1::buildTopBar(QWidget* parent)
     p47->addWidget(SpeedButton3);
     Panel47->setFixedWidth(84);
     h->addWidget(Panel47);
+    settingsButton = button(QStringLiteral("설정"), parent);
+    settingsButton->setObjectName(QStringLiteral("settingsButton"));
+    settingsButton->setToolTip(QStringLiteral("배팅 대기시간, 딜링 속도, 자동커팅, 자동시작, 소리"));
+    settingsButton->setFixedHeight(36);
+    h->addWidget(settingsButton);
+    // Only on a screen too small for the lower band.
+    boardButton = button(QStringLiteral("스코어보드"), parent);
+    boardButton->setObjectName(QStringLiteral("boardButton"));
+    boardButton->setCheckable(true);
+    boardButton->setToolTip(QStringLiteral("본매·6매·중국점과 배팅 대기시간을 큰 길 위에 보여 줍니다 (G)"));
+    boardButton->setFixedHeight(36);
+    boardButton->setStyleSheet(boardButton->styleSheet()
+        + QStringLiteral("QToolButton:checked { background: #7a5b16; border-color: #ffd75e; }"));
+    boardButton->hide();
+    h->addWidget(boardButton);
 
     proname = new Panel(QStringLiteral("프로그램이름"), parent);
     proname->setColours(Qt::transparent, kGold);
@@ -150,7 +188,7 @@ void TForm1::buildTopBar(QWidget* parent)
         value = new Panel(QStringLiteral("0"), parent);
         value->setColours(Qt::black, kGold);
         value->setFontPixels(17);
-        value->setFixedSize(130, 32);
+        value->setFixedSize(112, 32);
         value->setBorder(QStringLiteral("1px solid #b89b5e"));
         h->addWidget(title);
         h->addWidget(value);
@@ -342,9 +380,9 @@ void TForm1::buildBottomBar(QWidget* parent)
         c->addWidget(title);
         c->addWidget(value);
     };
-    pair(Panel21, cash1, QStringLiteral("보유금액:"), 190);
-    c->addSpacing(8);
-    pair(Panel22, cash2, QStringLiteral("배팅칩금액:"), 130);
+    pair(Panel21, cash1, QStringLiteral("보유금액:"), 140);
+    c->addSpacing(4);
+    pair(Panel22, cash2, QStringLiteral("배팅칩금액:"), 110);
     zero_betting = button(QStringLiteral("✖"), Panel2);
     zero_betting->setText(QString());
     zero_betting->setIcon(QIcon(QPixmap::fromImage([] {
@@ -360,7 +398,7 @@ void TForm1::buildBottomBar(QWidget* parent)
     zero_betting->setToolTip(QStringLiteral("배팅금액 취소"));
     zero_betting->setFixedSize(40, 34);
     c->addWidget(zero_betting);
-    c->addSpacing(10);
+    c->addSpacing(4);
     const QColor chipColours[5]
         = { QColor(90, 90, 90), QColor(30, 80, 200), QColor(200, 30, 40), QColor(20, 140, 60), QColor(150, 90, 10) };
     QToolButton** chips[5] = { &SpeedButton4, &SpeedButton5, &SpeedButton6, &SpeedButton7, &SpeedButton8 };
@@ -369,11 +407,20 @@ void TForm1::buildBottomBar(QWidget* parent)
         *chips[i] = button(QString::fromLatin1(captions[i]), Panel2, chipStyle(chipColours[i]));
         c->addWidget(*chips[i]);
     }
-    c->addSpacing(10);
+    c->addSpacing(4);
     SpeedButton16 = button(QStringLiteral("재충전"), Panel2);
     SpeedButton16->setToolTip(QStringLiteral("보유금액을 재충전합니다."));
     SpeedButton16->setFixedHeight(34);
+    // Pointed out while the bankroll cannot cover the smallest stake.
+    SpeedButton16->setStyleSheet(SpeedButton16->styleSheet()
+        + QStringLiteral("QToolButton[attention=\"true\"] { background: #c99a2e; color: black;"
+                         " border: 2px solid #ffe9b0; }"));
     c->addWidget(SpeedButton16);
+    rebetButton = button(QStringLiteral("재배팅"), Panel2);
+    rebetButton->setObjectName(QStringLiteral("rebetButton"));
+    rebetButton->setToolTip(QStringLiteral("지난 판의 배팅을 그대로 다시 겁니다 (Enter)"));
+    rebetButton->setFixedHeight(34);
+    c->addWidget(rebetButton);
     h->addWidget(Panel2);
     h->addStretch(1);
     analysisButton = button(QStringLiteral("분석"), parent);

@@ -127,6 +127,7 @@ void TForm1::showTable()
     showPhase();
     showHands();
     showOutcomes();
+    showPlayAids();
 }
 
 void TForm1::showCards()

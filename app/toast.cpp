@@ -38,8 +38,13 @@ void Toast::say(const QString& text, const QWidget* anchor)
     m_opacity->setOpacity(1.0);
     setText(text);
     QWidget* window = parentWidget();
-    setMaximumWidth(qMin(420, window->width() - 20));
-    adjustSize();
+    // One line where it fits, wrapped only past that: a word-wrapped label
+    // left to size itself picks a narrow column of three short lines.
+    ensurePolished();
+    const int oneLine = fontMetrics().horizontalAdvance(text) + 2 * (12 + 2) + 4;
+    const int w = qMin(oneLine, qMin(460, window->width() - 20));
+    setFixedWidth(w);
+    setFixedHeight(heightForWidth(w));
     // Just above the place the player acted on, kept inside the window.
     QPoint at = window->rect().center() - QPoint(width() / 2, height() / 2);
     if (anchor) {

@@ -384,13 +384,16 @@ TEST_F(CuesTest, ADoubleClickAnywhereOnTheTopBarHidesItAndTheFeltsTakeItsPlace)
     QWidget* bar = widget("Panel41");
     for (QWidget* target : { widget("proname"), widget("Panel53"), widget("cash6"), bar }) {
         SCOPED_TRACE(target->objectName().toStdString());
-        bar->show();
+        if (bar->isHidden()) // back through the strip left in its place
+            QTest::mouseDClick(widget("topStrip"), Qt::LeftButton, {}, QPoint(200, 10));
+        ASSERT_FALSE(bar->isHidden());
         QCoreApplication::processEvents();
         const int feltHeight = widget("Panel23")->height();
         QTest::mouseDClick(target, Qt::LeftButton, {}, QPoint(4, target->height() / 2));
         EXPECT_TRUE(bar->isHidden());
         QCoreApplication::processEvents();
-        EXPECT_EQ(widget("Panel23")->height(), feltHeight + 50);
+        // The felts take the bar's place, less the strip that brings it back.
+        EXPECT_EQ(widget("Panel23")->height(), feltHeight + 50 - widget("topStrip")->height());
         for (auto [felt, image, card] :
             { std::tuple { "Panel23", "Image39", "Image31" }, std::tuple { "Panel26", "Image40", "Image34" } }) {
             EXPECT_EQ(widget(image)->geometry(), widget(felt)->rect());

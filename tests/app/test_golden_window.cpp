@@ -250,7 +250,10 @@ TEST(Golden, TheScriptedGameLeavesExactlyWhatItAlwaysLeft)
     err.replace(game.dir.path(), QStringLiteral("<dir>"));
     QStringList errLines;
     for (const QString& line : err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (!line.startsWith(QLatin1String("This plugin does not support")))
+        // The platform's notes and whether this machine has a sound card are
+        // not the game's.
+        if (!line.startsWith(QLatin1String("This plugin does not support"))
+            && !line.startsWith(QLatin1String("baccarat.sound")))
             errLines << line;
     compareOrWrite(QStringLiteral("files.txt"), filesReport(game.dir.path()));
     compareOrWrite(QStringLiteral("ticks.txt"), game.ticks.join(QLatin1Char('\n')).toUtf8() + '\n');

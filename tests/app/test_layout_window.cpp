@@ -182,3 +182,30 @@ TEST_F(WindowTest, DoubleClickOnTheTopBarHidesIt)
     w->Panel41DblClick();
     EXPECT_TRUE(widget("Panel41")->isHidden());
 }
+
+// Every screen from 1280 × 720 up holds the whole window: nothing in it asks
+// for more room than that, the lower band aside (it leaves the layout on a
+// small screen and comes over the big road on demand), with the top bar and
+// with the strip that replaces it.
+TEST_F(WindowTest, TheWindowFitsAScreenOf1280By720)
+{
+    w->FormShow(w.get()); // the offscreen screen is a small one
+    ASSERT_TRUE(widget("Panel5")->isHidden());
+    // At once: the full-screen geometry is set within the same event.
+    EXPECT_LE(w->minimumSizeHint().height(), 720);
+    for (bool topBar : { true, false }) {
+        SCOPED_TRACE(topBar ? "top bar" : "strip");
+        if (!topBar)
+            w->Panel41DblClick();
+        QCoreApplication::processEvents();
+        const QSize least = w->minimumSizeHint();
+        EXPECT_LE(least.width(), 1280);
+        EXPECT_LE(least.height(), 720);
+        // What the bars would like, not only what they can be squeezed to.
+        EXPECT_LE(widget("Panel41")->sizeHint().width(), 1280);
+        EXPECT_LE(widget("Panel49")->sizeHint().width(), 1280);
+        EXPECT_EQ(widget("topStrip")->isVisible(), !topBar);
+        EXPECT_TRUE(widget("settingsButton")->isVisible());
+        EXPECT_TRUE(widget("boardButton")->isVisible());
+    }
+}
