@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -17,7 +18,9 @@ SettingsDialog::SettingsDialog(Table& table, QWidget* parent)
 {
     setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(QStringLiteral("설정"));
-    setStyleSheet(QStringLiteral("QDialog#settingsDialog { background: #1c1610; }"
+    setStyleSheet(QStringLiteral("QDialog#settingsDialog { background: #1c1610; border: 2px solid #b89b5e; }"
+                                 "QLabel#settingsTitle { color: #ffe9b0; font-size: 18px; font-weight: bold; }"
+                                 "QLabel#noAudioOutput { color: #c8b89a; font-size: 12px; }"
                                  "QLabel, QCheckBox { color: #f2e6c8; font-size: 15px; }"
                                  "QSpinBox, QComboBox { background: black; color: #ffe08a; font-size: 15px;"
                                  " min-height: 26px; padding: 0 6px; }"
@@ -46,7 +49,16 @@ SettingsDialog::SettingsDialog(Table& table, QWidget* parent)
     form->addRow(QStringLiteral("자동커팅"), m_autoCut);
     form->addRow(QStringLiteral("자동시작"), m_autoStart);
     form->addRow(QStringLiteral("소리"), m_sound);
+    m_noOutput = new QLabel(QStringLiteral("이 컴퓨터에서 소리 장치를 찾지 못해 소리 없이 진행합니다"), this);
+    m_noOutput->setObjectName(QStringLiteral("noAudioOutput"));
+    m_noOutput->hide();
+    form->addRow(QString(), m_noOutput);
     auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(18, 12, 18, 12);
+    // The window has no title bar of its own on a full-screen table.
+    auto* title = new QLabel(QStringLiteral("설정"), this);
+    title->setObjectName(QStringLiteral("settingsTitle"));
+    v->addWidget(title);
     v->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("닫기"));
@@ -76,3 +88,5 @@ void SettingsDialog::showState()
     m_autoStart->setChecked(s.autoStart);
     m_sound->setChecked(s.soundOn);
 }
+
+void SettingsDialog::setNoAudioOutput(bool none) { m_noOutput->setVisible(none); }

@@ -16,9 +16,12 @@ public:
     SettingsDialog(table::Table& table, QWidget* parent);
     // Shows what the table holds now.
     void showState();
+    // Said under the sound switch when this computer has no audio output.
+    void setNoAudioOutput(bool none);
 
 private:
     table::Table& m_table;
+    class QLabel* m_noOutput = nullptr;
     QSpinBox* m_bettingTime = nullptr;
     QComboBox* m_speed = nullptr;
     QCheckBox *m_autoCut = nullptr, *m_autoStart = nullptr, *m_sound = nullptr;

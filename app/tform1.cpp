@@ -335,7 +335,12 @@ void TForm1::Panel56Click(QObject* Sender)
     repaint();
 }
 
-void TForm1::zero_bettingClick(QObject*) { m_table.cancelStakes(); }
+void TForm1::zero_bettingClick(QObject*)
+{
+    if (m_table.state().bettingOpen && m_table.state().stakes.total() == 0)
+        sayRefusal(Table::Refusal::NothingToTakeBack, zero_betting);
+    m_table.cancelStakes();
+}
 
 void TForm1::Button21Click(QObject*)
 {
@@ -349,7 +354,7 @@ void TForm1::mycashChange(QObject*) { cash1->setText(amountText(m_table.state().
 
 void TForm1::SpeedButton16Click(QObject*)
 {
-    m_table.recharge();
+    sayRefusal(m_table.recharge(), SpeedButton16);
     repaint();
 }
 

@@ -185,6 +185,7 @@ private:
     void showHands();
     void showOutcomes();
     void placeOutcome(int area);
+    int outcomePixels() const;
     void placeNotice();
     void placeCards();
     void placeAnalysis();
@@ -301,6 +302,7 @@ private:
     Panel* m_notice = nullptr; // over the big road while the loop is paused or waits
     QLabel *m_playerTotal = nullptr, *m_bankerTotal = nullptr; // above each side's cards
     std::array<QLabel*, 7> m_outcome {}; // over the bet areas, in the order of betting::Stakes
+    std::array<QLabel*, 7> m_outcomeStake {}; // the stake each outcome settled, over it
     std::optional<table::Table::Phase> m_shownPhase;
     Toast* m_toast = nullptr;
     HelpOverlay* m_help = nullptr;

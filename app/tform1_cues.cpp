@@ -116,6 +116,14 @@ void TForm1::buildCues()
         o->hide();
         o->setObjectName(QStringLiteral("outcome%1").arg(i));
         m_outcome[i] = o;
+        auto* st = new QLabel(areas[i]);
+        st->setObjectName(QStringLiteral("outcomeStake%1").arg(i));
+        st->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        st->setAttribute(Qt::WA_TransparentForMouseEvents);
+        st->setStyleSheet(QStringLiteral("QLabel { color: #e8dcc0; font-size: 11px; font-weight: bold;"
+                                         " background: transparent; }"));
+        st->hide();
+        m_outcomeStake[i] = st;
         areas[i]->installEventFilter(this);
         // A right click on an area takes back its last chip, also on the
         // small button inside it.
@@ -266,7 +274,9 @@ void TForm1::showOutcomes()
         QLabel* o = m_outcome[i];
         const QString text = betting::outcomeText(outcomes[i]);
         const QString kind = QString::fromLatin1(kindName(outcomes[i].kind));
-        if (o->text() == text && o->property("outcome").toString() == kind)
+        const QString stakeText = QStringLiteral("배팅 %1").arg(betting::amountText(outcomes[i].stake));
+        if (o->text() == text && o->property("outcome").toString() == kind
+            && (text.isEmpty() || m_outcomeStake[i]->text() == stakeText))
             continue;
         o->setText(text);
         o->setProperty("outcome", kind);
@@ -275,27 +285,56 @@ void TForm1::showOutcomes()
     }
 }
 
+int TForm1::outcomePixels() const
+{
+    // One size for every badge: the largest up to 18 px at which the widest
+    // result the limits allow fits the right half of the narrowest area.
+    const auto areas = betAreas();
+    int room = areas[0]->width();
+    for (const Panel* a : areas)
+        room = qMin(room, a->width() / 2 - 14);
+    QFont f = m_outcome[0]->font();
+    f.setBold(true);
+    int px = 18;
+    for (; px > 11; --px) {
+        f.setPixelSize(px);
+        if (QFontMetrics(f).horizontalAdvance(QStringLiteral("+12,000,000")) + 18 <= room)
+            break;
+    }
+    return px;
+}
+
 void TForm1::placeOutcome(int i)
 {
     QLabel* o = m_outcome[std::size_t(i)];
-    if (!o || o->isHidden())
+    QLabel* st = m_outcomeStake[std::size_t(i)];
+    if (!o || o->isHidden()) {
+        if (st)
+            st->hide();
         return;
-    // Right of the caption, which stays readable in the middle of the area:
-    // the largest size up to 20 px at which the text fits the right half.
-    const Panel* area = betAreas()[std::size_t(i)];
-    const int room = area->width() / 2 - 22;
-    int px = 20;
-    QFont f = o->font();
-    f.setBold(true);
-    for (; px > 11; --px) {
-        f.setPixelSize(px);
-        if (QFontMetrics(f).horizontalAdvance(o->text()) + 18 <= room)
-            break;
     }
-    o->setStyleSheet(outcomeStyle(px));
+    // Right of the caption, which stays readable in the middle of the area,
+    // with the stake it settled in small over it.
+    const Panel* area = betAreas()[std::size_t(i)];
+    const int px = outcomePixels();
+    const QString style = outcomeStyle(px);
+    if (o->styleSheet() != style)
+        o->setStyleSheet(style);
     repolish(o);
+    const qint64 staked = m_table.state().outcomes[std::size_t(i)].stake;
+    st->setText(QStringLiteral("배팅 %1").arg(betting::amountText(staked)));
+    st->setVisible(staked > 0);
     const QSize hint = o->sizeHint();
-    const int w = qMin(hint.width(), qMax(room, 0)), h = qMin(hint.height() + 6, area->height() - 6);
-    o->setGeometry(area->width() - w - 8, (area->height() - h) / 2, w, h);
+    const int room = area->width() / 2 - 12;
+    const int w = qMin(hint.width(), qMax(room, 0));
+    const int stakeH = st->isHidden() ? 0 : st->sizeHint().height();
+    const int h = qMin(hint.height() + 6, area->height() - 6 - stakeH);
+    const int top = (area->height() - h - stakeH) / 2;
+    o->setGeometry(area->width() - w - 6, top + stakeH, w, h);
     o->raise();
+    if (!st->isHidden()) {
+        const int sw = qMin(st->sizeHint().width(), room);
+        st->setGeometry(area->width() - sw - 6, top, sw, stakeH);
+        st->raise();
+    }
 }

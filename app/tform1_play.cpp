@@ -25,6 +25,8 @@ void TForm1::buildPlayAids()
     m_help = new HelpOverlay(this);
     m_settings = new SettingsDialog(m_table, this);
     m_sound = new SoundBoard(this);
+    connect(m_sound, &SoundBoard::outputChanged, m_settings,
+        [this](SoundBoard::Output o) { m_settings->setNoAudioOutput(o == SoundBoard::Output::Off); });
 
     // The running total of the stakes, a small line under the status.
     m_stakeTotal = new QLabel(guide1);
@@ -208,6 +210,8 @@ void TForm1::setBoardShown(bool shown)
     if (m_boardShown && Panel5->parentWidget() != this) {
         centralWidget()->layout()->removeWidget(Panel5);
         Panel5->setParent(this);
+        // Over the table it needs an edge of its own.
+        Panel5->setStyleSheet(QStringLiteral("#Panel5 { background: #1a1a1a; border-bottom: 3px solid #b89b5e; }"));
     }
     if (m_boardShown && !m_analysis->isHidden())
         analysisButtonClick(analysisButton);

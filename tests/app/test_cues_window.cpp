@@ -2,6 +2,7 @@
 // chip, each bet area's outcome, the running hand totals, the phase and why
 // the loop waits; tooltips, check boxes and lists that stay readable; a top
 // bar that goes away on a double click anywhere.
+#include "betting/amount.h"
 #include "cards/shoe.h"
 #include "store/seal.h"
 #include "store/sitesettings.h"
@@ -181,6 +182,7 @@ TEST_F(CuesTest, EachStakedAreaShowsItsOutcomeFromSettlementUntilBettingOpens)
         drain();
         EXPECT_EQ(outcomeTexts(), c.texts);
         const char* names[7] = { "Panel30", "Panel29", "Panel34", "Panel32", "Panel38", "Panel36", "Panel56" };
+        int badgePixels = 0;
         for (int i = 0; i < 7; ++i) {
             SCOPED_TRACE(i);
             const auto* o = widget<QLabel>(qPrintable(QStringLiteral("outcome%1").arg(i)));
@@ -193,6 +195,17 @@ TEST_F(CuesTest, EachStakedAreaShowsItsOutcomeFromSettlementUntilBettingOpens)
                 EXPECT_TRUE(area->rect().contains(o->geometry()));
                 EXPECT_GT(o->x(), area->width() / 2 + 8);
                 EXPECT_GE(o->width(), o->sizeHint().width()); // the whole text fits
+                // The stake it settled stays beside it, above the badge.
+                const auto* st = widget<QLabel>(qPrintable(QStringLiteral("outcomeStake%1").arg(i)));
+                EXPECT_FALSE(st->isHidden());
+                EXPECT_EQ(st->text(), QStringLiteral("배팅 ") + betting::amountText(c.stakes[std::size_t(i)]));
+                EXPECT_LE(st->geometry().bottom(), o->geometry().top());
+                EXPECT_TRUE(area->rect().contains(st->geometry()));
+                // One text size for every badge, whatever its length.
+                if (!badgePixels)
+                    badgePixels = o->font().pixelSize();
+                EXPECT_EQ(o->font().pixelSize(), badgePixels);
+                EXPECT_GE(o->font().pixelSize(), 11);
             }
         }
         // A table cleared in the middle (Ctrl+F8 runs the reset) takes them too.

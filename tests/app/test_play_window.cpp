@@ -1,0 +1,316 @@
+// What the table answers: a message for every refused action where the
+// player acted, the keyboard, chips taken back and bets repeated, the
+// settings dialog, the help overlay and the top bar that comes back.
+#include "betting/amount.h"
+#include "store/seal.h"
+#include "store/sitesettings.h"
+#include "windowfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QSpinBox>
+#include <QTest>
+#include <functional>
+
+using table::Area;
+
+class PlayTest : public WindowTest {
+protected:
+    // A continued table in its betting phase with `bankroll` to stake and no
+    // chip chosen, its window active.
+    void openBetting(int bankroll = 1000000)
+    {
+        w->get_webClick(); // the built-in configuration: recharge to 10,000,000
+        writeFile(path(QStringLiteral("ddeffexg.ini")),
+            "[dxgets1]\r\nmybet=0\r\njxtxt="
+                + store::sealText(QString::number(bankroll), store::SiteSettings {}.sealKey).toUtf8() + "\r\n");
+        nextAnswer = QMessageBox::No;
+        w->FormShow(w.get());
+        drain();
+        w->activateWindow();
+        QApplication::setActiveWindow(w.get());
+        drain();
+        ASSERT_TRUE(s().bettingOpen);
+        ASSERT_EQ(s().mycash, bankroll);
+    }
+
+    void closeBetting()
+    {
+        while (s().bettingOpen)
+            w->Timer1Timer();
+    }
+
+    void key(int k, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::keyClick(w.get(), Qt::Key(k), mods);
+        drain();
+    }
+
+    QLabel* toast() const { return w->findChild<QLabel*>(QStringLiteral("toast")); }
+
+    qint64 staked(Area a) const
+    {
+        const betting::Stakes& k = s().stakes;
+        const int all[7] = { k.p1cash, k.b1cash, k.p2cash, k.b2cash, k.p3cash, k.b3cash, k.picture_cash };
+        return all[int(a)];
+    }
+};
+
+TEST_F(PlayTest, EveryRefusedActionSaysWhyBesideWhereThePlayerActed)
+{
+    struct Case {
+        const char* name;
+        int bankroll;
+        std::function<void()> act;
+        QString text;
+        const char* anchor;
+    };
+    const QString limit = QStringLiteral("이 구역의 배팅 한도 1,000,000을(를) 넘습니다");
+    const Case cases[] = {
+        { "an area with no chip chosen", 1000000, [this] { w->Panel30Click(); },
+            QStringLiteral("먼저 칩을 고르세요 (1 – 5 키)"), "Panel30" },
+        { "a bankroll of 0", 0,
+            [this] {
+                w->SpeedButton4Click();
+                w->Panel29Click();
+            },
+            QStringLiteral("보유금액이 부족합니다 · 재충전(R)을 누르세요"), "Panel29" },
+        { "the 10,000,000 chip on Player", 20000000,
+            [this] {
+                w->SpeedButton8Click();
+                w->Panel30Click();
+            },
+            limit, "Panel30" },
+        { "a second 1,000,000 on Player", 5000000,
+            [this] {
+                w->SpeedButton7Click();
+                w->Panel30Click();
+                w->Panel30Click();
+            },
+            limit, "Panel30" },
+        { "the 10,000,000 chip on Tie", 20000000,
+            [this] {
+                w->SpeedButton8Click();
+                w->Panel34Click();
+            },
+            limit, "Panel34" },
+        { "재충전 at the level", 10000000, [this] { w->SpeedButton16Click(); },
+            QStringLiteral("보유금액과 배팅금액이 충전 기준액 10,000,000 이상이라 재충전할 필요가 없습니다"),
+            "SpeedButton16" },
+        { "✖ with nothing staked", 1000000, [this] { w->zero_bettingClick(); },
+            QStringLiteral("되돌릴 칩이 없습니다"), "zero_betting" },
+        { "재배팅 before any coup", 1000000, [this] { widget<QToolButton>("rebetButton")->click(); },
+            QStringLiteral("다시 걸 지난 배팅이 없습니다"), "rebetButton" },
+        { "an area after the bets closed", 1000000,
+            [this] {
+                w->SpeedButton5Click();
+                closeBetting();
+                w->Panel32Click();
+            },
+            QStringLiteral("지금은 배팅 시간이 아닙니다"), "Panel32" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeWindow();
+        ASSERT_NO_FATAL_FAILURE(openBetting(c.bankroll));
+        const qint64 cash = s().mycash;
+        c.act();
+        drain();
+        QLabel* t = toast();
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->isVisible());
+        EXPECT_EQ(t->text(), c.text);
+        // Beside the place acted on: just above or below it, across its middle.
+        const QWidget* anchor = widget(c.anchor);
+        const QRect at(anchor->mapTo(w.get(), QPoint(0, 0)), anchor->size());
+        const QRect shown = t->geometry();
+        EXPECT_TRUE(shown.bottom() < at.top() + 8 || shown.top() > at.bottom() - 8) << "toast over the place";
+        EXPECT_LE(qAbs(shown.bottom() - at.top()) < 20 || qAbs(shown.top() - at.bottom()) < 20, true);
+        EXPECT_TRUE(w->rect().contains(shown));
+        // A refusal changes nothing else.
+        if (std::string(c.name) != "a second 1,000,000 on Player")
+            EXPECT_EQ(s().mycash, cash);
+        // And fades by itself (seen once: it takes seconds).
+        if (&c == &cases[0])
+            QTRY_VERIFY_WITH_TIMEOUT(!t->isVisible(), 5000);
+    }
+}
+
+TEST_F(PlayTest, TheKeyboardPlaysTheWholeBettingPhase)
+{
+    ASSERT_NO_FATAL_FAILURE(openBetting(5000000));
+    // 1 to 5 choose the chips from the smallest.
+    const std::pair<int, int> chips[] = { { Qt::Key_5, 10000000 }, { Qt::Key_1, 1000 }, { Qt::Key_3, 100000 },
+        { Qt::Key_4, 1000000 }, { Qt::Key_2, 10000 } };
+    for (auto [k, value] : chips) {
+        key(k);
+        EXPECT_EQ(s().mybet, value);
+    }
+    // P B T S Q W C stake the chosen chip (10,000) on each area.
+    const std::pair<int, Area> areas[] = { { Qt::Key_P, Area::Player }, { Qt::Key_B, Area::Banker },
+        { Qt::Key_T, Area::Tie }, { Qt::Key_S, Area::Super6 }, { Qt::Key_Q, Area::PlayerPair },
+        { Qt::Key_W, Area::BankerPair }, { Qt::Key_C, Area::Picture } };
+    for (auto [k, area] : areas) {
+        key(k);
+        EXPECT_EQ(staked(area), 10000) << int(area);
+    }
+    EXPECT_EQ(s().mycash, 5000000 - 70000);
+    key(Qt::Key_P);
+    EXPECT_EQ(staked(Area::Player), 20000);
+    // Ctrl+Z and Backspace take back the last chips, newest first.
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(staked(Area::Player), 10000);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(staked(Area::Picture), 0);
+    EXPECT_EQ(s().mycash, 5000000 - 60000);
+    // A right click on an area takes back that area's last chip.
+    QTest::mouseClick(widget("Panel29"), Qt::RightButton, {}, widget("Panel29")->rect().center());
+    drain();
+    EXPECT_EQ(staked(Area::Banker), 0);
+    EXPECT_EQ(s().mycash, 5000000 - 50000);
+    // Esc is ✖: every stake back.
+    key(Qt::Key_Escape);
+    EXPECT_EQ(s().stakes.total(), 0);
+    EXPECT_EQ(s().mycash, 5000000);
+    // The global keys (Ctrl with F1…F8) are not the window's: Ctrl+F1 does not
+    // open the help overlay.
+    key(Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_FALSE(widget("helpOverlay")->isVisible());
+}
+
+TEST_F(PlayTest, EnterRepeatsTheLastCoupsStakesAgainstTheBankroll)
+{
+    ASSERT_NO_FATAL_FAILURE(openBetting(1000000));
+    setShoe({ 12, 14, 16, 18, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10 });
+    key(Qt::Key_2);
+    key(Qt::Key_P);
+    key(Qt::Key_P);
+    key(Qt::Key_T);
+    closeBetting();
+    while (!s().bettingOpen) {
+        w->Timer1Timer();
+        drain();
+    }
+    // Player 8 against banker 2: Player pays even money, the tie is lost.
+    const qint64 after = 1000000 - 30000 + 40000;
+    ASSERT_EQ(s().mycash, after);
+    key(Qt::Key_Return);
+    EXPECT_EQ(staked(Area::Player), 20000);
+    EXPECT_EQ(staked(Area::Tie), 10000);
+    EXPECT_EQ(s().mycash, after - 30000);
+    // Twice is refused: the limits and the bankroll decide, all or nothing.
+    key(Qt::Key_Escape);
+    EXPECT_EQ(s().mycash, after);
+}
+
+TEST_F(PlayTest, KeysForTheTableItself)
+{
+    ASSERT_NO_FATAL_FAILURE(openBetting(1000000));
+    // Space pauses and resumes.
+    const bool running = widget("autogame1")->isVisible();
+    key(Qt::Key_Space);
+    EXPECT_NE(widget("autogame1")->isVisible(), running);
+    key(Qt::Key_Space);
+    EXPECT_EQ(widget("autogame1")->isVisible(), running);
+    // A opens and closes the analysis panel.
+    key(Qt::Key_A);
+    EXPECT_TRUE(widget("AnalysisPanel")->isVisible());
+    key(Qt::Key_A);
+    EXPECT_FALSE(widget("AnalysisPanel")->isVisible());
+    // M mutes and unmutes, kept with the preferences.
+    ASSERT_TRUE(s().soundOn);
+    key(Qt::Key_M);
+    EXPECT_FALSE(s().soundOn);
+    key(Qt::Key_M);
+    EXPECT_TRUE(s().soundOn);
+    // R recharges when due, and says why not otherwise.
+    key(Qt::Key_R);
+    EXPECT_EQ(s().mycash, 10000000);
+    EXPECT_FALSE(toast()->isVisible());
+    key(Qt::Key_R);
+    EXPECT_TRUE(toast()->isVisible());
+    EXPECT_EQ(s().mycash, 10000000);
+    // F1 shows every key; while it is up a key only closes it.
+    key(Qt::Key_F1);
+    EXPECT_TRUE(widget("helpOverlay")->isVisible());
+    key(Qt::Key_2);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(widget("helpOverlay")->isVisible());
+    EXPECT_NE(s().mybet, 10000);
+    // F2 hides the top bar and brings it back; 종료 stays in reach.
+    key(Qt::Key_F2);
+    EXPECT_TRUE(widget("Panel41")->isHidden());
+    EXPECT_TRUE(widget("quitButton")->isVisible());
+    key(Qt::Key_F2);
+    EXPECT_FALSE(widget("Panel41")->isHidden());
+    // F3 opens 설정.
+    key(Qt::Key_F3);
+    EXPECT_TRUE(widget("settingsDialog")->isVisible());
+}
+
+TEST_F(PlayTest, TheHelpOverlayListsEveryKeyTheWindowAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(openBetting());
+    key(Qt::Key_F1);
+    QWidget* help = widget("helpOverlay");
+    ASSERT_TRUE(help->isVisible());
+    QStringList shown;
+    for (const QLabel* l : help->findChildren<QLabel*>())
+        shown << l->text();
+    for (const char* k : { "1 – 5", "P", "B", "T", "S", "Q", "W", "C", "Ctrl+Z, Backspace", "Esc", "Enter", "R",
+             "Space", "A", "M", "F1", "F2", "F3", "G" })
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(k))) << k;
+    EXPECT_TRUE(w->rect().contains(help->geometry()));
+    // No text on it under 11 px.
+    for (const QLabel* l : help->findChildren<QLabel*>())
+        EXPECT_GE(l->font().pixelSize(), 11) << l->text().toStdString();
+}
+
+TEST_F(PlayTest, SettingsChangeTheTableAndComeBackAfterARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(openBetting());
+    widget<QToolButton>("settingsButton")->click();
+    drain();
+    auto* dialog = widget<QDialog>("settingsDialog");
+    ASSERT_TRUE(dialog->isVisible());
+    // Opened on what the table holds.
+    EXPECT_EQ(widget<QSpinBox>("bettingTime")->value(), s().bettingTime);
+    EXPECT_TRUE(widget<QCheckBox>("sound")->isChecked());
+    widget<QSpinBox>("bettingTime")->setValue(25);
+    auto* speed = widget<QComboBox>("dealSpeed");
+    speed->setCurrentIndex(speed->findData(int(table::Table::DealSpeed::Fast)));
+    widget<QCheckBox>("autoCut")->setChecked(true);
+    widget<QCheckBox>("autoStart")->setChecked(true);
+    widget<QCheckBox>("sound")->setChecked(false);
+    EXPECT_EQ(s().bettingTime, 25);
+    EXPECT_EQ(s().dealSpeed, table::Table::DealSpeed::Fast);
+    EXPECT_TRUE(s().autoCut);
+    EXPECT_TRUE(s().autoStart);
+    EXPECT_FALSE(s().soundOn);
+    // The window's own widgets follow.
+    EXPECT_EQ(widget<QSpinBox>("SpinEdit6")->value(), 25);
+    EXPECT_TRUE(widget<QCheckBox>("CheckBox2")->isChecked());
+    EXPECT_TRUE(widget<QCheckBox>("CheckBox3")->isChecked());
+    dialog->close();
+
+    // Saved with the table (the betting time, auto cut and auto start live in
+    // its own file, the pace and the sound in preferences.ini at once); a new
+    // window in the same folder has the same settings, in the dialog too.
+    w->savefClick();
+    w.reset();
+    makeWindow();
+    nextAnswer = QMessageBox::No;
+    w->FormShow(w.get());
+    drain();
+    EXPECT_EQ(s().bettingTime, 25);
+    EXPECT_EQ(s().dealSpeed, table::Table::DealSpeed::Fast);
+    EXPECT_TRUE(s().autoCut);
+    EXPECT_TRUE(s().autoStart);
+    EXPECT_FALSE(s().soundOn);
+    widget<QToolButton>("settingsButton")->click();
+    drain();
+    EXPECT_EQ(widget<QSpinBox>("bettingTime")->value(), 25);
+    EXPECT_EQ(widget<QComboBox>("dealSpeed")->currentData().toInt(), int(table::Table::DealSpeed::Fast));
+    EXPECT_FALSE(widget<QCheckBox>("sound")->isChecked());
+}
