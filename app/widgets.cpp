@@ -37,16 +37,51 @@ void Panel::setBorder(const QString& border)
 
 void Panel::applyStyle()
 {
-    // Declarations without a selector would also style the labels a panel
-    // holds and the tooltips shown over it; the class selector keeps them to
-    // this panel (every panel has its own).
-    setStyleSheet(
-        QStringLiteral(".Panel { background-color: %1; color: %2; font-size: %3px; font-weight: %4; border: %5; }")
-            .arg(m_background.alpha() == 0 ? QStringLiteral("transparent") : m_background.name(QColor::HexArgb),
-                m_text.name(QColor::HexArgb))
-            .arg(m_fontPx)
-            .arg(m_bold ? QStringLiteral("bold") : QStringLiteral("normal"),
-                m_border.isEmpty() ? QStringLiteral("none") : m_border));
+    // Drawn from the panel's own palette, font and border rather than a
+    // style sheet of its own: a sheet for each of the table's many panels,
+    // parsed and polished one by one, made up most of the window's start.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, m_background);
+    pal.setColor(QPalette::WindowText, m_text);
+    setPalette(pal);
+    QFont f = font();
+    f.setPixelSize(m_fontPx);
+    f.setBold(m_bold);
+    setFont(f);
+    // "2px solid #b89b5e": the width keeps the text off the border, as the
+    // frame of a label does.
+    m_borderWidth = 0;
+    if (!m_border.isEmpty()) {
+        const QStringList parts = m_border.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() == 3 && parts[0].endsWith(QLatin1String("px"))) {
+            m_borderWidth = parts[0].chopped(2).toInt();
+            m_borderColour = QColor(parts[2]);
+        }
+    }
+    setFrameStyle(m_borderWidth > 0 ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+    setLineWidth(m_borderWidth);
+    update();
+}
+
+void Panel::paintEvent(QPaintEvent* e)
+{
+    if (m_background.alpha() > 0) {
+        QPainter p(this);
+        p.fillRect(rect(), m_background);
+    }
+    QLabel::paintEvent(e);
+    if (m_borderWidth > 0) {
+        // Over the label's own frame, which is drawn in the text colour.
+        QPainter p(this);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_borderColour);
+        const QRect r = rect();
+        const int w = m_borderWidth;
+        p.drawRect(QRect(r.left(), r.top(), r.width(), w));
+        p.drawRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w));
+        p.drawRect(QRect(r.left(), r.top() + w, w, r.height() - 2 * w));
+        p.drawRect(QRect(r.right() - w + 1, r.top() + w, w, r.height() - 2 * w));
+    }
 }
 
 void Panel::mousePressEvent(QMouseEvent* e)

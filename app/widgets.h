@@ -26,12 +26,15 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void applyStyle();
     QColor m_background = Qt::transparent;
     QColor m_text = Qt::white;
     QString m_border;
+    int m_borderWidth = 0;
+    QColor m_borderColour;
     int m_fontPx = 14;
     bool m_bold = true;
 };
