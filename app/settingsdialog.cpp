@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -60,10 +59,12 @@ SettingsDialog::SettingsDialog(Table& table, QWidget* parent)
     title->setObjectName(QStringLiteral("settingsTitle"));
     v->addWidget(title);
     v->addLayout(form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("닫기"));
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
-    v->addWidget(buttons);
+    // A plain button: a button box loads the platform's icons and theme,
+    // which costs more than the rest of the dialog.
+    auto* close = new QPushButton(QStringLiteral("닫기"), this);
+    close->setObjectName(QStringLiteral("settingsClose"));
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    v->addWidget(close, 0, Qt::AlignRight);
 
     connect(m_bettingTime, &QSpinBox::valueChanged, this, [this](int v) { m_table.setBettingTime(v); });
     connect(m_speed, &QComboBox::currentIndexChanged, this,

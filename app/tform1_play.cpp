@@ -22,11 +22,13 @@ using table::Table;
 void TForm1::buildPlayAids()
 {
     m_toast = new Toast(this);
-    m_help = new HelpOverlay(this);
-    m_settings = new SettingsDialog(m_table, this);
+    // The help overlay and the settings dialog are made when first wanted:
+    // the window starts sooner without them.
     m_sound = new SoundBoard(this);
-    connect(m_sound, &SoundBoard::outputChanged, m_settings,
-        [this](SoundBoard::Output o) { m_settings->setNoAudioOutput(o == SoundBoard::Output::Off); });
+    connect(m_sound, &SoundBoard::outputChanged, this, [this](SoundBoard::Output o) {
+        if (m_settings)
+            m_settings->setNoAudioOutput(o == SoundBoard::Output::Off);
+    });
 
     // The running total of the stakes, a small line under the status.
     m_stakeTotal = new QLabel(guide1);
@@ -57,6 +59,10 @@ void TForm1::buildPlayAids()
     connect(quitButton, &QToolButton::clicked, this, [this] { SpeedButton3Click(quitButton); });
     connect(rebetButton, &QToolButton::clicked, this, [this] { sayRefusal(m_table.rebet(), rebetButton); });
     connect(settingsButton, &QToolButton::clicked, this, [this] {
+        if (!m_settings) {
+            m_settings = new SettingsDialog(m_table, this);
+            m_settings->setNoAudioOutput(m_sound->output() == SoundBoard::Output::Off);
+        }
         m_settings->showState();
         m_settings->open();
     });
@@ -79,7 +85,7 @@ void TForm1::bindKeys()
         connect(s, &QShortcut::activated, this, [this, act] {
             // While the help overlay is up, a key only closes it: Esc there
             // must not also take every stake back.
-            if (m_help->isVisible()) {
+            if (m_help && m_help->isVisible()) {
                 m_help->hide();
                 return;
             }
@@ -136,6 +142,8 @@ void TForm1::bindKeys()
     // F1 also closes the overlay it opened.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] {
+        if (!m_help)
+            m_help = new HelpOverlay(this);
         if (m_help->isVisible()) {
             m_help->hide();
         } else {

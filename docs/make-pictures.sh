@@ -7,6 +7,11 @@
 # docs/table-betting.png, docs/coup-settled.png (the table band of the settled
 # coup) and docs/scoreboard.png (the big road above the lower band). The
 # test runs at 1366 x 768 too; those screens stay in build/test-artefacts/.
+# The end-to-end test Keyboard.ANewcomersFirstCoupOnEverySupportedScreen
+# plays a first coup by keyboard alone on X servers of its own at 1920 x 1080,
+# 1366 x 768 and 1280 x 720; three of its 1366 x 768 screens become
+# docs/small-screen-stakes.png, docs/small-screen-settled.png and
+# docs/small-screen-scoreboard.png.
 # Needs the packages of scripts/setup.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,6 +26,9 @@ for size in 1920x1080 1366x768; do
   xvfb-run -a -s "-screen 0 ${size}x24 -noreset" "$build/tests/app/test_e2e" --gtest_filter='Cues.*'
 done
 
+echo "== a first coup by keyboard, on three screen sizes"
+"$build/tests/app/test_e2e" --gtest_filter='Keyboard.*'
+
 shots="$art/cues-1920x1080"
 cp "$shots-1-betting.png" "$root/docs/table-betting.png"
 # The felts, the bet areas, the records and the bottom bar (rows 328 to 759).
@@ -29,4 +37,8 @@ cp "$shots-1-betting.png" "$root/docs/table-betting.png"
 # (rows 760 to 1079).
 "$convert" \( "$shots-5-settled.png" -crop 1920x278+0+50 +repage \) \
   \( "$shots-5-settled.png" -crop 1920x320+0+760 +repage \) -append "$root/docs/scoreboard.png"
-echo "== docs/table-betting.png, docs/coup-settled.png, docs/scoreboard.png"
+keys="$art/keyboard-1366x768"
+cp "$keys-3-stakes.png" "$root/docs/small-screen-stakes.png"
+cp "$keys-4-settled.png" "$root/docs/small-screen-settled.png"
+cp "$keys-5-scoreboard.png" "$root/docs/small-screen-scoreboard.png"
+echo "== docs/table-betting.png, docs/coup-settled.png, docs/scoreboard.png, docs/small-screen-*.png"

@@ -30,11 +30,11 @@ struct Spots {
     QPoint gameRecord, sideLimit; // the game record's lines, the side-bet limit (cash6)
     QPoint chip(int index) const // 1,000 … 10,000,000
     {
-        const int x[5] = { 734, 824, 912, 1002, 1091 };
+        const int x[5] = { 646, 717, 788, 862, 947 };
         return { x[index], barY };
     }
     QPoint pause() const { return { 38, barY }; }
-    QPoint recharge() const { return { 1184, barY }; }
+    QPoint recharge() const { return { 1034, barY }; }
     QPoint countdown() const { return { 80, barY + 12 }; } // inside cash5, clear of its texts
 };
 
@@ -244,7 +244,8 @@ TEST_F(Cues, ATableReadAtAGlance)
             QStringLiteral("1") });
     sleepMs(600);
     const QImage hidden = shoot(name(QStringLiteral("6-top-bar-hidden")));
-    EXPECT_FALSE(dark(hidden.pixelColor(300, 25))); // the big road is at the top now
+    // The big road is at the top now, under the strip that brings the bar back.
+    EXPECT_FALSE(dark(hidden.pixelColor(300, 30 + 25)));
 
     game.process.terminate();
     ASSERT_TRUE(game.process.waitForFinished(10000));

@@ -176,7 +176,8 @@ TEST_F(PlayTest, TheKeyboardPlaysTheWholeBettingPhase)
     // The global keys (Ctrl with F1…F8) are not the window's: Ctrl+F1 does not
     // open the help overlay.
     key(Qt::Key_F1, Qt::ControlModifier);
-    EXPECT_FALSE(widget("helpOverlay")->isVisible());
+    const QWidget* help = w->findChild<QWidget*>(QStringLiteral("helpOverlay"));
+    EXPECT_TRUE(!help || !help->isVisible());
 }
 
 TEST_F(PlayTest, EnterRepeatsTheLastCoupsStakesAgainstTheBankroll)
