@@ -92,6 +92,16 @@ void TForm1::showTable()
     }
     setShown(SpeedButton2, s.startShown);
     setText(Panel57, QString::number(s.autoCutCount));
+    // The countdown counts only with 자동커팅 ticked; otherwise it is dimmed.
+    {
+        const QColor countdownColour = s.autoCut ? QColor(255, 90, 90) : QColor(110, 110, 110);
+        if (Panel57->textColour() != countdownColour)
+            Panel57->setColours(Qt::black, countdownColour);
+        const QString hint = s.autoCut ? QStringLiteral("자동커팅까지 남은 초")
+                                       : QStringLiteral("자동커팅을 켜면 이 초가 지난 뒤 저절로 커팅합니다");
+        if (Panel57->toolTip() != hint)
+            Panel57->setToolTip(hint);
+    }
     {
         // The model's values, without sending them back to it.
         const QSignalBlocker b2(CheckBox2), b3(CheckBox3), t1(TrackBar1), e6(SpinEdit6);

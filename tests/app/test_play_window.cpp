@@ -315,3 +315,19 @@ TEST_F(PlayTest, SettingsChangeTheTableAndComeBackAfterARestart)
     EXPECT_EQ(widget<QComboBox>("dealSpeed")->currentData().toInt(), int(table::Table::DealSpeed::Fast));
     EXPECT_FALSE(widget<QCheckBox>("sound")->isChecked());
 }
+
+TEST_F(PlayTest, TheCutsCountdownIsDimmedWhileItDoesNotCount)
+{
+    nextAnswer = QMessageBox::Yes; // a new game: the cut is offered
+    w->FormShow(w.get());
+    drain();
+    ASSERT_TRUE(s().cutOpen);
+    auto* countdown = widget<Panel>("Panel57");
+    EXPECT_EQ(countdown->text(), QStringLiteral("5"));
+    for (bool on : { false, true, false }) {
+        w->table().setAutoCut(on);
+        drain();
+        const QColor c = countdown->textColour();
+        EXPECT_EQ(c.red() > c.green() + 100, on) << "red only while it counts";
+    }
+}
