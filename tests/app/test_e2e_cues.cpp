@@ -106,7 +106,7 @@ void hover(const QPoint& p)
     sleepMs(1300);
 }
 
-QRect chipRect(const QPoint& centre) { return QRect(centre.x() - 40, centre.y() - 17, 80, 34); }
+QRect chipRect(const QPoint& centre) { return QRect(centre.x() - 30, centre.y() - 17, 60, 34); }
 QRect rightHalf(const QRect& area)
 {
     return QRect(area.center().x() + 12, area.center().y() - 10, area.right() - 8 - area.center().x() - 12, 20);
@@ -226,7 +226,15 @@ TEST_F(Cues, ATableReadAtAGlance)
     // Settled: the records are saved, the outcomes lie on the areas until
     // betting opens two ticks later.
     ASSERT_TRUE(waitFor([&] { return lines(game.readFile(QStringLiteral("gLB.vx"))).size() > coupsBefore; }, 20000));
-    const QImage settled = shoot(name(QStringLiteral("5-settled")));
+    // The window shows the settlement once its event is over, a moment after
+    // the save; on a busy machine that moment can pass a screenshot by.
+    QImage settled;
+    waitFor(
+        [&] {
+            settled = shoot(name(QStringLiteral("5-settled")));
+            return count(settled, rightHalf(at.bankerArea), green) > 30;
+        },
+        2500, 200);
     EXPECT_EQ(lines(game.readFile(QStringLiteral("gLB.vx"))).first(), QStringLiteral("S"));
     EXPECT_GT(count(settled, rightHalf(at.bankerArea), green), 30); // +5,000
     EXPECT_GT(count(settled, rightHalf(at.playerArea), red), 30); // −10,000
