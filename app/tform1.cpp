@@ -42,9 +42,8 @@ TForm1::TForm1(QWidget* parent)
     for (Picture* c : cardBacks())
         c->setPicture(Image30);
     buildCues();
-    // The analysis panel lies over the big road band while it is open.
-    m_analysis = new AnalysisPanel(Panel3);
-    m_analysis->hide();
+    // The analysis panel lies over the big road band while it is open; it is
+    // made the first time it is wanted.
     Panel3->installEventFilter(this);
 
     connect(&m_table, &Table::changed, this, &TForm1::showTable);

@@ -49,7 +49,7 @@ public:
     void setDirectory(const QString& dir);
     table::Table& table() { return m_table; }
     const table::Table& table() const { return m_table; }
-    AnalysisPanel* analysisPanel() const { return m_analysis; }
+    AnalysisPanel* analysisPanel();
     int hotkeyCount() const;
 
     // ---- session (start, close) ---------------------------------------------

@@ -58,14 +58,26 @@ void TForm1::refreshAnalysis()
         .coups = session.bankroll.size() });
 }
 
+AnalysisPanel* TForm1::analysisPanel()
+{
+    if (!m_analysis) {
+        m_analysis = new AnalysisPanel(Panel3);
+        m_analysis->hide();
+    }
+    return m_analysis;
+}
+
 void TForm1::placeAnalysis()
 {
+    if (!m_analysis)
+        return;
     m_analysis->setGeometry(Panel3->rect());
     m_analysis->raise();
 }
 
 void TForm1::analysisButtonClick(QObject*)
 {
+    analysisPanel();
     m_analysis->setVisible(m_analysis->isHidden());
     analysisButton->setChecked(!m_analysis->isHidden());
     placeAnalysis();

@@ -221,7 +221,7 @@ void TForm1::setBoardShown(bool shown)
         // Over the table it needs an edge of its own.
         Panel5->setStyleSheet(QStringLiteral("#Panel5 { background: #1a1a1a; border-bottom: 3px solid #b89b5e; }"));
     }
-    if (m_boardShown && !m_analysis->isHidden())
+    if (m_boardShown && m_analysis && !m_analysis->isHidden())
         analysisButtonClick(analysisButton);
     placeBoard();
     showPlayAids();
