@@ -83,6 +83,14 @@ TEST_F(PlayTest, EveryRefusedActionSaysWhyBesideWhereThePlayerActed)
                 w->Panel30Click();
             },
             limit, "Panel30" },
+        // Over the limit whatever the bankroll: the limit is the reason, not
+        // a bankroll that 재충전 could not make enough anyway.
+        { "the 10,000,000 chip with 5,000,000 to stake", 5000000,
+            [this] {
+                w->SpeedButton8Click();
+                w->Panel29Click();
+            },
+            limit, "Panel29" },
         { "a second 1,000,000 on Player", 5000000,
             [this] {
                 w->SpeedButton7Click();
