@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 using namespace strategy;
 using Kind = System::Kind;
@@ -175,4 +176,58 @@ TEST(ExactEvaluation, RefusesASessionBeyondItsBoundsWithTheReason)
     EXPECT_FALSE(r);
     EXPECT_TRUE(error.contains(QStringLiteral("bankroll cells"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("--shoes"))) << error.toStdString();
+}
+
+TEST(ExactEvaluation, ACancelStopsItWithinASweepAndMarksTheResult)
+{
+    // D'Alembert on Banker over 1,000 coups: seconds of work, so a cancel
+    // that comes while it runs comes long before its end.
+    const System dalembert(Kind::Dalembert, Area::Banker, 1000, 1'000'000);
+    const SessionRules rules { .bankroll = 10'000'000, .coups = 1000 };
+    struct Case {
+        const char* what;
+        std::int64_t cancelAfter; // coups done when the cancel is set; 0: before it starts
+    };
+    for (const Case c : { Case { "before it starts", 0 }, Case { "while it runs", 12 } }) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> cancel { c.cancelAfter == 0 };
+        std::atomic<std::int64_t> progress { 0 }, doneWhenSet { 0 };
+        std::thread canceller;
+        if (c.cancelAfter > 0)
+            canceller = std::thread([&] {
+                while (progress.load() < c.cancelAfter)
+                    std::this_thread::yield();
+                cancel = true;
+                doneWhenSet = progress.load();
+            });
+        QString error;
+        const auto r = ExactEvaluation::run(dalembert, rules, kOdds, error, &progress, &cancel);
+        if (canceller.joinable())
+            canceller.join();
+        ASSERT_TRUE(r) << error.toStdString();
+        EXPECT_TRUE(r->cancelled);
+        // It reads the flag before every sweep: at most one sweep more.
+        EXPECT_LE(r->coupsDone, doneWhenSet.load() + ExactEvaluation::kCoupsPerSweep);
+        if (c.cancelAfter == 0)
+            EXPECT_EQ(r->coupsDone, 0);
+        EXPECT_EQ(r->coupsDone, progress.load());
+        EXPECT_LT(r->coupsDone, rules.coups);
+        // Nothing of the unfinished session passes for its figures.
+        EXPECT_TRUE(r->distribution.empty());
+        EXPECT_TRUE(r->ruinedBy.empty());
+        EXPECT_EQ(r->figures.expectedWagered, 0);
+        EXPECT_EQ(r->figures.pRuin, 0);
+    }
+    // Never set, it changes nothing.
+    const System martingale(Kind::Martingale, Area::Banker, 1000, 64'000);
+    const SessionRules small { .bankroll = 300'000, .coups = 40, .target = 40'000 };
+    std::atomic<bool> never { false };
+    QString error;
+    const auto plain = ExactEvaluation::run(martingale, small, kOdds, error);
+    const auto watched = ExactEvaluation::run(martingale, small, kOdds, error, nullptr, &never);
+    ASSERT_TRUE(plain && watched);
+    EXPECT_FALSE(watched->cancelled);
+    EXPECT_EQ(watched->coupsDone, small.coups);
+    EXPECT_EQ(watched->distribution, plain->distribution);
+    EXPECT_EQ(watched->figures.pRuin, plain->figures.pRuin);
 }
