@@ -208,8 +208,9 @@ TEST(ExactEvaluation, ACancelStopsItWithinASweepAndMarksTheResult)
         EXPECT_TRUE(r->cancelled);
         // It reads the flag before every sweep: at most one sweep more.
         EXPECT_LE(r->coupsDone, doneWhenSet.load() + ExactEvaluation::kCoupsPerSweep);
-        if (c.cancelAfter == 0)
+        if (c.cancelAfter == 0) {
             EXPECT_EQ(r->coupsDone, 0);
+        }
         EXPECT_EQ(r->coupsDone, progress.load());
         EXPECT_LT(r->coupsDone, rules.coups);
         // Nothing of the unfinished session passes for its figures.
