@@ -31,12 +31,13 @@ namespace {
     using Positions = std::vector<qint64, Unset<qint64>>;
 
     // Room for n values, whatever they were: a block that has to grow is
-    // replaced, not copied, and with room to spare: rows widen coup by coup.
-    template <class V> void growWithout(V& v, std::size_t n)
+    // replaced, not copied, and twice as large (up to `most`), as rows widen
+    // coup by coup and every page of a fresh block costs a fault to touch.
+    template <class V> void growWithout(V& v, std::size_t n, std::size_t most)
     {
         if (v.capacity() < n) {
             V().swap(v);
-            v.reserve(n + n / 4);
+            v.reserve(std::max(n, std::min(2 * n, most)));
         }
         v.resize(n);
     }
@@ -626,7 +627,10 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
     std::vector<std::vector<Node>> nodes(kMaxDepth);
     std::vector<Layer> layers(kMaxDepth);
     std::vector<Source> sources;
+    // A row within a block is kept in a ring of `ring` cells and a chunk, or
+    // whole when it is no wider than that.
     Chances rings;
+    auto stored = [](const Node& n, qint64 ring) { return std::size_t(std::min(n.hi - n.lo, ring + kChunk)); };
     std::vector<Flow> sorted;
     std::vector<std::size_t> counts;
 
@@ -717,14 +721,17 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
                 std::size_t count = 0;
                 for (b = a; b < f.size() && f[b].to == to; ++b) {
                     qint64 first, last;
+                    std::size_t n; // cells, fewer than last - first in a sparse row
                     if (j == 0) {
                         const View from(rows[std::size_t(f[b].from)], gen);
                         first = from.index(0);
                         last = from.index(from.n - 1) + 1;
+                        n = from.n;
                     } else {
                         const Node& from = nodes[std::size_t(j) - 1][std::size_t(f[b].source)];
                         first = from.keepLo;
                         last = from.keepHi;
+                        n = std::size_t(last - first);
                         // Where the row reads the one before it, in the sweep.
                         const qint64 offset = skewOf(to) - f[b].shift - skewOf(f[b].from);
                         layerAhead = std::max(layerAhead, offset);
@@ -732,7 +739,7 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
                     }
                     lo = std::min(lo, first + f[b].shift);
                     hi = std::max(hi, last + f[b].shift);
-                    count += std::size_t(last - first);
+                    count += n;
                 }
                 const bool dense = hi - lo <= qint64(2 * count + 16);
                 allDense &= dense;
@@ -754,7 +761,8 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
                 const qint64 newRing = roundUp(newLag + kChunk + layerBehind, kChunk);
                 std::size_t ringCells = 0;
                 for (int i = 0; i < j; ++i)
-                    ringCells += nodes[std::size_t(i)].size() * std::size_t(newRing + kChunk);
+                    for (const Node& n : nodes[std::size_t(i)])
+                        ringCells += stored(n, newRing);
                 if (ringCells > kMaxRingCells)
                     break;
                 ahead = layerAhead;
@@ -791,13 +799,14 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
         for (const Node& n : lastNodes)
             if (n.dense)
                 denseCells += std::size_t(n.hi - n.lo);
-        growWithout(nextGen.dense, denseCells);
+        growWithout(nextGen.dense, denseCells, kMaxCells);
         nextGen.sparse.clear();
         nextGen.at.clear();
         std::size_t ringCells = 0;
         for (int j = 0; j + 1 < depth; ++j)
-            ringCells += nodes[std::size_t(j)].size() * std::size_t(ring + kChunk);
-        growWithout(rings, ringCells);
+            for (const Node& n : nodes[std::size_t(j)])
+                ringCells += stored(n, ring);
+        growWithout(rings, ringCells, kMaxRingCells);
         if (next.size() < info.size())
             next.resize(info.size());
 
@@ -815,9 +824,9 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
                     anySparse |= from.at != nullptr;
                 } else {
                     const Node& from = nodes[std::size_t(j) - 1][std::size_t(f[k].source)];
-                    const double* p = layers[std::size_t(j) - 1].builds[std::size_t(f[k].source)].dst;
-                    sources.push_back({ p, nullptr, from.keepLo + shift, from.keepHi + shift, shift, skewOf(f[k].from),
-                        ring, f[k].chance, 0, 0 });
+                    const Build& built = layers[std::size_t(j) - 1].builds[std::size_t(f[k].source)];
+                    sources.push_back({ built.dst, nullptr, from.keepLo + shift, from.keepHi + shift, shift, built.base,
+                        built.ring, f[k].chance, 0, 0 });
                 }
             }
             return anySparse;
@@ -852,22 +861,19 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
                     b.base = n.lo;
                     placed += std::size_t(n.hi - n.lo);
                 } else {
-                    // For now the ring's place; its pointer once all are placed.
-                    b.ring = qint64(ringPlaced);
-                    b.base = b.skew;
+                    b.dst = rings.data() + ringPlaced;
+                    // A row no wider than a ring is kept whole.
+                    const bool wide = n.hi - n.lo > ring + kChunk;
+                    b.ring = wide ? ring : 0;
+                    b.base = wide ? b.skew : n.lo;
                     b.routed = true;
                     b.targetAt = targetAt;
                     b.stopEnd = stopAt + 1;
                     b.ruinEnd = affords(n.state);
-                    ringPlaced += std::size_t(ring + kChunk);
+                    ringPlaced += stored(n, ring);
                 }
                 layer.builds.push_back(b);
             }
-            if (!last)
-                for (Build& b : layer.builds) {
-                    b.dst = rings.data() + b.ring;
-                    b.ring = ring;
-                }
         }
         if (!rowByRow) {
             for (int j = 0; j < depth; ++j) {
