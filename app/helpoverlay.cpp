@@ -19,7 +19,7 @@ QList<std::pair<QString, QString>> HelpOverlay::keys()
         { QStringLiteral("Ctrl+Z, Backspace"),
             QStringLiteral("마지막 칩 되돌리기 (구역 오른쪽 클릭: 그 구역의 마지막 칩)") },
         { QStringLiteral("Esc"), QStringLiteral("배팅금액 취소 (✖)") },
-        { QStringLiteral("Enter"), QStringLiteral("재배팅: 지난 판의 배팅을 그대로") },
+        { QStringLiteral("Enter"), QStringLiteral("커팅 확인, 게임시작; 배팅 중에는 재배팅(지난 판의 배팅을 그대로)") },
         { QStringLiteral("R"), QStringLiteral("재충전") },
         { QStringLiteral("Space"), QStringLiteral("일시정지 / 계속 (자동 / 수동)") },
         { QStringLiteral("A"), QStringLiteral("분석 패널 열기 / 닫기") },
@@ -38,7 +38,7 @@ HelpOverlay::HelpOverlay(QWidget* window)
     : QFrame(window)
 {
     setObjectName(QStringLiteral("helpOverlay"));
-    setStyleSheet(QStringLiteral("QFrame#helpOverlay { background: rgba(12, 9, 4, 240); border: 3px solid #e6c878;"
+    setStyleSheet(QStringLiteral("QFrame#helpOverlay { background: rgb(12, 9, 4); border: 3px solid #e6c878;"
                                  " border-radius: 12px; }"
                                  "QLabel { color: #f2e6c8; font-size: 15px; background: transparent; }"
                                  "QLabel[key=\"true\"] { color: #ffd75e; font-weight: bold; }"

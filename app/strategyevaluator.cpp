@@ -13,7 +13,15 @@ struct StrategyEvaluator::Job {
     std::function<void(Job&)> work;
     std::function<void()> deliver;
     std::atomic<std::int64_t> progress { 0 };
+    // Read by the work as it goes: set, it stops as soon as it can.
+    std::atomic<bool> stop { false };
     bool cancelled = false; // read and written on the window's thread only
+
+    void cancel()
+    {
+        cancelled = true;
+        stop = true;
+    }
 };
 
 // Where a finished thread posts its result: cleared when the evaluator goes,
@@ -32,8 +40,11 @@ StrategyEvaluator::StrategyEvaluator(QObject* parent)
 
 StrategyEvaluator::~StrategyEvaluator()
 {
-    // A thread still running finishes on its own and posts nothing; the
-    // window does not wait for it to close.
+    // A thread still running is told to stop, ends on its own soon after and
+    // posts nothing; the window does not wait for it to close.
+    for (Lane* lane : { &m_exact, &m_replay })
+        if (lane->running)
+            lane->running->stop = true;
     const std::lock_guard lock(m_mailbox->mutex);
     m_mailbox->owner = nullptr;
 }
@@ -46,7 +57,7 @@ void StrategyEvaluator::evaluate(const strategy::Plan& plan)
     job->work = [out](Job& j) {
         const strategy::System system = out->plan.system();
         out->result = strategy::ExactEvaluation::run(
-            system, out->plan.rules, strategy::CoupOdds::fullShoe(), out->error, &j.progress);
+            system, out->plan.rules, strategy::CoupOdds::fullShoe(), out->error, &j.progress, &j.stop);
     };
     job->deliver = [this, out] { Q_EMIT evaluated(*out); };
     submit(m_exact, std::move(job));
@@ -81,7 +92,7 @@ void StrategyEvaluator::cancel()
 {
     for (Lane* lane : { &m_exact, &m_replay }) {
         if (lane->running)
-            lane->running->cancelled = true;
+            lane->running->cancel();
         lane->waiting.reset();
     }
 }
@@ -103,7 +114,7 @@ bool StrategyEvaluator::idle() const { return !m_exact.running && !m_replay.runn
 void StrategyEvaluator::submit(Lane& lane, std::shared_ptr<Job> job)
 {
     if (lane.running) {
-        lane.running->cancelled = true;
+        lane.running->cancel();
         lane.waiting = std::move(job);
         return;
     }
@@ -126,6 +137,10 @@ void StrategyEvaluator::launch(Lane& lane, std::shared_ptr<Job> job)
 void StrategyEvaluator::finished(Lane* lane, const std::shared_ptr<Job>& job)
 {
     lane->running.reset();
+    if (lane == &m_exact && job->cancelled)
+        m_cancelledCoupsWorked = job->progress.load();
+    // A cancelled evaluation's result is marked so, but it is dropped here
+    // before anyone sees it.
     if (!job->cancelled)
         job->deliver();
     if (lane->waiting && !lane->running)

@@ -3,10 +3,11 @@
 // a session (up to seconds) and the replay of the table's history. Each runs
 // on a thread of its own and its result comes back to the window's thread as
 // an event of its own, then as a signal; nothing waits for it. A request made
-// while an earlier one runs cancels the earlier one: its result is dropped,
-// and the newer request starts when its thread is done (the exact engine has
-// no way to be stopped midway, and one of these threads at a time leaves a
-// core to the table and everything else on the machine).
+// while an earlier one runs cancels the earlier one: the exact engine is told
+// to stop and does within a few coups (milliseconds), its result is dropped,
+// and the newer request starts when its thread is done (one of these threads
+// at a time leaves a core to the table and everything else on the machine).
+// The evaluator going (the window closing) stops its evaluation the same way.
 #include "analysis/historyrecord.h"
 #include "strategy/exactevaluation.h"
 #include "strategy/historyreplay.h"
@@ -56,6 +57,9 @@ public:
     std::int64_t coupsDone() const;
     // No thread of this evaluator is running.
     bool idle() const;
+    // Coups the last cancelled evaluation had worked out when its thread
+    // ended (it stops within a few coups of being cancelled).
+    std::int64_t cancelledCoupsWorked() const { return m_cancelledCoupsWorked; }
 
 Q_SIGNALS:
     void evaluated(const StrategyEvaluator::Exact& exact);
@@ -73,5 +77,6 @@ private:
     void finished(Lane* lane, const std::shared_ptr<Job>& job);
 
     Lane m_exact, m_replay;
+    std::int64_t m_cancelledCoupsWorked = 0;
     std::shared_ptr<Mailbox> m_mailbox;
 };

@@ -503,6 +503,11 @@ void TForm1::buildLowerBand(QWidget* parent)
     row->addWidget(SpinEdit6);
     row->addWidget(ls);
     row->addSpacing(16);
+    // The bar beside the betting time is no setting: it shows how far the
+    // shoe has been dealt.
+    auto* shoeCaption = new QLabel(QStringLiteral("덱 위치"), Panel12);
+    shoeCaption->setStyleSheet(QStringLiteral("QLabel { color: #bbb; font-size: 12px; }"));
+    row->addWidget(shoeCaption);
     TrackBar2 = new QSlider(Qt::Horizontal, Panel12);
     TrackBar2->setRange(0, 416);
     TrackBar2->setEnabled(false);

@@ -48,8 +48,7 @@ void Panel::applyStyle()
     f.setPixelSize(m_fontPx);
     f.setBold(m_bold);
     setFont(f);
-    // "2px solid #b89b5e": the width keeps the text off the border, as the
-    // frame of a label does.
+    // "2px solid #b89b5e".
     m_borderWidth = 0;
     if (!m_border.isEmpty()) {
         const QStringList parts = m_border.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -58,8 +57,7 @@ void Panel::applyStyle()
             m_borderColour = QColor(parts[2]);
         }
     }
-    setFrameStyle(m_borderWidth > 0 ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
-    setLineWidth(m_borderWidth);
+    setMargin(m_borderWidth);
     update();
 }
 
@@ -71,7 +69,8 @@ void Panel::paintEvent(QPaintEvent* e)
     }
     QLabel::paintEvent(e);
     if (m_borderWidth > 0) {
-        // Over the label's own frame, which is drawn in the text colour.
+        // On the edge, as a style sheet's border; the label's margin keeps
+        // the text off it.
         QPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(m_borderColour);

@@ -52,6 +52,10 @@ int main(int argc, char** argv)
                 (w.*op)(nullptr);
         }
         QCoreApplication::processEvents();
+        // What the event loop does between events and processEvents() does
+        // not: objects handed to deleteLater() (the main window's layout
+        // animations among them) are deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const int records = int(s.cash.size());
         if (records != lastRecords) {
             settled += records > lastRecords ? records - lastRecords : 1;

@@ -10,11 +10,13 @@ echo "== odds tool, whole command"
 /usr/bin/time -f "baccarat-sim odds --json: %e s" "$b/baccarat-sim" odds --json >/dev/null
 echo "== strategy lab (Google Benchmark)"
 "$b/bench/bench_strategy"
-echo "== strategy lab, whole command: time and peak memory (1,000 coups, 10,000 units)"
-for s in flat martingale fibonacci dalembert; do
-  for bet in player banker; do
+echo "== strategy lab, whole command: time and peak memory (1,000 coups, 10,000 units; a refusal says why)"
+for s in flat martingale paroli fibonacci dalembert labouchere 1326 oscar follow oppose; do
+  for bet in player banker tie; do
+    case "$s/$bet" in follow/tie | oppose/tie) continue ;; esac
     /usr/bin/time -f "strategy --system $s --bet $bet --exact: %e s, %M KiB" \
-      "$b/baccarat-sim" strategy --system $s --bet $bet --unit 1000 --bankroll 10000000 --coups 1000 --exact --json >/dev/null
+      "$b/baccarat-sim" strategy --system $s --bet $bet --unit 1000 --bankroll 10000000 --coups 1000 --exact --json \
+      >/dev/null || true
   done
 done
 echo "== strategy lab at the exact engine's bounds (each refused, status 2)"

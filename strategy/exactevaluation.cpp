@@ -1,17 +1,22 @@
 #include "exactevaluation.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
-#include <numeric>
 #include <unordered_map>
 #include <utility>
+
+// Eight doubles at a time are passed between functions only inlined into
+// one another (see Eight), never across a call, so the ABI GCC warns of for
+// such values in a baseline build does not arise.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace strategy {
 
 namespace {
-    // Resizing leaves new doubles unset: every row is written in full right
-    // after, and setting them to zero first was a sixth of the engine's time.
+    // Resizing leaves new doubles unset: every cell is written right after,
+    // and setting them to zero first was a sixth of the engine's time.
     template <class T> struct Unset : std::allocator<T> {
         template <class U> struct rebind {
             using other = Unset<U>;
@@ -23,59 +28,75 @@ namespace {
         }
     };
     using Chances = std::vector<double, Unset<double>>;
+    using Positions = std::vector<qint64, Unset<qint64>>;
 
-    // Chances of one system state's bankrolls, in lattice steps from the
-    // starting bankroll. Dense (value i at lo + i) where the bankrolls a state
-    // can have fill their span, as with Martingale's; sparse (value i at
-    // at[i], increasing) where they lie far apart, as with Labouchère's,
-    // whose list all but fixes the bankroll and whose dense rows would be
-    // mostly zeros. Values cut off the front (ruin, the stop-loss) are only
-    // skipped, not moved.
+    // Room for n values, whatever they were: a block that has to grow is
+    // replaced, not copied, and twice as large (up to `most`), as rows widen
+    // coup by coup and every page of a fresh block costs a fault to touch.
+    template <class V> void growWithout(V& v, std::size_t n, std::size_t most)
+    {
+        if (v.capacity() < n) {
+            V().swap(v);
+            v.reserve(std::max(n, std::min(2 * n, most)));
+        }
+        v.resize(n);
+    }
+
+    // The chances of one coup, every system state's row of bankrolls laid
+    // end to end in one block that is reused from coup to coup (rows are
+    // placed anew each coup; no row has memory of its own). Dense rows hold
+    // value i at bankroll lo + i, in lattice steps from the starting
+    // bankroll, where the bankrolls a state can have fill their span, as
+    // with Martingale's; sparse ones value i at at[i], increasing, where
+    // they lie far apart, as with Labouchère's, whose list all but fixes the
+    // bankroll and whose dense rows would be mostly zeros.
+    struct Generation {
+        Chances dense, sparse;
+        Positions at;
+    };
+
     struct Row {
-        qint64 lo = 0;
-        Chances p;
-        std::vector<qint64> at;
-        std::size_t skip = 0;
+        qint64 lo = 0; // dense: the bankroll of the first value
+        std::size_t offset = 0; // of the first value in its block
+        std::size_t n = 0;
+        bool sparse = false;
+        double sum = 0; // of the values
+    };
 
-        bool sparse() const { return !at.empty(); }
-        std::size_t size() const { return p.size() - skip; }
-        const double* data() const { return p.data() + skip; }
-        double value(std::size_t i) const { return p[skip + i]; }
-        qint64 index(std::size_t i) const { return sparse() ? at[skip + i] : lo + qint64(i); }
+    // A row as pointers into its generation, for reading and cutting.
+    struct View {
+        const double* p;
+        const qint64* at; // null: dense from lo
+        qint64 lo;
+        std::size_t n;
+
+        View(const Row& row, const Generation& g)
+            : p((row.sparse ? g.sparse.data() : g.dense.data()) + row.offset)
+            , at(row.sparse ? g.at.data() + row.offset : nullptr)
+            , lo(row.lo)
+            , n(row.n)
+        {
+        }
+        qint64 index(std::size_t i) const { return at ? at[i] : lo + qint64(i); }
         // The first position whose bankroll is x or more.
         std::size_t lowerBound(qint64 x) const
         {
-            if (sparse())
-                return std::size_t(std::lower_bound(at.begin() + qint64(skip), at.end(), x) - at.begin()) - skip;
-            return std::size_t(std::clamp<qint64>(x - lo, 0, qint64(size())));
-        }
-        void erasePrefix(std::size_t n)
-        {
-            skip += n;
-            if (!sparse())
-                lo += qint64(n);
-        }
-        void truncate(std::size_t n)
-        {
-            p.resize(skip + n);
-            if (sparse())
-                at.resize(skip + n);
-        }
-        void clear()
-        {
-            p.clear();
-            at.clear();
-            skip = 0;
-        }
-        void release()
-        {
-            Chances().swap(p);
-            std::vector<qint64>().swap(at);
-            skip = 0;
+            if (at)
+                return std::size_t(std::lower_bound(at, at + n, x) - at);
+            return std::size_t(std::clamp<qint64>(x - lo, 0, qint64(n)));
         }
     };
 
+    void dropFront(Row& row, std::size_t k)
+    {
+        row.offset += k;
+        row.n -= k;
+        if (!row.sparse)
+            row.lo += qint64(k);
+    }
+
     // In four sums: one chain of additions waits on each addition before it.
+    // The lanes are fixed by position, so every build adds in the same order.
     double sum(const double* v, std::size_t n)
     {
         double a[4] = { 0, 0, 0, 0 };
@@ -86,6 +107,18 @@ namespace {
         for (; i < n; ++i)
             a[0] += v[i];
         return (a[0] + a[1]) + (a[2] + a[3]);
+    }
+
+    // A part cut off a row whose sum is known: the rest's sum, added up
+    // afresh when the rest is the smaller part (a difference of two nearly
+    // equal sums would keep little of the rest's digits).
+    double sumAfterCut(const Row& row, const Generation& g, std::size_t from, std::size_t to, double cut)
+    {
+        if (row.n - (to - from) < to - from) {
+            const double* p = View(row, g).p;
+            return sum(p, from) + sum(p + to, row.n - to);
+        }
+        return std::max(0.0, row.sum - cut);
     }
 
     struct Move {
@@ -99,56 +132,400 @@ namespace {
         System::Bet bet;
         std::vector<Move> moves;
         bool ready = false;
+        // Where the sweep of a coup takes this state's row (see sweep()).
+        qint64 skew = 0;
     };
 
-    // One row's share of another row in the next coup.
+    // One row's share of another row in the next coup, in the order the
+    // shares are added: by the state they flow from, then by result.
+    // `source`: the row it flows from in the layer before (see Layer), or -1
+    // for a row of the coup the block starts from.
     struct Flow {
-        int to, from;
+        int to, from, order, source;
         qint64 shift;
         double chance;
     };
 
-    // The distribution of ends, growing to take any net.
+    // x mod n, from 0 to n - 1 whatever the sign of x.
+    inline qint64 wrap(qint64 x, qint64 n)
+    {
+        const qint64 r = x % n;
+        return r < 0 ? r + n : r;
+    }
+
+    // A source of a row being built, its cells in the built row's bankrolls:
+    // dense, cells [lo, hi), the source's bankroll b at p[b - base], or in a
+    // ring of `ring` cells at p[(b - base) mod ring];
+    // sparse, value k at at[k] + shift.
+    struct Source {
+        const double* p;
+        const qint64* at;
+        qint64 lo, hi, shift, base, ring;
+        double chance;
+        std::size_t n, next; // sparse: values, and the first not yet added
+
+        // The cells from the built row's bankroll x on, contiguous for a chunk.
+        const double* span(qint64 x) const { return p + (ring > 0 ? wrap(x - shift - base, ring) : x - shift - base); }
+    };
+
+    // Eight chances at a time (one AVX-512 register, two AVX2 ones, four
+    // SSE2 ones): the same additions in the same order whichever.
+    typedef double Eight __attribute__((vector_size(64)));
+    [[gnu::always_inline]] inline Eight load(const double* p)
+    {
+        Eight v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    [[gnu::always_inline]] inline void store(double* p, Eight v) { std::memcpy(p, &v, sizeof v); }
+
+    // Up to four dense sources that cover [0, m) whole, in one pass: the
+    // cells are written once instead of once a source. `Add`: onto what
+    // they hold (the sources before these), else in place of it.
+    template <int N, bool Add>
+    [[gnu::always_inline]] inline void combine(double* d, std::size_t m, const double* const* s, const double* c)
+    {
+        const double* s0 = s[0];
+        const double* s1 = s[N > 1 ? 1 : 0];
+        const double* s2 = s[N > 2 ? 2 : 0];
+        const double* s3 = s[N > 3 ? 3 : 0];
+        const double c0 = c[0], c1 = c[N > 1 ? 1 : 0], c2 = c[N > 2 ? 2 : 0], c3 = c[N > 3 ? 3 : 0];
+        std::size_t i = 0;
+        for (; i + 8 <= m; i += 8) {
+            Eight v = Add ? load(d + i) + c0 * load(s0 + i) : c0 * load(s0 + i);
+            if constexpr (N > 1)
+                v += c1 * load(s1 + i);
+            if constexpr (N > 2)
+                v += c2 * load(s2 + i);
+            if constexpr (N > 3)
+                v += c3 * load(s3 + i);
+            store(d + i, v);
+        }
+        for (; i < m; ++i) {
+            double v = Add ? d[i] + c0 * s0[i] : c0 * s0[i];
+            if constexpr (N > 1)
+                v += c1 * s1[i];
+            if constexpr (N > 2)
+                v += c2 * s2[i];
+            if constexpr (N > 3)
+                v += c3 * s3[i];
+            d[i] = v;
+        }
+    }
+
+    // n (1 to 4) sources in one pass, onto the cells or in place of them.
+    [[gnu::always_inline]] inline void combine(
+        double* d, std::size_t m, const double* const* s, const double* c, std::size_t n, bool add)
+    {
+        if (add)
+            switch (n) {
+            case 1:
+                return combine<1, true>(d, m, s, c);
+            case 2:
+                return combine<2, true>(d, m, s, c);
+            case 3:
+                return combine<3, true>(d, m, s, c);
+            default:
+                return combine<4, true>(d, m, s, c);
+            }
+        switch (n) {
+        case 1:
+            return combine<1, false>(d, m, s, c);
+        case 2:
+            return combine<2, false>(d, m, s, c);
+        case 3:
+            return combine<3, false>(d, m, s, c);
+        default:
+            return combine<4, false>(d, m, s, c);
+        }
+    }
+
+    // A row's sum in 16 lanes, cell x of the lattice going to lane x mod 16,
+    // so that the order of the additions depends on the cells alone (not on
+    // the build, nor on how the row was cut into chunks); the lanes are added
+    // up at the end, in a fixed order. Many lanes: one chain of additions
+    // would wait on each addition before it.
+    constexpr int kLanes = 16;
+    [[gnu::always_inline]] inline void addLanes(double* lanes, const double* d, qint64 x, std::size_t m)
+    {
+        std::size_t i = 0;
+        for (; i < m && ((x + qint64(i)) & (kLanes - 1)) != 0; ++i)
+            lanes[(x + qint64(i)) & (kLanes - 1)] += d[i];
+        Eight v0 = load(lanes), v1 = load(lanes + 8);
+        for (; i + kLanes <= m; i += kLanes) {
+            v0 += load(d + i);
+            v1 += load(d + i + 8);
+        }
+        store(lanes, v0);
+        store(lanes + 8, v1);
+        for (; i < m; ++i)
+            lanes[(x + qint64(i)) & (kLanes - 1)] += d[i];
+    }
+
+    double laneTotal(const double* lanes)
+    {
+        double a[4];
+        for (int k = 0; k < 4; ++k)
+            a[k] = (lanes[k] + lanes[k + 4]) + (lanes[k + 8] + lanes[k + 12]);
+        return (a[0] + a[1]) + (a[2] + a[3]);
+    }
+
+    // The distribution of ends, growing to take any net, with room to spare
+    // at either end (the bankrolls cut off at ruin creep down coup by coup):
+    // [first, last) is what it has reached.
     struct Ends {
-        qint64 lo = 0;
+        qint64 lo = 0; // the cell of p[0]
+        qint64 first = 0, last = 0;
         std::vector<double> p;
         void reach(qint64 from, qint64 to)
         {
-            if (p.empty())
-                lo = from;
-            const qint64 newLo = std::min(lo, from), newHi = std::max(lo + qint64(p.size()), to);
-            if (newLo < lo)
-                p.insert(p.begin(), std::size_t(lo - newLo), 0.0);
-            lo = newLo;
-            p.resize(std::size_t(newHi - lo), 0.0);
+            if (p.empty()) {
+                lo = first = from;
+                last = to;
+                p.assign(std::size_t(to - from), 0.0);
+                return;
+            }
+            if (from < lo) {
+                const qint64 more = std::max(lo - from, qint64(p.size()));
+                p.insert(p.begin(), std::size_t(more), 0.0);
+                lo -= more;
+            }
+            if (to > lo + qint64(p.size()))
+                p.resize(std::max(std::size_t(to - lo), 2 * p.size()), 0.0);
+            first = std::min(first, from);
+            last = std::max(last, to);
+        }
+        std::size_t span() const { return std::size_t(last - first); }
+        // Cells [from, from + m) of the lattice; their chance.
+        double add(qint64 from, const double* v, std::size_t m)
+        {
+            if (m == 0)
+                return 0;
+            reach(from, from + qint64(m));
+            double* e = p.data() + (from - lo);
+            for (std::size_t i = 0; i < m; ++i)
+                e[i] += v[i];
+            return sum(v, m);
         }
         // Positions [from, to) of a row; their chance.
-        double add(const Row& row, std::size_t from, std::size_t to)
+        double add(const View& row, std::size_t from, std::size_t to)
         {
             if (from >= to)
                 return 0;
-            reach(row.index(from), row.index(to - 1) + 1);
+            if (!row.at)
+                return add(row.lo + qint64(from), row.p + from, to - from);
+            reach(row.at[from], row.at[to - 1] + 1);
             double total = 0;
             for (std::size_t i = from; i < to; ++i) {
-                p[std::size_t(row.index(i) - lo)] += row.value(i);
-                total += row.value(i);
+                p[std::size_t(row.at[i] - lo)] += row.p[i];
+                total += row.p[i];
             }
             return total;
         }
     };
 
-    // The engine's one hot loop. Built for the baseline processor only: an
-    // AVX2 and FMA build gained 15 % here but rounds differently, and the
-    // exact figures of shards run on different machines must agree to the
-    // last digit for their merge.
-    void addScaled(double* __restrict dst, const double* __restrict src, std::size_t n, double c)
+    // The sweep's chunk, in cells: a multiple of kLanes, so that chunks start
+    // on lane 0 (see addLanes()).
+    constexpr qint64 kChunk = 256;
+    // Coups worked out in one sweep at most, and the cells their rings may
+    // hold (8 MiB).
+    constexpr int kMaxDepth = ExactEvaluation::kCoupsPerSweep;
+    constexpr std::size_t kMaxRingCells = std::size_t(1) << 20;
+
+    // A dense row a sweep builds: where its cells go, its bankrolls, its
+    // sources (in the order they are added) and the lanes of its sum. A row
+    // of the block's last coup goes to the next coup's block of rows, cell b
+    // at dst[b - base]; one of a coup within the block to a ring of `ring`
+    // cells, at dst[(b - base) mod ring] (and a chunk's worth more: the cells
+    // at the ring's start are copied past its end, so that any chunk reads
+    // it in one piece). Once built, a row within the block sends to the ends
+    // its cells from targetAt on (the target), then those below stopEnd (the
+    // stop-loss), then those below ruinEnd (ruin before the next coup); the
+    // rest are its mass. The rows of the last coup keep all their cells (they
+    // are cut afterwards, as they lie in their block).
+    struct Build {
+        double* dst;
+        qint64 base, ring;
+        qint64 lo, hi, skew;
+        qint64 targetAt, stopEnd, ruinEnd;
+        std::size_t first, count; // its sources
+        bool anySparse, routed;
+        double target, stopped, ruined;
+        double lanes[kLanes];
+    };
+
+    // Sources a row is built from in pieces (more, as the fresh list of
+    // Labouchère's may have, are added one by one).
+    constexpr std::size_t kMaxSources = 64;
+
+    // Cells [x, end) of a row being built.
+    [[gnu::always_inline]] inline void buildChunk(Build& b, Source* sources, qint64 x, qint64 end, Ends& ends)
     {
-        for (std::size_t i = 0; i < n; ++i)
-            dst[i] += c * src[i];
+        double* d = b.dst + (b.ring > 0 ? wrap(x - b.base, b.ring) : x - b.base);
+        const std::size_t m = std::size_t(end - x);
+        Source* own = sources + b.first;
+        if (b.anySparse || b.count > kMaxSources) {
+            std::fill(d, d + m, 0.0);
+            for (std::size_t f = 0; f < b.count; ++f) {
+                Source& s = own[f];
+                if (s.at) {
+                    for (; s.next < s.n && s.at[s.next] + s.shift < end; ++s.next)
+                        d[s.at[s.next] + s.shift - x] += s.chance * s.p[s.next];
+                    continue;
+                }
+                const qint64 a = std::max(x, s.lo), e = std::min(end, s.hi);
+                if (a < e) {
+                    const double* p = s.span(a);
+                    combine<1, true>(d + (a - x), std::size_t(e - a), &p, &s.chance);
+                }
+            }
+        } else {
+            // Pieces of the chunk that the same sources cover whole (the
+            // chunk itself, but where a source starts or ends within it),
+            // each worked in one pass.
+            qint64 cuts[2 * kMaxSources + 2];
+            std::size_t nCuts = 0;
+            cuts[nCuts++] = x;
+            cuts[nCuts++] = end;
+            for (std::size_t f = 0; f < b.count; ++f) {
+                const Source& s = own[f];
+                if (s.lo > x && s.lo < end)
+                    cuts[nCuts++] = s.lo;
+                if (s.hi > x && s.hi < end)
+                    cuts[nCuts++] = s.hi;
+            }
+            if (nCuts > 2)
+                std::sort(cuts, cuts + nCuts);
+            for (std::size_t c = 0; c + 1 < nCuts; ++c) {
+                const qint64 a = cuts[c], e = cuts[c + 1];
+                if (a == e)
+                    continue;
+                double* to = d + (a - x);
+                const std::size_t n = std::size_t(e - a);
+                const double* from[4];
+                double chance[4];
+                std::size_t pending = 0;
+                bool written = false;
+                for (std::size_t f = 0; f < b.count; ++f) {
+                    const Source& s = own[f];
+                    if (s.lo > a || s.hi < e)
+                        continue;
+                    from[pending] = s.span(a);
+                    chance[pending++] = s.chance;
+                    if (pending == 4) {
+                        combine(to, n, from, chance, pending, written);
+                        written = true;
+                        pending = 0;
+                    }
+                }
+                if (pending > 0)
+                    combine(to, n, from, chance, pending, written);
+                else if (!written)
+                    std::fill(to, to + n, 0.0);
+            }
+        }
+        if (b.ring > 0 && d - b.dst < kChunk)
+            std::memcpy(d + b.ring, d, m * sizeof(double));
+        if (!b.routed) {
+            addLanes(b.lanes, d, x, m);
+            return;
+        }
+        const qint64 below = std::min(end, b.targetAt);
+        if (below < end)
+            b.target += ends.add(
+                std::max(x, b.targetAt), d + (std::max(x, b.targetAt) - x), std::size_t(end - std::max(x, b.targetAt)));
+        const qint64 stopTo = std::min(below, b.stopEnd);
+        if (x < stopTo)
+            b.stopped += ends.add(x, d, std::size_t(stopTo - x));
+        const qint64 ruinFrom = std::max(x, b.stopEnd), ruinTo = std::min(below, b.ruinEnd);
+        if (ruinFrom < ruinTo)
+            b.ruined += ends.add(ruinFrom, d + (ruinFrom - x), std::size_t(ruinTo - ruinFrom));
+        const qint64 keptFrom = std::max({ x, b.stopEnd, b.ruinEnd });
+        if (keptFrom < below)
+            addLanes(b.lanes, d + (keptFrom - x), keptFrom, std::size_t(below - keptFrom));
+    }
+
+    // Rows a coup may have for the sweep to build them in the states' order.
+    constexpr std::size_t kOrderedRows = 1024;
+
+    // The rows one coup of a sweep builds.
+    struct Layer {
+        std::vector<Build> builds;
+        std::vector<std::size_t> byStart, active;
+        std::size_t next = 0, live = 0;
+        qint64 lag = 0;
+    };
+
+    // The engine's one hot loop: the dense rows of up to kMaxDepth coups,
+    // swept together across the bankrolls a chunk at a time. Each row of a
+    // coup is read by the rows its results lead to, and those read it near
+    // the same bankrolls once the rows are skewed (see StateInfo::skew), so
+    // the cells a chunk reads stay in the first-level cache while the rows
+    // that share them are built; and each coup of the sweep follows the one
+    // before it a fixed lag behind, reading that coup's rows from small
+    // rings while they are still in the cache instead of from memory. Only
+    // the first coup's rows are read from memory and the last coup's written
+    // to it, once for all the coups of the sweep. Each cell adds its sources
+    // in the same order (that of the flows) whichever way its chunk is
+    // worked, so the AVX-512 and AVX2 builds of it (without FMA, which
+    // rounds differently: the file is built without contracting a product
+    // and a sum into one) give the baseline build's figures to the last
+    // digit, as the exact figures of shards run on different machines must
+    // for their merge.
+    __attribute__((target_clones("avx512f", "avx2", "default"))) void sweep(
+        Layer* layers, int depth, Source* sources, Ends& ends)
+    {
+        qint64 from = std::numeric_limits<qint64>::max(), to = std::numeric_limits<qint64>::min();
+        for (int j = 0; j < depth; ++j)
+            for (const Build& b : layers[j].builds) {
+                from = std::min(from, b.lo - b.skew + layers[j].lag);
+                to = std::max(to, b.hi - b.skew + layers[j].lag);
+            }
+        from = (from >= 0 ? from / kChunk : (from - kChunk + 1) / kChunk) * kChunk;
+        for (qint64 x = from; x < to; x += kChunk)
+            for (int j = 0; j < depth; ++j) {
+                Layer& layer = layers[j];
+                const qint64 y = x - layer.lag, end = y + kChunk;
+                // Rows join in the order of the sweep and are built in their
+                // own order (that of the states), which keeps the rows that
+                // read the same cells together; with many rows, in the order
+                // they join (keeping the states' order would cost more).
+                const bool ordered = layer.builds.size() <= kOrderedRows;
+                for (; layer.next < layer.builds.size(); ++layer.next) {
+                    const std::size_t b = layer.byStart[layer.next];
+                    if (layer.builds[b].lo - layer.builds[b].skew >= end)
+                        break;
+                    std::size_t at = layer.live++;
+                    for (; ordered && at > 0 && layer.active[at - 1] > b; --at)
+                        layer.active[at] = layer.active[at - 1];
+                    layer.active[at] = b;
+                }
+                std::size_t kept = 0;
+                for (std::size_t i = 0; i < layer.live; ++i) {
+                    Build& b = layer.builds[layer.active[i]];
+                    const qint64 lo = std::max(y + b.skew, b.lo), hi = std::min(end + b.skew, b.hi);
+                    if (lo < hi)
+                        buildChunk(b, sources, lo, hi, ends);
+                    if (b.hi > end + b.skew)
+                        layer.active[kept++] = layer.active[i];
+                }
+                layer.live = kept;
+            }
+    }
+
+    // One row of one coup, on its own, chunk by chunk (see sweep()).
+    __attribute__((target_clones("avx512f", "avx2", "default"))) void buildRow(Build& b, Source* sources, Ends& ends)
+    {
+        for (qint64 x = b.lo; x < b.hi;) {
+            const qint64 end = std::min(b.hi, (x >= 0 ? x / kChunk : (x - kChunk + 1) / kChunk) * kChunk + kChunk);
+            buildChunk(b, sources, x, end, ends);
+            x = end;
+        }
     }
 
     qint64 floorDiv(qint64 a, qint64 b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
     qint64 ceilDiv(qint64 a, qint64 b) { return -floorDiv(-a, b); }
+    qint64 roundUp(qint64 a, qint64 b) { return ceilDiv(a, b) * b; }
 } // namespace
 
 qint64 ExactEvaluation::lattice(const System& system)
@@ -162,7 +539,7 @@ qint64 ExactEvaluation::lattice(const System& system)
 }
 
 std::optional<ExactResult> ExactEvaluation::run(const System& system, const SessionRules& rules, const CoupOdds& odds,
-    QString& error, std::atomic<std::int64_t>* progress)
+    QString& error, std::atomic<std::int64_t>* progress, const std::atomic<bool>* cancel)
 {
     const qint64 g = lattice(system);
     constexpr qint64 kNever = std::numeric_limits<qint64>::max() / 4;
@@ -171,10 +548,12 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
 
     std::vector<StateInfo> info;
     std::unordered_map<std::string, int> ids;
-    auto intern = [&](const System::State& s) {
+    // A state met for the first time takes its skew from the move that led
+    // to it: the rows a loss leads along, say, line up in the sweep.
+    auto intern = [&](const System::State& s, qint64 skew) {
         const auto [it, added] = ids.try_emplace(s.key(), int(info.size()));
         if (added)
-            info.push_back(StateInfo { s, {}, {}, false });
+            info.push_back(StateInfo { s, {}, {}, false, skew });
         return it->second;
     };
     const std::array<std::pair<betting::Result, double>, 4> results { { { betting::Result::Player, odds.player },
@@ -193,7 +572,7 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
             System::State after = state;
             const qint64 net = Session::netOf(bet, result);
             system.after(after, bet, result, net);
-            const int to = intern(after);
+            const int to = intern(after, info[std::size_t(id)].skew + net / g);
             const auto same = std::find_if(
                 moves.begin(), moves.end(), [&](const Move& m) { return m.to == to && m.shift * g == net; });
             if (same != moves.end())
@@ -206,20 +585,54 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
         i.moves = std::move(moves);
         i.ready = true;
     };
+    // The lowest bankroll that affords a state's bet.
+    auto affords = [&](int id) {
+        const System::Bet& bet = info[std::size_t(id)].bet;
+        return bet.area == System::Area::None ? -kNever : ceilDiv(bet.amount - rules.bankroll, g);
+    };
+    // Whole chunks' worth of lanes (see addLanes()).
+    auto skewOf = [&](int id) { return info[std::size_t(id)].skew & ~qint64(kLanes - 1); };
 
     ExactResult out;
     std::array<double, 3> wagered {};
     double ruined = 0, reachedTarget = 0, stopped = 0, coupsPlayed = 0;
     Ends ends;
     out.ruinedBy.assign(std::size_t(rules.coups) + 1, 0.0);
+    auto alive = [&](int id, double mass) {
+        coupsPlayed += mass;
+        const System::Bet& bet = info[std::size_t(id)].bet;
+        if (bet.area != System::Area::None)
+            wagered[std::size_t(bet.area) - 1] += mass * double(bet.amount);
+    };
 
+    // The rows of the coup a block starts from and of the one it ends at.
+    Generation gen, nextGen;
     std::vector<Row> rows(1), next;
-    rows[std::size_t(intern(system.start()))].p = { 1.0 };
+    rows[std::size_t(intern(system.start(), 0))] = Row { 0, 0, 1, false, 1.0 };
+    gen.dense.assign(1, 1.0);
     std::vector<int> live { 0 }, nextLive;
-    std::vector<Flow> flows;
-    std::vector<int> metIn; // the coup in which a state was last reached
     std::uint64_t work = 0;
     std::vector<std::pair<qint64, double>> scattered;
+
+    // A block: the coups one sweep works out. Per coup, its flows and the
+    // rows they build (nodes); a row of a coup within the block keeps the
+    // cells [keepLo, keepHi) for the next coup.
+    struct Node {
+        int state;
+        std::size_t first, last; // its flows
+        qint64 lo, hi, keepLo, keepHi;
+        bool dense;
+    };
+    std::vector<std::vector<Flow>> flows(kMaxDepth);
+    std::vector<std::vector<Node>> nodes(kMaxDepth);
+    std::vector<Layer> layers(kMaxDepth);
+    std::vector<Source> sources;
+    // A row within a block is kept in a ring of `ring` cells and a chunk, or
+    // whole when it is no wider than that.
+    Chances rings;
+    auto stored = [](const Node& n, qint64 ring) { return std::size_t(std::min(n.hi - n.lo, ring + kChunk)); };
+    std::vector<Flow> sorted;
+    std::vector<std::size_t> counts;
 
     auto tooLarge = [&](const char* what, std::size_t limit) {
         error = QStringLiteral("an exact evaluation of this session needs more than %1 %2; play fewer coups, or "
@@ -229,155 +642,386 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
         return std::nullopt;
     };
 
-    for (int t = 0; t < rules.coups && !live.empty(); ++t) {
+    for (int t = 0; t < rules.coups && !live.empty();) {
+        // Checked before every block of coups: a block takes some
+        // milliseconds at most within the engine's bounds.
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            ExactResult halted;
+            halted.cancelled = true;
+            halted.coupsDone = t;
+            halted.peakCells = out.peakCells;
+            halted.states = info.size();
+            return halted;
+        }
         // Ruin: bankrolls below the bet their state names end here.
-        flows.clear();
+        flows[0].clear();
         for (int id : live) {
             prepare(id);
             if (info.size() > kMaxStates)
                 return tooLarge("system states", kMaxStates);
             Row& row = rows[std::size_t(id)];
-            const StateInfo& state = info[std::size_t(id)];
-            if (state.bet.area != System::Area::None) {
-                const std::size_t cut = row.lowerBound(ceilDiv(state.bet.amount - rules.bankroll, g));
-                ruined += ends.add(row, 0, cut);
-                row.erasePrefix(cut);
+            const View view(row, gen);
+            const std::size_t cut = view.lowerBound(affords(id));
+            if (cut > 0) {
+                const double lost = ends.add(view, 0, cut);
+                ruined += lost;
+                row.sum = sumAfterCut(row, gen, 0, cut, lost);
+                dropFront(row, cut);
             }
-            const double mass = sum(row.data(), row.size());
-            coupsPlayed += mass;
-            if (state.bet.area != System::Area::None)
-                wagered[std::size_t(state.bet.area) - 1] += mass * double(state.bet.amount);
-            if (row.size() > 0)
-                for (const Move& m : state.moves)
-                    flows.push_back({ m.to, id, m.shift, m.chance });
+            alive(id, row.sum);
+            if (row.n > 0) {
+                const StateInfo& state = info[std::size_t(id)];
+                for (std::size_t m = 0; m < state.moves.size(); ++m) {
+                    const Move& move = state.moves[m];
+                    flows[0].push_back({ move.to, id, int(m), -1, move.shift, move.chance });
+                }
+            }
         }
         out.ruinedBy[std::size_t(t)] = ruined;
 
-        // The coup: every next row gathers what flows into it.
-        if (next.size() < info.size())
-            next.resize(info.size());
-        std::sort(flows.begin(), flows.end(),
-            [](const Flow& a, const Flow& b) { return a.to != b.to ? a.to < b.to : a.from < b.from; });
-        nextLive.clear();
-        std::size_t cells = 0;
-        for (std::size_t a = 0, b = 0; a < flows.size(); a = b) {
-            const int to = flows[a].to;
-            qint64 lo = kNever, hi = -kNever;
-            std::size_t count = 0;
-            for (b = a; b < flows.size() && flows[b].to == to; ++b) {
-                const Row& from = rows[std::size_t(flows[b].from)];
-                lo = std::min(lo, from.index(0) + flows[b].shift);
-                hi = std::max(hi, from.index(from.size() - 1) + flows[b].shift + 1);
-                count += from.size();
-            }
-            Row& row = next[std::size_t(to)];
-            if (hi - lo <= qint64(2 * count + 16)) {
-                row.clear();
-                row.lo = lo;
-                // Rows widen by a few cells a coup: room for some coups more
-                // instead of a new block (and fresh pages) every coup.
-                const std::size_t n = std::size_t(hi - lo);
-                if (row.p.capacity() < n)
-                    row.p.reserve(n + n / 4);
-                row.p.resize(n);
-                // The first dense row that flows in is written, not added:
-                // only the cells it does not cover are set to zero first.
-                std::size_t first = b;
-                for (std::size_t f = a; f < b && first == b; ++f)
-                    if (!rows[std::size_t(flows[f].from)].sparse())
-                        first = f;
-                if (first == b)
-                    std::fill(row.p.begin(), row.p.end(), 0.0);
-                else {
-                    const Row& from = rows[std::size_t(flows[first].from)];
-                    const std::size_t at = std::size_t(from.lo + flows[first].shift - lo), m = from.size();
-                    std::fill(row.p.begin(), row.p.begin() + qint64(at), 0.0);
-                    std::fill(row.p.begin() + qint64(at + m), row.p.end(), 0.0);
-                    double* dst = row.p.data() + at;
-                    const double* src = from.data();
-                    const double c = flows[first].chance;
-                    for (std::size_t i = 0; i < m; ++i)
-                        dst[i] = c * src[i];
-                }
-                for (std::size_t f = a; f < b; ++f) {
-                    if (f == first)
+        // The block's coups and the shape of their rows, before a cell is
+        // worked out: every cut lies at a bankroll known in advance.
+        int depth = 0;
+        qint64 ahead = 0, behind = 0, lag = 0, ring = 0;
+        for (int j = 0; j < kMaxDepth; ++j) {
+            std::vector<Flow>& f = flows[std::size_t(j)];
+            if (j > 0) {
+                f.clear();
+                const std::vector<Node>& before = nodes[std::size_t(j) - 1];
+                for (std::size_t k = 0; k < before.size(); ++k) {
+                    const Node& n = before[k];
+                    if (n.keepLo >= n.keepHi)
                         continue;
-                    const Row& from = rows[std::size_t(flows[f].from)];
-                    const double c = flows[f].chance;
-                    if (!from.sparse())
-                        addScaled(row.p.data() + (from.lo + flows[f].shift - lo), from.data(), from.size(), c);
-                    else
-                        for (std::size_t i = 0; i < from.size(); ++i)
-                            row.p[std::size_t(from.index(i) + flows[f].shift - lo)] += c * from.value(i);
-                }
-            } else {
-                scattered.clear();
-                for (std::size_t f = a; f < b; ++f) {
-                    const Row& from = rows[std::size_t(flows[f].from)];
-                    for (std::size_t i = 0; i < from.size(); ++i)
-                        scattered.emplace_back(from.index(i) + flows[f].shift, flows[f].chance * from.value(i));
-                }
-                std::stable_sort(
-                    scattered.begin(), scattered.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-                row.clear();
-                for (const auto& [at, chance] : scattered) {
-                    if (!row.at.empty() && row.at.back() == at)
-                        row.p.back() += chance;
-                    else {
-                        row.at.push_back(at);
-                        row.p.push_back(chance);
+                    const StateInfo& state = info[std::size_t(n.state)];
+                    for (std::size_t m = 0; m < state.moves.size(); ++m) {
+                        const Move& move = state.moves[m];
+                        f.push_back({ move.to, n.state, int(m), int(k), move.shift, move.chance });
                     }
                 }
             }
-            cells += row.size();
+            // By the state they lead to, keeping the order they came in (by
+            // the state they come from, then by result): a counting sort.
+            counts.assign(info.size() + 1, 0);
+            for (const Flow& x : f)
+                ++counts[std::size_t(x.to) + 1];
+            for (std::size_t i = 1; i < counts.size(); ++i)
+                counts[i] += counts[i - 1];
+            sorted.resize(f.size());
+            for (const Flow& x : f)
+                sorted[counts[std::size_t(x.to)]++] = x;
+            f.swap(sorted);
+            std::vector<Node>& layerNodes = nodes[std::size_t(j)];
+            layerNodes.clear();
+            bool allDense = true;
+            std::size_t cells = 0;
+            qint64 layerAhead = ahead, layerBehind = behind;
+            for (std::size_t a = 0, b = 0; a < f.size(); a = b) {
+                const int to = f[a].to;
+                qint64 lo = kNever, hi = -kNever;
+                std::size_t count = 0;
+                for (b = a; b < f.size() && f[b].to == to; ++b) {
+                    qint64 first, last;
+                    std::size_t n; // cells, fewer than last - first in a sparse row
+                    if (j == 0) {
+                        const View from(rows[std::size_t(f[b].from)], gen);
+                        first = from.index(0);
+                        last = from.index(from.n - 1) + 1;
+                        n = from.n;
+                    } else {
+                        const Node& from = nodes[std::size_t(j) - 1][std::size_t(f[b].source)];
+                        first = from.keepLo;
+                        last = from.keepHi;
+                        n = std::size_t(last - first);
+                        // Where the row reads the one before it, in the sweep.
+                        const qint64 offset = skewOf(to) - f[b].shift - skewOf(f[b].from);
+                        layerAhead = std::max(layerAhead, offset);
+                        layerBehind = std::max(layerBehind, -offset);
+                    }
+                    lo = std::min(lo, first + f[b].shift);
+                    hi = std::max(hi, last + f[b].shift);
+                    count += n;
+                }
+                const bool dense = hi - lo <= qint64(2 * count + 16);
+                allDense &= dense;
+                if (dense)
+                    cells += std::size_t(hi - lo);
+                layerNodes.push_back({ to, a, b, lo, hi, lo, hi, dense });
+            }
+            // A sparse row, as Labouchère's, is built on its own: the block
+            // ends before its coup, or with it when it is the first.
+            if (j > 0 && !allDense)
+                break;
             if (cells > kMaxCells)
                 return tooLarge("bankroll cells", kMaxCells);
-            nextLive.push_back(to);
+            if (j > 0) {
+                // Coup j reads coup j - 1 up to `ahead` cells past its own
+                // chunk: it lags that much behind, rounded to whole chunks,
+                // and the rings keep what the lag and `behind` span.
+                const qint64 newLag = roundUp(layerAhead, kChunk);
+                const qint64 newRing = roundUp(newLag + kChunk + layerBehind, kChunk);
+                std::size_t ringCells = 0;
+                for (int i = 0; i < j; ++i)
+                    for (const Node& n : nodes[std::size_t(i)])
+                        ringCells += stored(n, newRing);
+                if (ringCells > kMaxRingCells)
+                    break;
+                ahead = layerAhead;
+                behind = layerBehind;
+                lag = newLag;
+                ring = newRing;
+            }
+            depth = j + 1;
+            if (!allDense || t + depth == rules.coups || depth == kMaxDepth || layerNodes.size() > kOrderedRows)
+                break;
+            // What each row keeps for the next coup: the target, the
+            // stop-loss, then ruin before the next bet cut it.
+            bool any = false;
+            for (Node& n : layerNodes) {
+                n.keepHi = std::min(n.hi, targetAt);
+                n.keepLo = std::max(n.lo, stopAt + 1);
+                if (n.keepLo >= n.keepHi)
+                    continue;
+                // A state is prepared only once a row of it goes on to a bet.
+                prepare(n.state);
+                if (info.size() > kMaxStates)
+                    return tooLarge("system states", kMaxStates);
+                n.keepLo = std::max(n.keepLo, affords(n.state));
+                any |= n.keepLo < n.keepHi;
+            }
+            if (!any)
+                break;
+        }
+
+        // Room for the cells: the last coup's rows in the next block of
+        // rows, the others' in rings.
+        const std::vector<Node>& lastNodes = nodes[std::size_t(depth) - 1];
+        std::size_t denseCells = 0;
+        for (const Node& n : lastNodes)
+            if (n.dense)
+                denseCells += std::size_t(n.hi - n.lo);
+        growWithout(nextGen.dense, denseCells, kMaxCells);
+        nextGen.sparse.clear();
+        nextGen.at.clear();
+        std::size_t ringCells = 0;
+        for (int j = 0; j + 1 < depth; ++j)
+            for (const Node& n : nodes[std::size_t(j)])
+                ringCells += stored(n, ring);
+        growWithout(rings, ringCells, kMaxRingCells);
+        if (next.size() < info.size())
+            next.resize(info.size());
+
+        // The sources of coup j's row n, added to `sources`; whether any is
+        // sparse.
+        auto addSources = [&](int j, const Node& n) {
+            bool anySparse = false;
+            const std::vector<Flow>& f = flows[std::size_t(j)];
+            for (std::size_t k = n.first; k < n.last; ++k) {
+                const qint64 shift = f[k].shift;
+                if (j == 0) {
+                    const View from(rows[std::size_t(f[k].from)], gen);
+                    sources.push_back({ from.p, from.at, from.lo + shift, from.lo + shift + qint64(from.n), shift,
+                        from.lo, 0, f[k].chance, from.n, 0 });
+                    anySparse |= from.at != nullptr;
+                } else {
+                    const Node& from = nodes[std::size_t(j) - 1][std::size_t(f[k].source)];
+                    const Build& built = layers[std::size_t(j) - 1].builds[std::size_t(f[k].source)];
+                    sources.push_back({ built.dst, nullptr, from.keepLo + shift, from.keepHi + shift, shift, built.base,
+                        built.ring, f[k].chance, 0, 0 });
+                }
+            }
+            return anySparse;
+        };
+        // Many rows, as Oscar's grind and Labouchère have (short ones, that
+        // share few cells): one coup, each row built on its own as it is met
+        // below, without the sweep's bookkeeping.
+        const bool rowByRow = depth == 1 && lastNodes.size() > kOrderedRows;
+        std::size_t placed = 0, ringPlaced = 0;
+        for (int j = 0; j < depth && !rowByRow; ++j) {
+            Layer& layer = layers[std::size_t(j)];
+            layer.builds.clear();
+            layer.next = layer.live = 0;
+            layer.lag = j * lag;
+            const bool last = j + 1 == depth;
+            if (j == 0)
+                sources.clear();
+            for (const Node& n : nodes[std::size_t(j)]) {
+                if (!n.dense)
+                    continue;
+                const std::size_t first = sources.size();
+                const bool anySparse = addSources(j, n);
+                Build b {};
+                b.lo = n.lo;
+                b.hi = n.hi;
+                b.skew = skewOf(n.state);
+                b.first = first;
+                b.count = sources.size() - first;
+                b.anySparse = anySparse;
+                if (last) {
+                    b.dst = nextGen.dense.data() + placed;
+                    b.base = n.lo;
+                    placed += std::size_t(n.hi - n.lo);
+                } else {
+                    b.dst = rings.data() + ringPlaced;
+                    // A row no wider than a ring is kept whole.
+                    const bool wide = n.hi - n.lo > ring + kChunk;
+                    b.ring = wide ? ring : 0;
+                    b.base = wide ? b.skew : n.lo;
+                    b.routed = true;
+                    b.targetAt = targetAt;
+                    b.stopEnd = stopAt + 1;
+                    b.ruinEnd = affords(n.state);
+                    ringPlaced += stored(n, ring);
+                }
+                layer.builds.push_back(b);
+            }
+        }
+        if (!rowByRow) {
+            for (int j = 0; j < depth; ++j) {
+                Layer& layer = layers[std::size_t(j)];
+                layer.byStart.resize(layer.builds.size());
+                layer.active.resize(layer.builds.size());
+                for (std::size_t i = 0; i < layer.builds.size(); ++i)
+                    layer.byStart[i] = i;
+                std::sort(layer.byStart.begin(), layer.byStart.end(), [&](std::size_t a, std::size_t b) {
+                    const qint64 x = layer.builds[a].lo - layer.builds[a].skew,
+                                 y = layer.builds[b].lo - layer.builds[b].skew;
+                    return x != y ? x < y : a < b;
+                });
+            }
+            sweep(layers.data(), depth, sources.data(), ends);
+        }
+
+        // The coups within the block: what ended in each, and what went on.
+        for (int j = 0; j + 1 < depth; ++j) {
+            std::size_t cells = 0;
+            for (std::size_t k = 0; k < nodes[std::size_t(j)].size(); ++k) {
+                const Node& n = nodes[std::size_t(j)][k];
+                const Build& b = layers[std::size_t(j)].builds[k];
+                cells += std::size_t(n.hi - n.lo);
+                reachedTarget += b.target;
+                stopped += b.stopped;
+                ruined += b.ruined;
+            }
+            for (std::size_t k = 0; k < nodes[std::size_t(j)].size(); ++k) {
+                const Node& n = nodes[std::size_t(j)][k];
+                if (n.keepLo < n.keepHi)
+                    alive(n.state, laneTotal(layers[std::size_t(j)].builds[k].lanes));
+            }
+            out.ruinedBy[std::size_t(t + j + 1)] = ruined;
+            work += cells;
+            out.peakCells = std::max(out.peakCells, cells);
+        }
+
+        // The block's last coup: its rows, for the next block.
+        nextLive.clear();
+        std::size_t cells = 0, built = 0;
+        const Layer& lastLayer = layers[std::size_t(depth) - 1];
+        const std::vector<Flow>& lastFlows = flows[std::size_t(depth) - 1];
+        Build single;
+        for (const Node& n : lastNodes) {
+            Row& row = next[std::size_t(n.state)];
+            row = Row {};
+            if (n.dense) {
+                if (rowByRow) {
+                    sources.clear();
+                    single = Build {};
+                    single.anySparse = addSources(0, n);
+                    single.count = sources.size();
+                    single.lo = n.lo;
+                    single.hi = n.hi;
+                    single.dst = nextGen.dense.data() + placed;
+                    single.base = n.lo;
+                    placed += std::size_t(n.hi - n.lo);
+                    buildRow(single, sources.data(), ends);
+                }
+                const Build& b = rowByRow ? single : lastLayer.builds[built++];
+                row.sum = laneTotal(b.lanes);
+                row.lo = n.lo;
+                row.offset = std::size_t(b.dst - nextGen.dense.data());
+                row.n = std::size_t(n.hi - n.lo);
+                cells += row.n;
+                // Chances too small for a double leave zeros at the ends.
+                std::size_t zeros = 0;
+                while (zeros < row.n && b.dst[zeros] == 0)
+                    ++zeros;
+                dropFront(row, zeros);
+                while (row.n > 0 && b.dst[zeros + row.n - 1] == 0)
+                    --row.n;
+            } else {
+                scattered.clear();
+                for (std::size_t k = n.first; k < n.last; ++k) {
+                    const View from(rows[std::size_t(lastFlows[k].from)], gen);
+                    for (std::size_t i = 0; i < from.n; ++i)
+                        scattered.emplace_back(from.index(i) + lastFlows[k].shift, lastFlows[k].chance * from.p[i]);
+                }
+                std::stable_sort(
+                    scattered.begin(), scattered.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+                row.sparse = true;
+                row.offset = nextGen.sparse.size();
+                for (const auto& [at, chance] : scattered) {
+                    if (nextGen.at.size() > row.offset && nextGen.at.back() == at)
+                        nextGen.sparse.back() += chance;
+                    else {
+                        nextGen.at.push_back(at);
+                        nextGen.sparse.push_back(chance);
+                    }
+                }
+                row.n = nextGen.sparse.size() - row.offset;
+                row.sum = sum(nextGen.sparse.data() + row.offset, row.n);
+                cells += row.n;
+            }
+            if (cells > kMaxCells)
+                return tooLarge("bankroll cells", kMaxCells);
+            if (row.n > 0)
+                nextLive.push_back(n.state);
         }
         work += cells;
         if (work > kMaxWork)
             return tooLarge("cell updates", kMaxWork);
         out.peakCells = std::max(out.peakCells, cells);
-        // A row that is alive in the coup after next keeps its memory for it
-        // (allocating it afresh cost more than the additions); the others
-        // are freed, or with many states the largest row each ever had would
-        // add up to far more than the cells alive at once.
-        if (metIn.size() < info.size())
-            metIn.resize(info.size(), -1);
-        for (int id : nextLive)
-            metIn[std::size_t(id)] = t;
-        for (int id : live) {
-            if (metIn[std::size_t(id)] == t)
-                rows[std::size_t(id)].clear();
-            else
-                rows[std::size_t(id)].release();
-        }
+        for (int id : live)
+            rows[std::size_t(id)] = Row {};
 
-        // Ends after the coup: the target, the stop-loss, the last coup.
-        const bool last = t + 1 == rules.coups;
+        // Ends after the block's last coup: the target, the stop-loss, the
+        // last coup of the session.
+        t += depth;
+        const bool last = t == rules.coups;
         live.clear();
         for (int id : nextLive) {
             Row& row = next[std::size_t(id)];
-            const std::size_t aboveTarget = row.lowerBound(targetAt);
-            reachedTarget += ends.add(row, aboveTarget, row.size());
-            row.truncate(aboveTarget);
-            const std::size_t belowStop = row.lowerBound(stopAt + 1);
-            stopped += ends.add(row, 0, belowStop);
-            row.erasePrefix(belowStop);
-            if (last) {
-                ends.add(row, 0, row.size());
-                row.release();
+            const View view(row, nextGen);
+            const std::size_t aboveTarget = view.lowerBound(targetAt);
+            if (aboveTarget < row.n) {
+                const double won = ends.add(view, aboveTarget, row.n);
+                reachedTarget += won;
+                row.sum = sumAfterCut(row, nextGen, aboveTarget, row.n, won);
+                row.n = aboveTarget;
             }
-            if (row.size() > 0)
+            const std::size_t belowStop = View(row, nextGen).lowerBound(stopAt + 1);
+            if (belowStop > 0) {
+                const double lost = ends.add(View(row, nextGen), 0, belowStop);
+                stopped += lost;
+                row.sum = sumAfterCut(row, nextGen, 0, belowStop, lost);
+                dropFront(row, belowStop);
+            }
+            if (last) {
+                ends.add(View(row, nextGen), 0, row.n);
+                row = Row {};
+            }
+            if (row.n > 0)
                 live.push_back(id);
+            else
+                row = Row {};
         }
-        if (ends.p.size() > kMaxCells)
+        if (ends.span() > kMaxCells)
             return tooLarge("bankroll cells", kMaxCells);
         std::swap(rows, next);
+        std::swap(gen, nextGen);
         if (rows.size() < next.size())
             rows.resize(next.size());
+        out.coupsDone = t;
         if (progress)
-            ++*progress;
+            *progress += depth;
     }
     for (std::size_t t = 1; t < out.ruinedBy.size(); ++t)
         out.ruinedBy[t] = std::max(out.ruinedBy[t], out.ruinedBy[t - 1]);

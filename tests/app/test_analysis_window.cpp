@@ -567,6 +567,46 @@ TEST_F(AnalysisTest, ACancelledEvaluationDeliversNothing)
     EXPECT_EQ(page->shown()->plan, quick);
 }
 
+TEST_F(AnalysisTest, ACancelledEvaluationStopsInsteadOfRunningToItsEnd)
+{
+    startTable();
+    StrategyPage* page = openStrategy();
+    std::vector<strategy::Plan> delivered;
+    QObject::connect(page->evaluator(), &StrategyEvaluator::evaluated,
+        [&](const StrategyEvaluator::Exact& e) { delivered.push_back(e.plan); });
+    // Seconds of the engine's work: each cancel below comes long before its end.
+    const strategy::Plan slow = plan(System::Kind::Dalembert, System::Area::Banker, 1000, 10'000'000, 1000);
+    const strategy::Plan quick = plan(System::Kind::Flat, System::Area::Player, 1000, 10000, 10);
+    const struct {
+        const char* what;
+        std::function<void()> cancel;
+        bool quickShown;
+    } cases[] = {
+        { "new inputs",
+            [&] {
+                page->setPlan(quick);
+                page->evaluateNow();
+            },
+            true },
+        { "the panel closed", [&] { w->analysisButtonClick(); }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        page = openStrategy();
+        page->setPlan(slow);
+        page->evaluateNow();
+        ASSERT_TRUE(page->busy());
+        c.cancel();
+        ASSERT_TRUE(turnUntil([&] { return page->evaluator()->idle() && !page->evaluator()->queued(); }));
+        drain();
+        // The slow one's thread stopped early, and nothing of it was shown.
+        EXPECT_LT(page->evaluator()->cancelledCoupsWorked(), slow.rules.coups);
+        EXPECT_TRUE(std::none_of(delivered.begin(), delivered.end(), [&](const auto& p) { return p == slow; }));
+        EXPECT_EQ(!delivered.empty() && delivered.back() == quick, c.quickShown);
+        delivered.clear();
+    }
+}
+
 TEST_F(AnalysisTest, WhatTheStrategyPageRefusesItSaysPlainly)
 {
     startTable();

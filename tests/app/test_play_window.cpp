@@ -6,6 +6,7 @@
 #include "store/sitesettings.h"
 #include "windowfixture.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -82,6 +83,14 @@ TEST_F(PlayTest, EveryRefusedActionSaysWhyBesideWhereThePlayerActed)
                 w->Panel30Click();
             },
             limit, "Panel30" },
+        // Over the limit whatever the bankroll: the limit is the reason, not
+        // a bankroll that 재충전 could not make enough anyway.
+        { "the 10,000,000 chip with 5,000,000 to stake", 5000000,
+            [this] {
+                w->SpeedButton8Click();
+                w->Panel29Click();
+            },
+            limit, "Panel29" },
         { "a second 1,000,000 on Player", 5000000,
             [this] {
                 w->SpeedButton7Click();
@@ -330,4 +339,30 @@ TEST_F(PlayTest, TheCutsCountdownIsDimmedWhileItDoesNotCount)
         const QColor c = countdown->textColour();
         EXPECT_EQ(c.red() > c.green() + 100, on) << "red only while it counts";
     }
+}
+
+TEST_F(PlayTest, NoTextUnderElevenPixelsAnywhereOnTheSmallestScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(openBetting());
+    w->resize(1280, 720);
+    // Everything that can be opened over the table, opened.
+    key(Qt::Key_A);
+    widget<QToolButton>("settingsButton")->click();
+    drain();
+    auto pixels = [](const QWidget* x) {
+        const QFont f = x->font();
+        return f.pixelSize() > 0 ? double(f.pixelSize()) : f.pointSizeF() * x->logicalDpiY() / 72.0;
+    };
+    QStringList small;
+    for (QWidget* root : { static_cast<QWidget*>(w.get()), widget("settingsDialog") })
+        for (const QWidget* x : root->findChildren<QWidget*>()) {
+            const auto* label = qobject_cast<const QLabel*>(x);
+            const auto* button = qobject_cast<const QAbstractButton*>(x);
+            const bool text = (label && !label->text().isEmpty()) || (button && !button->text().isEmpty());
+            if (text && x->isVisible() && pixels(x) < 11)
+                small << QStringLiteral("%1 \"%2\" %3px")
+                             .arg(x->objectName(), label ? label->text() : button->text())
+                             .arg(pixels(x));
+        }
+    EXPECT_TRUE(small.isEmpty()) << small.join(QLatin1Char('\n')).toStdString();
 }

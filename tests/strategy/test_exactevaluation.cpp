@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 using namespace strategy;
 using Kind = System::Kind;
@@ -39,6 +40,88 @@ struct BruteForce {
             next.play(strategytesting::kResults[i]);
             visit(next, chance * chances[i]);
         }
+    }
+};
+
+// The same sessions worked out plainly: a map of rows by state, each row a
+// run of chances in long double indexed by net, every coup played through
+// System and Session one result at a time and the ends cut as Session cuts
+// them. Slow, and shares nothing with the engine's layout or its sweeps.
+struct PlainProgramme {
+    std::map<qint64, long double> distribution;
+    std::vector<long double> ruinedBy;
+    long double ruin = 0, target = 0, stop = 0, wagered = 0, coups = 0;
+
+    struct Row {
+        System::State state;
+        qint64 lo = 0; // net / lattice of p[0]
+        std::vector<long double> p;
+        void add(qint64 at, long double v)
+        {
+            if (p.empty())
+                lo = at;
+            if (at < lo) {
+                p.insert(p.begin(), std::size_t(lo - at), 0.0L);
+                lo = at;
+            }
+            if (at >= lo + qint64(p.size()))
+                p.resize(std::size_t(at - lo + 1), 0.0L);
+            p[std::size_t(at - lo)] += v;
+        }
+    };
+
+    PlainProgramme(const System& system, const SessionRules& rules)
+    {
+        const qint64 g = ExactEvaluation::lattice(system);
+        std::map<std::string, Row> rows;
+        rows[system.start().key()] = Row { system.start(), 0, { 1.0L } };
+        ruinedBy.assign(std::size_t(rules.coups) + 1, 0.0L);
+        const long double chances[4] = { kOdds.player, kOdds.banker, kOdds.super6, kOdds.tie };
+        for (int t = 0; t < rules.coups; ++t) {
+            std::map<std::string, Row> next;
+            for (auto& [key, row] : rows) {
+                const System::Bet bet = system.next(row.state);
+                // Where each result takes this state, and what it wins.
+                Row* to[4];
+                qint64 won[4];
+                for (int r = 0; r < 4; ++r) {
+                    System::State after = row.state;
+                    won[r] = Session::netOf(bet, strategytesting::kResults[r]);
+                    system.after(after, bet, strategytesting::kResults[r], won[r]);
+                    to[r] = &next.try_emplace(after.key(), Row { after, 0, {} }).first->second;
+                }
+                for (std::size_t i = 0; i < row.p.size(); ++i) {
+                    const qint64 net = (row.lo + qint64(i)) * g;
+                    const long double p = row.p[i];
+                    if (p == 0)
+                        continue;
+                    if (bet.area != System::Area::None && rules.bankroll + net < bet.amount) {
+                        distribution[net] += p;
+                        ruin += p;
+                        continue;
+                    }
+                    coups += p;
+                    wagered += p * bet.amount;
+                    for (int r = 0; r < 4; ++r)
+                        to[r]->add((net + won[r]) / g, p * chances[r]);
+                }
+            }
+            ruinedBy[std::size_t(t)] = ruin;
+            for (auto& [key, row] : next)
+                for (std::size_t i = 0; i < row.p.size(); ++i) {
+                    const qint64 net = (row.lo + qint64(i)) * g;
+                    long double& p = row.p[i];
+                    const auto end = Session::endAfterCoup(rules, net, t + 1);
+                    if (p == 0 || end == Session::End::Playing)
+                        continue;
+                    distribution[net] += p;
+                    target += p * (end == Session::End::Target);
+                    stop += p * (end == Session::End::StopLoss);
+                    p = 0;
+                }
+            rows = std::move(next);
+        }
+        ruinedBy.back() = ruin;
     }
 };
 
@@ -175,4 +258,112 @@ TEST(ExactEvaluation, RefusesASessionBeyondItsBoundsWithTheReason)
     EXPECT_FALSE(r);
     EXPECT_TRUE(error.contains(QStringLiteral("bankroll cells"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("--shoes"))) << error.toStdString();
+}
+
+TEST(ExactEvaluation, ACancelStopsItWithinASweepAndMarksTheResult)
+{
+    // D'Alembert on Banker over 1,000 coups: seconds of work, so a cancel
+    // that comes while it runs comes long before its end.
+    const System dalembert(Kind::Dalembert, Area::Banker, 1000, 1'000'000);
+    const SessionRules rules { .bankroll = 10'000'000, .coups = 1000 };
+    struct Case {
+        const char* what;
+        std::int64_t cancelAfter; // coups done when the cancel is set; 0: before it starts
+    };
+    for (const Case c : { Case { "before it starts", 0 }, Case { "while it runs", 12 } }) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> cancel { c.cancelAfter == 0 };
+        std::atomic<std::int64_t> progress { 0 }, doneWhenSet { 0 };
+        std::thread canceller;
+        if (c.cancelAfter > 0)
+            canceller = std::thread([&] {
+                while (progress.load() < c.cancelAfter)
+                    std::this_thread::yield();
+                cancel = true;
+                doneWhenSet = progress.load();
+            });
+        QString error;
+        const auto r = ExactEvaluation::run(dalembert, rules, kOdds, error, &progress, &cancel);
+        if (canceller.joinable())
+            canceller.join();
+        ASSERT_TRUE(r) << error.toStdString();
+        EXPECT_TRUE(r->cancelled);
+        // It reads the flag before every sweep: at most one sweep more.
+        EXPECT_LE(r->coupsDone, doneWhenSet.load() + ExactEvaluation::kCoupsPerSweep);
+        if (c.cancelAfter == 0) {
+            EXPECT_EQ(r->coupsDone, 0);
+        }
+        EXPECT_EQ(r->coupsDone, progress.load());
+        EXPECT_LT(r->coupsDone, rules.coups);
+        // Nothing of the unfinished session passes for its figures.
+        EXPECT_TRUE(r->distribution.empty());
+        EXPECT_TRUE(r->ruinedBy.empty());
+        EXPECT_EQ(r->figures.expectedWagered, 0);
+        EXPECT_EQ(r->figures.pRuin, 0);
+    }
+    // Never set, it changes nothing.
+    const System martingale(Kind::Martingale, Area::Banker, 1000, 64'000);
+    const SessionRules small { .bankroll = 300'000, .coups = 40, .target = 40'000 };
+    std::atomic<bool> never { false };
+    QString error;
+    const auto plain = ExactEvaluation::run(martingale, small, kOdds, error);
+    const auto watched = ExactEvaluation::run(martingale, small, kOdds, error, nullptr, &never);
+    ASSERT_TRUE(plain && watched);
+    EXPECT_FALSE(watched->cancelled);
+    EXPECT_EQ(watched->coupsDone, small.coups);
+    EXPECT_EQ(watched->distribution, plain->distribution);
+    EXPECT_EQ(watched->figures.pRuin, plain->figures.pRuin);
+}
+
+TEST(ExactEvaluation, EqualsAPlainProgrammeOverLongSessionsOfWideRows)
+{
+    // Rows thousands of bankrolls wide over hundreds of coups: the engine
+    // works several coups a sweep there, keeping the coups within a sweep in
+    // rings, and cuts the target, the stop-loss and ruin inside the sweep.
+    struct Case {
+        const char* what;
+        Kind kind;
+        Area area;
+        qint64 unit, maxUnits;
+        SessionRules rules;
+    };
+    constexpr qint64 u = 1000;
+    const Case cases[] = {
+        { "flat, narrow rows over many sweeps", Kind::Flat, Area::Player, u, 1000,
+            { .bankroll = 40 * u, .coups = 1500, .target = 40 * u } },
+        { "martingale on Banker, in half units", Kind::Martingale, Area::Banker, u, 64,
+            { .bankroll = 700 * u, .coups = 400, .target = 100 * u, .stopLoss = 600 * u } },
+        { "d'Alembert on Tie, paid eight to one", Kind::Dalembert, Area::Tie, u, 16,
+            { .bankroll = 300 * u, .coups = 150, .target = 2000 * u } },
+        { "paroli on Banker, an odd unit", Kind::Paroli, Area::Banker, 3, 4,
+            { .bankroll = 1500, .coups = 1000, .target = 450, .stopLoss = 900 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const System system(c.kind, c.area, c.unit, c.maxUnits * c.unit);
+        const PlainProgramme plain(system, c.rules);
+        const ExactResult dp = exact(system, c.rules);
+        // Chances far below a double's range are zeros in the engine; any
+        // chance it has, the plain programme has.
+        const std::map<qint64, double> ends(dp.distribution.begin(), dp.distribution.end());
+        std::size_t visible = 0;
+        for (const auto& [net, chance] : plain.distribution) {
+            const auto at = ends.find(net);
+            EXPECT_NEAR(at == ends.end() ? 0.0 : at->second, double(chance), 1e-12) << net;
+            visible += chance > 1e-300L;
+        }
+        for (const auto& [net, chance] : ends)
+            EXPECT_TRUE(plain.distribution.count(net)) << net;
+        EXPECT_GE(ends.size(), visible);
+        ASSERT_EQ(dp.ruinedBy.size(), plain.ruinedBy.size());
+        for (std::size_t t = 0; t < dp.ruinedBy.size(); ++t)
+            EXPECT_NEAR(dp.ruinedBy[t], double(plain.ruinedBy[t]), 1e-12) << t;
+        EXPECT_NEAR(dp.figures.pRuin, double(plain.ruin), 1e-12);
+        EXPECT_NEAR(dp.figures.pTarget, double(plain.target), 1e-12);
+        EXPECT_NEAR(dp.figures.pStopLoss, double(plain.stop), 1e-12);
+        EXPECT_NEAR(dp.figures.expectedCoups / double(plain.coups), 1.0, 1e-12);
+        EXPECT_NEAR(dp.figures.expectedWagered / double(plain.wagered), 1.0, 1e-12);
+        // The cuts are at work in every case.
+        EXPECT_GT(dp.figures.pRuin + dp.figures.pTarget + dp.figures.pStopLoss, 1e-3);
+    }
 }
