@@ -23,7 +23,8 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2 --target test_e2e
 for size in 1920x1080 1366x768; do
   echo "== the table at $size"
-  xvfb-run -a -s "-screen 0 ${size}x24 -noreset" "$build/tests/app/test_e2e" --gtest_filter='Cues.*'
+  # The test starts its own X server, of the size E2E_SCREEN gives.
+  E2E_SCREEN=$size "$build/tests/app/test_e2e" --gtest_filter='Cues.*'
 done
 
 echo "== a first coup by keyboard, on three screen sizes"

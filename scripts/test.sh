@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (installing what it needs) and runs the whole test suite:
 # the game logic and window tests once more under AddressSanitizer and UBSan
-# (offscreen), then every test of the normal build, the end-to-end games on a
-# private virtual X server.
+# (offscreen), then every test of the normal build, each end-to-end game on a
+# virtual X server of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -19,7 +19,11 @@ cmake --build "$root/build-asan" -j"$jobs" --target test_core test_window
 
 echo "== all tests"
 cd "$root/build"
-# -noreset: otherwise the server resets each time its last client leaves, and
-# a game started right after another one closed is refused (about 1 in 40
-# connections measured here).
-xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure -j"$jobs"
+# Every end-to-end test starts its own X server (tests/app/e2e_main.cpp) and
+# spends most of its time waiting on the game's real timers, so up to twice
+# as many games as cores play at once; the other tests take a core each.
+cat >ctest-resources.json <<EOF
+{ "version": { "major": 1, "minor": 0 },
+  "local": [ { "cores": [ { "id": "0", "slots": $jobs } ], "games": [ { "id": "0", "slots": $((2 * jobs)) } ] } ] }
+EOF
+ctest --output-on-failure -j$((3 * jobs)) --resource-spec-file ctest-resources.json

@@ -74,14 +74,20 @@ inline bool waitFor(const std::function<bool()>& done, int timeoutMs, int pollMs
     return done();
 }
 
-// The colour of one pixel of the screen now.
+// The colour of one pixel of the screen now (read from the grabber's output,
+// not through a file that tests running side by side would share).
 inline QColor pixel(const QPoint& p)
 {
-    const QString file = QDir::temp().filePath(QStringLiteral("baccarat-e2e-probe.png"));
-    run(QStringLiteral("import"),
+    QProcess grab;
+    grab.start(QStringLiteral("import"),
         { QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-            QStringLiteral("1x1+%1+%2").arg(p.x()).arg(p.y()), file });
-    const QImage img(file);
+            QStringLiteral("1x1+%1+%2").arg(p.x()).arg(p.y()), QStringLiteral("png:-") });
+    if (!grab.waitForFinished(10000)) {
+        grab.kill();
+        grab.waitForFinished();
+        return {};
+    }
+    const QImage img = QImage::fromData(grab.readAllStandardOutput(), "PNG");
     return img.isNull() ? QColor() : img.pixelColor(0, 0);
 }
 

@@ -20,7 +20,7 @@ using Q = table::Table::Question;
 using A = table::Table::Answer;
 using table::Area;
 
-constexpr int kStart = 1000000;
+constexpr int kStartBankroll = 1000000;
 constexpr int kChip = 10000;
 // Player 3♣ 3♦ (6, a pair) stands; banker K♣ K♦ (0, a pair) draws the Q♥
 // (a picture) and stays on 0. Player wins 6 to 0. Returns on 10,000 an
@@ -106,7 +106,7 @@ protected:
         QObject::connect(t.get(), &table::Table::closeNow, [this] { ended = true; });
         QObject::connect(t.get(), &table::Table::exitRequested, [this](int) { ended = true; });
         writeFile(path("ddeffexg.ini"),
-            "[dxgets1]\r\njxtxt=" + store::sealText(QString::number(kStart), store::SiteSettings {}.sealKey).toUtf8()
+            "[dxgets1]\r\njxtxt=" + store::sealText(QString::number(kStartBankroll), store::SiteSettings {}.sealKey).toUtf8()
                 + "\r\nmybet=10000\r\n");
         t->setPauseMs(300);
         t->start();
@@ -273,7 +273,7 @@ TEST_F(InterleavingTest, ACoupIsSettledOnceWhateverLandsWhenever)
     play(-1, Landing::Tick, coupOver);
     const int timeline = points;
     ASSERT_GT(timeline, 40);
-    ASSERT_EQ(Snapshot::of(s()).money, kStart + kNet);
+    ASSERT_EQ(Snapshot::of(s()).money, kStartBankroll + kNet);
     ASSERT_EQ(s().game, QStringList { "P" });
     ASSERT_EQ(s().cash, QStringList { "1,280,000(280,000)" });
 
@@ -313,23 +313,23 @@ TEST_F(InterleavingTest, ACoupIsSettledOnceWhateverLandsWhenever)
                 // pays as the area pays; a cancelled table stakes nothing.
                 const betting::Settlement expected = betting::settle(
                     { .card1 = 13, .card2 = 23, .card4 = 103, .card5 = 203, .card6 = 302, .ptotal = 6, .btotal = 0 },
-                    r.stakes, kStart - int(r.stakes.total()));
+                    r.stakes, kStartBankroll - int(r.stakes.total()));
                 EXPECT_EQ(r.net, expected.profit);
                 if (!emptied && r.stakes.total() == 7 * kChip) {
                     EXPECT_EQ(r.net, kNet);
                 }
                 if (l != Landing::HotkeyClear) {
-                    EXPECT_EQ(live.money, kStart + r.net) << live;
+                    EXPECT_EQ(live.money, kStartBankroll + r.net) << live;
                 }
-                EXPECT_EQ(r.bankroll, kStart + r.net);
+                EXPECT_EQ(r.bankroll, kStartBankroll + r.net);
             } else {
                 ++notSettled;
                 if (l != Landing::HotkeyClear) {
-                    EXPECT_EQ(live.money, kStart) << live;
+                    EXPECT_EQ(live.money, kStartBankroll) << live;
                 }
             }
             if (l == Landing::HotkeyClear) {
-                EXPECT_EQ(live.money, wasSettled ? kStart + lines.front().net : kStart);
+                EXPECT_EQ(live.money, wasSettled ? kStartBankroll + lines.front().net : kStartBankroll);
             }
 
             expectFilesGiveBackTheLastSave();
@@ -357,7 +357,7 @@ TEST_F(InterleavingTest, AnEndOfShoeLosesNothingAndSettlesNothing)
     const int timeline = points;
     ASSERT_TRUE(bettingAgain());
     ASSERT_GT(timeline, 60); // the burn's steps among them
-    ASSERT_EQ(Snapshot::of(s()).money, kStart);
+    ASSERT_EQ(Snapshot::of(s()).money, kStartBankroll);
 
     int runs = 0;
     for (int li = 0; li < int(Landing::Count); ++li) {
@@ -372,7 +372,7 @@ TEST_F(InterleavingTest, AnEndOfShoeLosesNothingAndSettlesNothing)
             EXPECT_TRUE(live.game.isEmpty()) << live;
             EXPECT_TRUE(live.cash.isEmpty()) << live;
             // Chips placed in the new shoe's betting are still on the table.
-            EXPECT_EQ(live.money, kStart) << live;
+            EXPECT_EQ(live.money, kStartBankroll) << live;
             if (!ended) {
                 EXPECT_TRUE(bettingAgain() || !s().running) << live;
                 // Every card of the new shoe is in it once: a shoe of 416
