@@ -4,6 +4,7 @@
 #include "betting/amount.h"
 #include "chartaxis.h"
 #include "oddstable.h"
+#include "widgets.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -16,17 +17,6 @@
 using analysis::Odds;
 
 namespace {
-QLabel* label(const QString& text, QWidget* parent, const char* role = nullptr)
-{
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    if (role)
-        l->setProperty("role", QLatin1String(role));
-    return l;
-}
-
-QString signedAmount(qint64 v) { return (v > 0 ? QStringLiteral("+") : QString()) + betting::amountText(v); }
-
 // One sheet for the whole panel: the window polishes it once.
 const char* kStyle = R"(
 #AnalysisPanel { background: #0b0b0b; border: 2px solid #b89b5e; }
@@ -93,7 +83,7 @@ AnalysisPanel::AnalysisPanel(QWidget* parent)
 
     auto* odds = new QVBoxLayout();
     odds->setSpacing(2);
-    m_oddsTitle = label(QStringLiteral("다음 게임 승률 (남은 카드 기준)"), oddsPage, "title");
+    m_oddsTitle = plainLabel(QStringLiteral("다음 게임 승률 (남은 카드 기준)"), oddsPage, "title");
     odds->addWidget(m_oddsTitle);
     m_odds = new OddsTable(oddsPage);
     odds->addWidget(m_odds, 1);
@@ -103,11 +93,11 @@ AnalysisPanel::AnalysisPanel(QWidget* parent)
 
     auto* shoe = new QVBoxLayout();
     shoe->setSpacing(3);
-    shoe->addWidget(label(QStringLiteral("현재 슈"), oddsPage, "title"));
-    m_shoe = label(QString(), oddsPage);
+    shoe->addWidget(plainLabel(QStringLiteral("현재 슈"), oddsPage, "title"));
+    m_shoe = plainLabel(QString(), oddsPage);
     shoe->addWidget(m_shoe);
     shoe->addSpacing(6);
-    m_session = label(QString(), oddsPage, "note");
+    m_session = plainLabel(QString(), oddsPage, "note");
     shoe->addWidget(m_session);
     shoe->addStretch(1);
     row->addLayout(shoe, 0);
@@ -116,8 +106,8 @@ AnalysisPanel::AnalysisPanel(QWidget* parent)
     session->setSpacing(3);
     auto* sessionHead = new QHBoxLayout();
     sessionHead->setSpacing(12);
-    sessionHead->addWidget(label(QStringLiteral("세션 보유금액"), oddsPage, "title"));
-    m_net = label(QString(), oddsPage, "title");
+    sessionHead->addWidget(plainLabel(QStringLiteral("세션 보유금액"), oddsPage, "title"));
+    m_net = plainLabel(QString(), oddsPage, "title");
     m_net->setObjectName(QStringLiteral("analysisNet"));
     sessionHead->addWidget(m_net);
     sessionHead->addStretch(1);
@@ -174,12 +164,12 @@ void AnalysisPanel::setSession(const analysis::SessionSummary& session)
     QStringList nets;
     const std::size_t shown = std::min<std::size_t>(session.shoes.size(), 3);
     for (std::size_t i = session.shoes.size() - shown; i < session.shoes.size(); ++i)
-        nets << QStringLiteral("슈 %1 %2").arg(session.shoes[i].number).arg(signedAmount(session.shoes[i].net));
+        nets << QStringLiteral("슈 %1 %2").arg(session.shoes[i].number).arg(betting::signedAmountText(session.shoes[i].net));
     m_session->setText(session.bankroll.empty() ? QString()
                                                 : QStringLiteral("세션 기록 %1게임\n최근 슈별 순손익\n%2")
                                                       .arg(session.bankroll.size())
                                                       .arg(nets.join(QLatin1Char('\n'))));
-    m_net->setText(session.hasStake() ? QStringLiteral("순손익 %1").arg(signedAmount(session.net)) : QString());
+    m_net->setText(session.hasStake() ? QStringLiteral("순손익 %1").arg(betting::signedAmountText(session.net)) : QString());
     m_net->setStyleSheet(
         QStringLiteral("color: %1;").arg((session.net >= 0 ? ChartAxis::kGain : ChartAxis::kLoss).name()));
 

@@ -9,10 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-QString signedAmount(qint64 v) { return (v > 0 ? QStringLiteral("+") : QString()) + betting::amountText(v); }
-} // namespace
-
 BankrollChart::BankrollChart(QWidget* parent)
     : QWidget(parent)
 {
@@ -160,7 +156,7 @@ BankrollChart::Drawn BankrollChart::draw(QPainter& p) const
             p.setPen(QPen(QColor(160, 140, 90), 1, Qt::DashLine));
             p.drawLine(QPointF(x0, plot.top() - line - 2), QPointF(x0, plot.bottom()));
         }
-        const QString net = signedAmount(shoes[i].amount);
+        const QString net = betting::signedAmountText(shoes[i].amount);
         for (const QString& text : { QStringLiteral("슈 %1 %2").arg(shoes[i].shoe).arg(net), net }) {
             const double w = fm.horizontalAdvance(text);
             if (w + 8 > x1 - x0)

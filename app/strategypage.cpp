@@ -3,6 +3,7 @@
 #include "betting/amount.h"
 #include "distributionchart.h"
 #include "ruincurve.h"
+#include "widgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -22,19 +23,10 @@
 using strategy::System;
 
 namespace {
-QLabel* label(const QString& text, QWidget* parent, const char* role = nullptr)
-{
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    if (role)
-        l->setProperty("role", QLatin1String(role));
-    return l;
-}
-
 QString signedAmount(double v)
 {
     const qint64 rounded = std::llround(v);
-    return (rounded > 0 ? QStringLiteral("+") : QString()) + betting::amountText(rounded);
+    return betting::signedAmountText(rounded);
 }
 
 // The engine refuses a session it cannot finish in about ten seconds or in
@@ -196,7 +188,7 @@ void StrategyPage::build()
     auto* inputs = new QVBoxLayout();
     inputs->setSpacing(4);
     auto* head = new QHBoxLayout();
-    head->addWidget(label(QStringLiteral("전략 실험실"), this, "title"));
+    head->addWidget(plainLabel(QStringLiteral("전략 실험실"), this, "title"));
     head->addStretch(1);
     m_fromTable = new QPushButton(QStringLiteral("테이블 값으로"), this);
     m_fromTable->setObjectName(QStringLiteral("strategyFromTable"));
@@ -245,19 +237,19 @@ void StrategyPage::build()
     } };
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const int row = int(i / 2), column = int(i % 2) * 2;
-        grid->addWidget(label(QString::fromUtf8(fields[i].first), this, "name"), row, column);
+        grid->addWidget(plainLabel(QString::fromUtf8(fields[i].first), this, "name"), row, column);
         grid->addWidget(fields[i].second, row, column + 1);
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     inputs->addLayout(grid);
-    m_tableNote = label(QString(), this, "note");
+    m_tableNote = plainLabel(QString(), this, "note");
     m_tableNote->setWordWrap(true);
     inputs->addWidget(m_tableNote);
-    m_rule = label(QString(), this, "note");
+    m_rule = plainLabel(QString(), this, "note");
     m_rule->setWordWrap(true);
     inputs->addWidget(m_rule);
-    m_message = label(QString(), this, "message");
+    m_message = plainLabel(QString(), this, "message");
     m_message->setObjectName(QStringLiteral("strategyMessage"));
     m_message->setWordWrap(true);
     inputs->addWidget(m_message);
@@ -292,13 +284,13 @@ void StrategyPage::build()
     charts->setSpacing(12);
     auto* histogram = new QVBoxLayout();
     histogram->setSpacing(3);
-    histogram->addWidget(label(QStringLiteral("세션이 끝날 때 보유금액의 분포"), this, "title"));
+    histogram->addWidget(plainLabel(QStringLiteral("세션이 끝날 때 보유금액의 분포"), this, "title"));
     m_histogram = new DistributionChart(this);
     histogram->addWidget(m_histogram, 1);
     charts->addLayout(histogram, 1);
     auto* ruin = new QVBoxLayout();
     ruin->setSpacing(3);
-    ruin->addWidget(label(QStringLiteral("게임 수에 따른 파산 확률"), this, "title"));
+    ruin->addWidget(plainLabel(QStringLiteral("게임 수에 따른 파산 확률"), this, "title"));
     m_ruin = new RuinCurve(this);
     ruin->addWidget(m_ruin, 1);
     charts->addLayout(ruin, 1);
@@ -308,7 +300,7 @@ void StrategyPage::build()
     auto* figures = new QVBoxLayout();
     figures->setSpacing(2);
     auto* figuresHead = new QHBoxLayout();
-    m_figuresTitle = label(QStringLiteral("정확한 값"), this, "title");
+    m_figuresTitle = plainLabel(QStringLiteral("정확한 값"), this, "title");
     m_figuresTitle->setToolTip(QStringLiteral("매 게임을 8덱 전체 확률로 독립적으로 본 정확한 값 (표본이 아님)"));
     figuresHead->addWidget(m_figuresTitle);
     m_progress = new QProgressBar(this);
@@ -323,15 +315,15 @@ void StrategyPage::build()
     const std::array<const char*, std::size_t(Figure::Count)> names { "기대 순손익", "순손익 표준편차", "파산 확률",
         "목표 도달 확률", "손절 확률", "기대 배팅 총액", "배팅액당 기대 손실", "기대 게임 수" };
     for (std::size_t i = 0; i < names.size(); ++i) {
-        values->addWidget(label(QString::fromUtf8(names[i]), this, "name"), int(i), 0);
-        m_figures[i] = label(QStringLiteral("-"), this);
+        values->addWidget(plainLabel(QString::fromUtf8(names[i]), this, "name"), int(i), 0);
+        m_figures[i] = plainLabel(QStringLiteral("-"), this);
         values->addWidget(m_figures[i], int(i), 1, Qt::AlignRight);
     }
     figures->addLayout(values);
     figures->addSpacing(4);
-    m_replayTitle = label(QStringLiteral("지난 게임에 적용했다면"), this, "title");
+    m_replayTitle = plainLabel(QStringLiteral("지난 게임에 적용했다면"), this, "title");
     figures->addWidget(m_replayTitle);
-    m_replay = label(QString(), this);
+    m_replay = plainLabel(QString(), this);
     m_replay->setObjectName(QStringLiteral("strategyReplay"));
     m_replay->setWordWrap(true);
     figures->addWidget(m_replay);

@@ -4,6 +4,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+QLabel* plainLabel(const QString& text, QWidget* parent, const char* role)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    if (role)
+        l->setProperty("role", QLatin1String(role));
+    return l;
+}
+
 Panel::Panel(const QString& caption, QWidget* parent)
     : QLabel(caption, parent)
 {

@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QWidget>
 
+// A label of plain text, with the role its panel's style sheet picks it by.
+QLabel* plainLabel(const QString& text, QWidget* parent, const char* role = nullptr);
+
 // A captioned, coloured panel that reports clicks (the bet areas, banners,
 // title panels and bars of the table).
 class Panel : public QLabel {

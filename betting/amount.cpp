@@ -21,6 +21,11 @@ QString amountText(qint64 amount)
     return negative ? QLatin1Char('-') + out : out;
 }
 
+QString signedAmountText(qint64 amount)
+{
+    return (amount > 0 ? QStringLiteral("+") : QString()) + amountText(amount);
+}
+
 int saturate(qint64 value)
 {
     if (value > std::numeric_limits<int>::max())

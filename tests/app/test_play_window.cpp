@@ -138,8 +138,9 @@ TEST_F(PlayTest, EveryRefusedActionSaysWhyBesideWhereThePlayerActed)
         EXPECT_LE(qAbs(shown.bottom() - at.top()) < 20 || qAbs(shown.top() - at.bottom()) < 20, true);
         EXPECT_TRUE(w->rect().contains(shown));
         // A refusal changes nothing else.
-        if (std::string(c.name) != "a second 1,000,000 on Player")
+        if (std::string(c.name) != "a second 1,000,000 on Player") {
             EXPECT_EQ(s().mycash, cash);
+        }
         // And fades by itself (seen once: it takes seconds).
         if (&c == &cases[0])
             QTRY_VERIFY_WITH_TIMEOUT(!t->isVisible(), 5000);
