@@ -15,7 +15,7 @@ cmake --build "$root/build-asan" -j"$jobs" --target test_core test_window
 (cd "$root/build-asan" && \
   QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --output-on-failure -j"$jobs" -R '^(core|window)\.')
+  ctest --output-on-failure --timeout 900 -j"$jobs" -R '^(core|window)\.')
 
 echo "== all tests"
 cd "$root/build"
@@ -26,4 +26,6 @@ cat >ctest-resources.json <<EOF
 { "version": { "major": 1, "minor": 0 },
   "local": [ { "cores": [ { "id": "0", "slots": $jobs } ], "games": [ { "id": "0", "slots": $((2 * jobs)) } ] } ] }
 EOF
-ctest --output-on-failure -j$((3 * jobs)) --resource-spec-file ctest-resources.json
+# A test that hangs fails after 15 minutes instead of holding up the run (the
+# longest takes under two).
+ctest --output-on-failure --timeout 900 -j$((3 * jobs)) --resource-spec-file ctest-resources.json

@@ -30,16 +30,22 @@ public:
         if (size.isEmpty())
             size = "1920x1080";
         const std::string depth = size.toStdString() + "x24";
+        // The server's log: a file without a name, so that nothing is left
+        // behind when this program is killed.
         char logName[] = "/tmp/baccarat-e2e-xvfb-XXXXXX";
-        const int log = ::mkstemp(logName);
-        ASSERT_GE(log, 0) << "no log file for Xvfb: " << std::strerror(errno);
-        m_log = logName;
+        m_log = ::mkstemp(logName);
+        ASSERT_GE(m_log, 0) << "no log file for Xvfb: " << std::strerror(errno);
+        ::unlink(logName);
+        // Not handed on to the games the tests start (the server gets copies).
+        ::fcntl(m_log, F_SETFD, FD_CLOEXEC);
 
         // Xvfb picks a free display number itself and writes it, once it
         // listens, to the pipe: no race with servers started at the same time.
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
         ::fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
+        // Made before the fork: the child only calls what is safe there.
+        const std::string fd = std::to_string(pipeFds[1]);
         const pid_t parent = ::getpid();
         m_pid = ::fork();
         ASSERT_GE(m_pid, 0) << std::strerror(errno);
@@ -51,9 +57,8 @@ public:
             ::close(pipeFds[0]);
             const int null = ::open("/dev/null", O_RDWR);
             ::dup2(null, 0);
-            ::dup2(log, 1);
-            ::dup2(log, 2);
-            const std::string fd = std::to_string(pipeFds[1]);
+            ::dup2(m_log, 1);
+            ::dup2(m_log, 2);
             // -noreset: otherwise the server resets whenever its last client
             // leaves, and a game started right then is refused.
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", depth.c_str(), "-noreset", "-nolisten",
@@ -61,7 +66,6 @@ public:
             ::_exit(127);
         }
         ::close(pipeFds[1]);
-        ::close(log);
 
         std::string number;
         pollfd p { pipeFds[0], POLLIN, 0 };
@@ -80,7 +84,9 @@ public:
     void TearDown() override
     {
         stop();
-        ::unlink(m_log.c_str());
+        if (m_log >= 0)
+            ::close(m_log);
+        m_log = -1;
     }
 
 private:
@@ -104,18 +110,15 @@ private:
     std::string logText() const
     {
         std::string text;
-        if (FILE* f = std::fopen(m_log.c_str(), "r")) {
-            char buf[4096];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-                text.append(buf, n);
-            std::fclose(f);
-        }
+        char buf[4096];
+        ssize_t n;
+        for (off_t at = 0; (n = ::pread(m_log, buf, sizeof buf, at)) > 0; at += n)
+            text.append(buf, std::size_t(n));
         return text;
     }
 
     pid_t m_pid = 0;
-    std::string m_log;
+    int m_log = -1;
 };
 
 } // namespace

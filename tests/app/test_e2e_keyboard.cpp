@@ -10,6 +10,9 @@
 #include <QProcess>
 #include <QSize>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 using namespace e2e;
 
 namespace {
@@ -26,6 +29,8 @@ public:
             if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
                 continue;
             const QString display = QStringLiteral(":%1").arg(n);
+            // The server goes when this test does, even when it is killed.
+            m_xvfb.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
             m_xvfb.start(QStringLiteral("Xvfb"),
                 { display, QStringLiteral("-screen"), QStringLiteral("0"),
                     QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), QStringLiteral("-nolisten"),
