@@ -42,9 +42,7 @@ StrategyEvaluator::~StrategyEvaluator()
 {
     // A thread still running is told to stop, ends on its own soon after and
     // posts nothing; the window does not wait for it to close.
-    for (Lane* lane : { &m_exact, &m_replay })
-        if (lane->running)
-            lane->running->stop = true;
+    cancel();
     const std::lock_guard lock(m_mailbox->mutex);
     m_mailbox->owner = nullptr;
 }

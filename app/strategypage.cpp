@@ -23,13 +23,9 @@
 using strategy::System;
 
 namespace {
-QString signedAmount(double v)
-{
-    const qint64 rounded = std::llround(v);
-    return betting::signedAmountText(rounded);
-}
+QString signedAmount(double v) { return betting::signedAmountText(std::llround(v)); }
 
-// The engine refuses a session it cannot finish in about ten seconds or in
+// The engine refuses a session it cannot finish in a few seconds or in
 // its memory; its reason names the bound that was passed.
 QString refusal(const QString& error)
 {

@@ -19,13 +19,9 @@ cmake --build "$root/build-asan" -j"$jobs" --target test_core test_window
 
 echo "== all tests"
 cd "$root/build"
-# Every end-to-end test starts its own X server (tests/app/e2e_main.cpp) and
-# spends most of its time waiting on the game's real timers, so up to twice
-# as many games as cores play at once; the other tests take a core each.
-cat >ctest-resources.json <<EOF
-{ "version": { "major": 1, "minor": 0 },
-  "local": [ { "cores": [ { "id": "0", "slots": $jobs } ], "games": [ { "id": "0", "slots": $((2 * jobs)) } ] } ] }
-EOF
+# The end-to-end tests play side by side, up to twice as many as there are
+# cores, beside the other tests (the build's ctest-resources.json says how
+# many of each at once).
 # A test that hangs fails after 15 minutes instead of holding up the run (the
 # longest takes under two).
-ctest --output-on-failure --timeout 900 -j$((3 * jobs)) --resource-spec-file ctest-resources.json
+ctest --output-on-failure --timeout 900 -j$((3 * jobs))

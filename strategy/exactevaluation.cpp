@@ -214,30 +214,25 @@ namespace {
     }
 
     // n (1 to 4) sources in one pass, onto the cells or in place of them.
+    template <bool Add>
+    [[gnu::always_inline]] inline void combine(
+        double* d, std::size_t m, const double* const* s, const double* c, std::size_t n)
+    {
+        switch (n) {
+        case 1:
+            return combine<1, Add>(d, m, s, c);
+        case 2:
+            return combine<2, Add>(d, m, s, c);
+        case 3:
+            return combine<3, Add>(d, m, s, c);
+        default:
+            return combine<4, Add>(d, m, s, c);
+        }
+    }
     [[gnu::always_inline]] inline void combine(
         double* d, std::size_t m, const double* const* s, const double* c, std::size_t n, bool add)
     {
-        if (add)
-            switch (n) {
-            case 1:
-                return combine<1, true>(d, m, s, c);
-            case 2:
-                return combine<2, true>(d, m, s, c);
-            case 3:
-                return combine<3, true>(d, m, s, c);
-            default:
-                return combine<4, true>(d, m, s, c);
-            }
-        switch (n) {
-        case 1:
-            return combine<1, false>(d, m, s, c);
-        case 2:
-            return combine<2, false>(d, m, s, c);
-        case 3:
-            return combine<3, false>(d, m, s, c);
-        default:
-            return combine<4, false>(d, m, s, c);
-        }
+        return add ? combine<true>(d, m, s, c, n) : combine<false>(d, m, s, c, n);
     }
 
     // A row's sum in 16 lanes, cell x of the lattice going to lane x mod 16,
