@@ -1,3 +1,4 @@
+#include "remote/webfetch.h"
 #include "tform1.h"
 
 #include <QApplication>
@@ -61,6 +62,10 @@ int main(int argc, char* argv[])
         }
         return 1;
     }
+
+    // The HTTP library loads on a second core while the window is built; the
+    // configuration fetch at the end of FormCreate finds it ready.
+    remote::preloadFetch();
 
     TForm1 Form1;
     Form1.setDirectory(QCoreApplication::applicationDirPath());

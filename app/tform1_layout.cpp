@@ -614,7 +614,6 @@ void TForm1::buildDialogs()
     Panel45->setFixedSize(560, 520);
     Image45 = new Picture(Panel45);
     Image45->setGeometry(0, 0, 560, 520);
-    Image45->setPicture(art::burnBackground(QSize(560, 520)));
     Label10 = new Panel(QStringLiteral("첫카드를 뽑아서 버릴 카드를 쇼합니다!"), Panel45);
     Label10->setColours(Qt::transparent, QColor(255, 230, 150));
     Label10->setFontPixels(18);

@@ -84,6 +84,9 @@ void TForm1::showTable()
         setShown(Panel44, false);
     }
     if (s.burnOpen && Panel45->isHidden()) {
+        // Its background is painted the first time it is wanted, not at start.
+        if (!Image45->hasPicture())
+            Image45->setPicture(art::burnBackground(Panel45->size()));
         Panel45->move(width() / 2 - Panel45->width() / 2, height() / 2 - Panel45->height() / 2);
         Panel45->show();
         Panel45->raise();

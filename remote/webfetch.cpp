@@ -1,5 +1,7 @@
 #include "webfetch.h"
 
+// Only the declarations: the library itself is loaded when first wanted.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
 #include <QEventLoop>
@@ -7,9 +9,12 @@
 #include <QThread>
 #include <QUrl>
 
+#include <cstdio>
+#include <dlfcn.h>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 // libcurl rather than QNetworkAccessManager: Qt 6.4 adds Accept-Encoding and
 // Accept-Language to every request and offers no way to leave them out, and
@@ -23,6 +28,65 @@
 namespace remote {
 
 namespace {
+    // libcurl is opened at run time rather than linked: with its TLS,
+    // Kerberos and LDAP libraries it adds some forty libraries and their
+    // initialisers to every start of the program, about 15 ms before main,
+    // for one fetch. preloadFetch() opens it beside the window's own start.
+    struct Curl {
+        decltype(&curl_global_init) global_init = nullptr;
+        decltype(&curl_easy_init) easy_init = nullptr;
+        decltype(&curl_easy_setopt) easy_setopt = nullptr;
+        decltype(&curl_easy_perform) easy_perform = nullptr;
+        decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+        decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+        decltype(&curl_slist_append) slist_append = nullptr;
+        decltype(&curl_slist_free_all) slist_free_all = nullptr;
+    };
+
+    template <typename F>
+    bool resolve(void* library, const char* name, F& f)
+    {
+        f = reinterpret_cast<F>(::dlsym(library, name));
+        return f != nullptr;
+    }
+
+    // The library, opened and initialised once per process; null (said once
+    // on stderr) when it cannot be, and every fetch then fails as without a
+    // network.
+    const Curl* curl()
+    {
+        static Curl api;
+        static const Curl* loaded = nullptr;
+        static std::once_flag once;
+        std::call_once(once, [] {
+            // Never closed: curl keeps global state until the process ends.
+            void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+            if (!library) {
+                std::fprintf(stderr, "baccarat: no configuration can be fetched: %s\n", ::dlerror());
+                return;
+            }
+            const bool all = resolve(library, "curl_global_init", api.global_init)
+                && resolve(library, "curl_easy_init", api.easy_init)
+                && resolve(library, "curl_easy_setopt", api.easy_setopt)
+                && resolve(library, "curl_easy_perform", api.easy_perform)
+                && resolve(library, "curl_easy_getinfo", api.easy_getinfo)
+                && resolve(library, "curl_easy_cleanup", api.easy_cleanup)
+                && resolve(library, "curl_slist_append", api.slist_append)
+                && resolve(library, "curl_slist_free_all", api.slist_free_all);
+            if (!all) {
+                std::fprintf(stderr, "baccarat: no configuration can be fetched: libcurl.so.4 lacks %s\n",
+                    ::dlerror());
+                return;
+            }
+            if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+                std::fprintf(stderr, "baccarat: no configuration can be fetched: libcurl did not start\n");
+                return;
+            }
+            loaded = &api;
+        });
+        return loaded;
+    }
+
     // The status line and headers of a real answer take a few hundred bytes.
     constexpr qsizetype kMaxHeaderBytes = 16 * 1024;
 
@@ -55,41 +119,41 @@ namespace {
         return t->headerBytes > kMaxHeaderBytes ? 0 : n;
     }
 
-    void perform(Transfer& t)
+    void perform(const Curl& api, Transfer& t)
     {
-        CURL* c = curl_easy_init();
+        CURL* c = api.easy_init();
         if (!c)
             return;
         curl_slist* headers = nullptr;
         // A header named without a value removes curl's own "Accept: */*".
-        headers = curl_slist_append(headers, "Accept:");
-        headers = curl_slist_append(headers, "Cache-Control: no-cache");
-        curl_easy_setopt(c, CURLOPT_URL, t.url.constData());
-        curl_easy_setopt(c, CURLOPT_USERAGENT, kAgent);
-        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(c, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,file");
-        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+        headers = api.slist_append(headers, "Accept:");
+        headers = api.slist_append(headers, "Cache-Control: no-cache");
+        api.easy_setopt(c, CURLOPT_URL, t.url.constData());
+        api.easy_setopt(c, CURLOPT_USERAGENT, kAgent);
+        api.easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+        api.easy_setopt(c, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+        api.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        api.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        api.easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
         // A redirect never leads from https to plain http, nor to a file.
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, t.https ? "https" : "http,https");
-        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, t.timeoutMs);
+        api.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, t.https ? "https" : "http,https");
+        api.easy_setopt(c, CURLOPT_TIMEOUT_MS, t.timeoutMs);
         // Signals cannot interrupt a transfer on a thread other than the main
         // one; the resolver runs on a thread of its own instead.
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        api.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         // A name lookup still running at the time limit is left behind rather
         // than waited for.
-        curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
+        api.easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
         // An announced length over the limit fails before any body is read.
-        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxTextBytes));
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
-        curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-        t.result = curl_easy_perform(c);
-        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &t.status);
-        curl_easy_cleanup(c);
-        curl_slist_free_all(headers);
+        api.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxTextBytes));
+        api.easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+        api.easy_setopt(c, CURLOPT_WRITEDATA, &t);
+        api.easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+        api.easy_setopt(c, CURLOPT_HEADERDATA, &t);
+        t.result = api.easy_perform(c);
+        api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &t.status);
+        api.easy_cleanup(c);
+        api.slist_free_all(headers);
     }
 
     // Strict UTF-8 and no control characters but tab, CR and LF: anything else
@@ -122,8 +186,9 @@ QString fetchText(const QString& url, int timeoutMs)
     const QString host = u.host().toLower();
     if (host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid")))
         return {};
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    const Curl* api = curl();
+    if (!api)
+        return {};
 
     auto t = std::make_shared<Transfer>();
     t->url = u.toEncoded();
@@ -132,7 +197,7 @@ QString fetchText(const QString& url, int timeoutMs)
     // curl's transfer blocks; on a thread of its own it leaves this thread
     // handling its events meanwhile, as Qt's nested loop did.
     QEventLoop loop;
-    std::unique_ptr<QThread> worker(QThread::create([t] { perform(*t); }));
+    std::unique_ptr<QThread> worker(QThread::create([api, t] { perform(*api, *t); }));
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -141,6 +206,13 @@ QString fetchText(const QString& url, int timeoutMs)
     // file: transfers have no status.
     const bool ok = t->result == CURLE_OK && (t->status == 0 || (t->status >= 200 && t->status < 300));
     return ok ? asText(t->body).value_or(QString()) : QString();
+}
+
+void preloadFetch()
+{
+    // The thread only waits on the loader; a fetch that comes first waits
+    // for it inside curl().
+    std::thread([] { curl(); }).detach();
 }
 
 } // namespace remote

@@ -17,4 +17,8 @@ inline constexpr qsizetype kMaxTextBytes = 8 * 1024;
 // CR and LF). file: URLs are read as files, under the same limits.
 QString fetchText(const QString& url, int timeoutMs);
 
+// Starts loading the HTTP library in the background, so that the first
+// fetchText() finds it ready. Optional: fetchText() loads it itself.
+void preloadFetch();
+
 } // namespace remote
