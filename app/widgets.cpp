@@ -144,27 +144,11 @@ RoadGrid::RoadGrid(int columns, int rows, int cellPx, QWidget* parent)
 {
     // The canvas covers every cell of the grid, visible or not, with the
     // white cells, the dotted lines and the marks painted so far; the widget
-    // shows its top-left part and draws its border over it. The empty grid
-    // is drawn once for each shape.
-    static QHash<QString, QImage> emptyGrids;
-    const QString key = QStringLiteral("%1x%2x%3").arg(columns).arg(rows).arg(cellPx);
-    if (const auto it = emptyGrids.constFind(key); it != emptyGrids.cend()) {
-        m_empty = *it;
-    } else {
-        m_empty = QImage(columns * cellPx + 2, rows * cellPx + 2, QImage::Format_RGB32);
-        m_empty.fill(Qt::white);
-        QPainter p(&m_empty);
-        QPen dotted(QColor(150, 150, 150));
-        dotted.setStyle(Qt::DotLine);
-        p.setPen(dotted);
-        for (int c = 0; c <= columns; ++c)
-            p.drawLine(1 + c * cellPx, 1, 1 + c * cellPx, 1 + rows * cellPx);
-        for (int r = 0; r <= rows; ++r)
-            p.drawLine(1, 1 + r * cellPx, 1 + columns * cellPx, 1 + r * cellPx);
-        p.end();
-        emptyGrids.insert(key, m_empty);
-    }
-    m_canvas = m_empty;
+    // shows its top-left part and draws its border over it. It is the grid's
+    // only picture: clearing paints the empty grid over it again, so a grid
+    // never holds a second picture of its size (the big road's is 3 MB).
+    m_canvas = QImage(columns * cellPx + 2, rows * cellPx + 2, QImage::Format_RGB32);
+    paintEmpty();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedHeight(rows * cellPx + 2);
 }
@@ -189,9 +173,22 @@ void RoadGrid::paintMark(int column, int row, const QImage& mark)
     update(r);
 }
 
+void RoadGrid::paintEmpty()
+{
+    m_canvas.fill(Qt::white);
+    QPainter p(&m_canvas);
+    QPen dotted(QColor(150, 150, 150));
+    dotted.setStyle(Qt::DotLine);
+    p.setPen(dotted);
+    for (int c = 0; c <= m_columns; ++c)
+        p.drawLine(1 + c * m_cell, 1, 1 + c * m_cell, 1 + m_rows * m_cell);
+    for (int r = 0; r <= m_rows; ++r)
+        p.drawLine(1, 1 + r * m_cell, 1 + m_columns * m_cell, 1 + r * m_cell);
+}
+
 void RoadGrid::clearMarks()
 {
-    m_canvas = m_empty;
+    paintEmpty();
     ++m_generation;
     update();
 }

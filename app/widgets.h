@@ -92,8 +92,9 @@ protected:
 
 private:
     void render(QPainter& p) const;
+    // White cells and dotted lines over the whole canvas.
+    void paintEmpty();
     int m_columns, m_rows, m_cell;
-    QImage m_empty; // white cells and dotted lines
-    QImage m_canvas; // the same with every mark painted so far
+    QImage m_canvas; // the empty grid with every mark painted so far
     quint64 m_generation = 0;
 };
