@@ -84,6 +84,13 @@ TEST_F(RoadsTest, MarksArePaintedAndSurviveARepaint)
     EXPECT_EQ(grid(1)->snapshot(), before);
     grid(1)->clearMarks();
     EXPECT_TRUE(isWhite(centre(grid(1), 0, 0)));
+    // Cleared, each grid is the empty grid again, dotted lines and all.
+    for (int n = 1; n <= 5; ++n) {
+        grid(n)->clearMarks();
+        RoadGrid fresh(grid(n)->columns(), grid(n)->rows(), grid(n)->cellPx());
+        fresh.resize(grid(n)->size());
+        EXPECT_EQ(grid(n)->snapshot(), fresh.snapshot()) << "DrawGrid" << n;
+    }
 }
 
 TEST_F(RoadsTest, PredictionPanelStartsRedAboveBlueBelow)
