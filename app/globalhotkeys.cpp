@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <iterator>
+
 #if defined(Q_OS_WIN)
 #include <windows.h>
 #elif defined(BACCARAT_HAVE_XCB)
@@ -40,7 +42,14 @@ GlobalHotkeys::GlobalHotkeys(std::function<void(int)> pressed, quintptr windowHa
 {
 }
 
-GlobalHotkeys::~GlobalHotkeys() { releaseAll(); }
+GlobalHotkeys::~GlobalHotkeys()
+{
+    releaseAll();
+#if defined(BACCARAT_HAVE_XCB)
+    if (m_symbols)
+        xcb_key_symbols_free(static_cast<xcb_key_symbols_t*>(m_symbols));
+#endif
+}
 
 bool GlobalHotkeys::add(int id, int functionKey)
 {
@@ -52,11 +61,13 @@ bool GlobalHotkeys::add(int id, int functionKey)
     xcb_connection_t* c = x11Connection();
     if (!c)
         return false;
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
-    if (!symbols)
+    // The keyboard's mapping is asked for once, at the first key.
+    if (!m_symbols)
+        m_symbols = xcb_key_symbols_alloc(c);
+    if (!m_symbols)
         return false;
-    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, kXK_F1 + uint32_t(functionKey - 1));
-    xcb_key_symbols_free(symbols);
+    xcb_keycode_t* codes
+        = xcb_key_symbols_get_keycode(static_cast<xcb_key_symbols_t*>(m_symbols), kXK_F1 + uint32_t(functionKey - 1));
     if (!codes)
         return false;
     const xcb_keycode_t code = codes[0];
@@ -64,10 +75,14 @@ bool GlobalHotkeys::add(int id, int functionKey)
     if (code == XCB_NO_SYMBOL)
         return false;
     const xcb_window_t root = rootWindow(c);
+    // The four grabs go out together and their answers come back in one
+    // round trip.
+    xcb_void_cookie_t cookies[std::size(kLockVariants)];
+    for (std::size_t i = 0; i < std::size(kLockVariants); ++i)
+        cookies[i] = xcb_grab_key_checked(
+            c, 1, root, XCB_MOD_MASK_CONTROL | kLockVariants[i], code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     bool ok = true;
-    for (uint16_t lock : kLockVariants) {
-        xcb_void_cookie_t cookie = xcb_grab_key_checked(
-            c, 1, root, XCB_MOD_MASK_CONTROL | lock, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    for (const xcb_void_cookie_t& cookie : cookies) {
         // Another program holding the combination answers BadAccess; that key
         // then simply never arrives here.
         if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {

@@ -32,4 +32,6 @@ private:
     quintptr m_window;
     QList<Key> m_keys;
     bool m_installed = false;
+    // The keyboard's key symbols (xcb), fetched at the first add().
+    void* m_symbols = nullptr;
 };
