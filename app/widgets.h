@@ -92,9 +92,16 @@ protected:
 
 private:
     void render(QPainter& p) const;
-    // White cells and dotted lines over the whole canvas.
-    void paintEmpty();
+    // The columns the widget shows, wholly or in part.
+    int columnsShown() const;
+    // Makes the canvas hold at least the first `columns` columns.
+    void cover(int columns) const;
+    // White cells and dotted lines over a canvas of `columns` columns.
+    void paintEmpty(QImage& canvas, int columns) const;
     int m_columns, m_rows, m_cell;
-    QImage m_canvas; // the empty grid with every mark painted so far
+    // The empty grid with every mark painted so far, over its first m_held
+    // columns; grown on demand, also while the widget is only painted.
+    mutable QImage m_canvas;
+    mutable int m_held = 0;
     quint64 m_generation = 0;
 };

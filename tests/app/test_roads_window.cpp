@@ -93,6 +93,59 @@ TEST_F(RoadsTest, MarksArePaintedAndSurviveARepaint)
     }
 }
 
+TEST(RoadGridCanvas, MarksOutsideTheShownColumnsAreKeptWhateverTheOrder)
+{
+    // The canvas holds only the columns shown until more are wanted; however
+    // it grew, the grid shows the same pixels once it is as wide.
+    const QImage mark = art::mark(1);
+    auto marked = [&](RoadGrid& g) {
+        g.paintMark(0, 0, mark);
+        g.paintMark(47, 3, mark);
+        g.paintMark(99, 5, mark);
+    };
+    auto widened = [](RoadGrid& g) {
+        g.resize(2002, g.height());
+        return g.snapshot();
+    };
+    RoadGrid wide(100, 6, 20);
+    wide.resize(2002, wide.height());
+    wide.snapshot(); // every column held before the first mark
+    marked(wide);
+    const QImage expected = wide.snapshot();
+    for (const QPoint cell : { QPoint(0, 0), QPoint(47, 3), QPoint(99, 5) })
+        ASSERT_NE(expected.pixelColor(wide.cellRect(cell.x(), cell.y()).center()), QColor(Qt::white)) << cell.x();
+    RoadGrid fresh(100, 6, 20);
+    const QImage empty = widened(fresh);
+
+    // Marks painted beyond a narrow grid's edge.
+    RoadGrid narrow(100, 6, 20);
+    narrow.resize(200, narrow.height());
+    marked(narrow);
+    EXPECT_EQ(widened(narrow), expected);
+
+    // A stored picture wider than the columns held so far.
+    RoadGrid restored(100, 6, 20);
+    restored.resize(120, restored.height());
+    restored.drawStored(expected);
+    EXPECT_EQ(widened(restored), expected);
+
+    // Cleared while narrow, then widened: the empty grid.
+    RoadGrid cleared(100, 6, 20);
+    cleared.resize(200, cleared.height());
+    marked(cleared);
+    cleared.clearMarks();
+    EXPECT_EQ(widened(cleared), empty);
+
+    // Never resized or shown: the snapshot still has every cell it covers,
+    // with no uncovered (black) pixel.
+    RoadGrid hidden(100, 6, 20);
+    const QImage shot = hidden.snapshot();
+    ASSERT_EQ(shot.size(), hidden.size());
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            ASSERT_NE(shot.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+}
+
 TEST_F(RoadsTest, PredictionPanelStartsRedAboveBlueBelow)
 {
     EXPECT_EQ(picture("Image24")->picture(), art::mark(18));
