@@ -29,7 +29,7 @@ namespace remote {
 
 namespace {
     // libcurl is opened at run time rather than linked: with its TLS,
-    // Kerberos and LDAP libraries it adds some forty libraries and their
+    // Kerberos and LDAP libraries it added 18 libraries and their
     // initialisers to every start of the program, about 15 ms before main,
     // for one fetch. preloadFetch() opens it beside the window's own start.
     struct Curl {
@@ -210,8 +210,8 @@ QString fetchText(const QString& url, int timeoutMs)
 
 void preloadFetch()
 {
-    // The thread only waits on the loader; a fetch that comes first waits
-    // for it inside curl().
+    // The thread opens and starts the library; a fetch that comes before it
+    // is done waits for it inside curl().
     std::thread([] { curl(); }).detach();
 }
 
