@@ -334,12 +334,7 @@ void TForm1::Panel56Click(QObject* Sender)
     repaint();
 }
 
-void TForm1::zero_bettingClick(QObject*)
-{
-    if (m_table.state().bettingOpen && m_table.state().stakes.total() == 0)
-        sayRefusal(Table::Refusal::NothingToTakeBack, zero_betting);
-    m_table.cancelStakes();
-}
+void TForm1::zero_bettingClick(QObject*) { sayRefusal(m_table.cancelStakes(), zero_betting); }
 
 void TForm1::Button21Click(QObject*)
 {

@@ -185,7 +185,7 @@ private:
     void showHands();
     void showOutcomes();
     void placeOutcome(int area);
-    int outcomePixels() const;
+    int outcomePixels();
     void placeNotice();
     void placeCards();
     void placeAnalysis();
@@ -303,6 +303,7 @@ private:
     QLabel *m_playerTotal = nullptr, *m_bankerTotal = nullptr; // above each side's cards
     std::array<QLabel*, 7> m_outcome {}; // over the bet areas, in the order of betting::Stakes
     std::array<QLabel*, 7> m_outcomeStake {}; // the stake each outcome settled, over it
+    int m_badgeRoom = -1, m_badgePixels = 18; // the badges' text size, for the room it was found for
     std::optional<table::Table::Phase> m_shownPhase;
     Toast* m_toast = nullptr;
     HelpOverlay* m_help = nullptr;

@@ -69,6 +69,9 @@ void repolish(QWidget* w)
     w->style()->polish(w);
     w->update();
 }
+
+// The stake an outcome settled, shown over its badge.
+QString stakeCaption(qint64 stake) { return QStringLiteral("배팅 %1").arg(betting::amountText(stake)); }
 } // namespace
 
 void TForm1::buildCues()
@@ -274,9 +277,8 @@ void TForm1::showOutcomes()
         QLabel* o = m_outcome[i];
         const QString text = betting::outcomeText(outcomes[i]);
         const QString kind = QString::fromLatin1(kindName(outcomes[i].kind));
-        const QString stakeText = QStringLiteral("배팅 %1").arg(betting::amountText(outcomes[i].stake));
         if (o->text() == text && o->property("outcome").toString() == kind
-            && (text.isEmpty() || m_outcomeStake[i]->text() == stakeText))
+            && (text.isEmpty() || m_outcomeStake[i]->text() == stakeCaption(outcomes[i].stake)))
             continue;
         o->setText(text);
         o->setProperty("outcome", kind);
@@ -285,14 +287,17 @@ void TForm1::showOutcomes()
     }
 }
 
-int TForm1::outcomePixels() const
+int TForm1::outcomePixels()
 {
     // One size for every badge: the largest up to 18 px at which the widest
     // result the limits allow fits the right half of the narrowest area.
+    // Measured again only when that room changes, not for every badge.
     const auto areas = betAreas();
     int room = areas[0]->width();
     for (const Panel* a : areas)
         room = qMin(room, a->width() / 2 - 14);
+    if (room == m_badgeRoom)
+        return m_badgePixels;
     QFont f = m_outcome[0]->font();
     f.setBold(true);
     int px = 18;
@@ -301,6 +306,8 @@ int TForm1::outcomePixels() const
         if (QFontMetrics(f).horizontalAdvance(QStringLiteral("+12,000,000")) + 18 <= room)
             break;
     }
+    m_badgeRoom = room;
+    m_badgePixels = px;
     return px;
 }
 
@@ -322,7 +329,7 @@ void TForm1::placeOutcome(int i)
         o->setStyleSheet(style);
     repolish(o);
     const qint64 staked = m_table.state().outcomes[std::size_t(i)].stake;
-    st->setText(QStringLiteral("배팅 %1").arg(betting::amountText(staked)));
+    st->setText(stakeCaption(staked));
     st->setVisible(staked > 0);
     const QSize hint = o->sizeHint();
     const int room = area->width() / 2 - 12;

@@ -200,14 +200,7 @@ void TForm1::sayRefusal(std::optional<Table::Refusal> why, const QWidget* anchor
 void TForm1::placeChip(Area area)
 {
     const QWidget* anchor = betAreas()[std::size_t(area)];
-    std::optional<Table::Refusal> why = m_table.placeChip(area);
-    // A chip larger than the area's limit never goes there, whatever the
-    // bankroll: say so rather than send the player to 재충전.
-    const Table::State& s = m_table.state();
-    const bool mainArea = area == Area::Player || area == Area::Banker;
-    if (why == Table::Refusal::NoBankroll && s.mybet > (mainArea ? s.maxbet : s.maxbet2))
-        why = Table::Refusal::OverLimit;
-    sayRefusal(why, anchor);
+    sayRefusal(m_table.placeChip(area), anchor);
 }
 
 void TForm1::setTopBarShown(bool shown)

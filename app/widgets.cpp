@@ -152,7 +152,7 @@ RoadGrid::RoadGrid(int columns, int rows, int cellPx, QWidget* parent)
     setFixedHeight(rows * cellPx + 2);
 }
 
-int RoadGrid::columnsShown() const { return qBound(0, (width() - 2 + m_cell - 1) / m_cell, m_columns); }
+int RoadGrid::columnsIn(int widthPx) const { return qBound(0, (widthPx - 2 + m_cell - 1) / m_cell, m_columns); }
 
 void RoadGrid::cover(int columns) const
 {
@@ -219,7 +219,7 @@ void RoadGrid::clearMarks()
 
 void RoadGrid::render(QPainter& p) const
 {
-    cover(columnsShown());
+    cover(columnsIn(width()));
     p.fillRect(rect(), Qt::white);
     p.drawImage(QPoint(0, 0), m_canvas, QRect(0, 0, width() - 1, height() - 1));
     p.setPen(QColor(90, 90, 90));
@@ -229,7 +229,7 @@ void RoadGrid::render(QPainter& p) const
 void RoadGrid::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    cover(columnsShown());
+    cover(columnsIn(width()));
     ++m_generation;
 }
 
@@ -242,7 +242,7 @@ void RoadGrid::paintEvent(QPaintEvent*)
 QImage RoadGrid::snapshot() const
 {
     // The canvas already holds the cells; only the border is drawn on top.
-    cover(columnsShown());
+    cover(columnsIn(width()));
     QImage img = m_canvas.copy(0, 0, width(), height());
     if (img.width() < width() || img.height() < height()) {
         QImage larger(size(), QImage::Format_RGB32);
@@ -263,7 +263,7 @@ void RoadGrid::drawStored(const QImage& picture)
         return;
     // Drawn at its own scale: the stored picture's client part lands on the
     // same cells it was taken from, so marks never drift from save to save.
-    cover((picture.width() - 2 + m_cell - 1) / m_cell);
+    cover(columnsIn(picture.width()));
     QPainter p(&m_canvas);
     p.drawImage(QPoint(1, 1), picture, QRect(1, 1, picture.width() - 2, picture.height() - 2));
     p.end();

@@ -92,8 +92,8 @@ protected:
 
 private:
     void render(QPainter& p) const;
-    // The columns the widget shows, wholly or in part.
-    int columnsShown() const;
+    // The columns a picture of this width shows, wholly or in part.
+    int columnsIn(int widthPx) const;
     // Makes the canvas hold at least the first `columns` columns.
     void cover(int columns) const;
     // White cells and dotted lines over a canvas of `columns` columns.

@@ -795,9 +795,13 @@ std::optional<Table::Refusal> Table::placeStake(Area area, int amount)
     const int limit = area == Area::Player || area == Area::Banker ? m_s.maxbet : m_s.maxbet2;
     if (betting::chipAccepted(m_s.bettingOpen, amount, m_s.mycash, stake, limit, m_s.minbet))
         return std::nullopt;
-    // The first of the placement tests that failed.
+    // The first of the placement tests that failed; a chip larger than the
+    // area's limit never goes there, whatever the bankroll, so the limit is
+    // the reason rather than a bankroll that 재충전 could raise.
     if (!m_s.bettingOpen)
         return Refusal::BettingClosed;
+    if (amount > limit)
+        return Refusal::OverLimit;
     if (amount > m_s.mycash)
         return Refusal::NoBankroll;
     if (qint64(stake) + amount > limit)
@@ -880,13 +884,15 @@ std::optional<Table::Refusal> Table::rebet()
     return std::nullopt;
 }
 
-void Table::cancelStakes()
+std::optional<Table::Refusal> Table::cancelStakes()
 {
+    const bool nothing = m_s.bettingOpen && m_s.stakes.total() == 0;
     event([&] {
         m_s.mycash = betting::saturate(qint64(m_s.mycash) + m_s.stakes.total());
         m_s.stakes = {};
         m_s.chips.clear();
     });
+    return nothing ? std::optional(Refusal::NothingToTakeBack) : std::nullopt;
 }
 
 void Table::refill()

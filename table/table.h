@@ -250,7 +250,9 @@ public:
     std::optional<Refusal> takeBackChip(Area area);
     // Places the last coup's stakes again, all of them or none.
     std::optional<Refusal> rebet();
-    void cancelStakes(); // zero_bettingClick
+    // Hands every stake back; refused (nothing to take back) only while
+    // betting is open with nothing staked.
+    std::optional<Refusal> cancelStakes(); // zero_bettingClick
     void refill(); // Button20Click
     std::optional<Refusal> recharge(); // SpeedButton16Click
     // The betting phase that opened cannot be dealt: the shoe ends with it.

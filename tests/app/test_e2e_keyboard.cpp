@@ -6,12 +6,10 @@
 // Screens are kept in test-artefacts/.
 #include "analysis/historyfile.h"
 #include "e2e.h"
+#include "xserver.h"
 
 #include <QProcess>
 #include <QSize>
-
-#include <csignal>
-#include <sys/prctl.h>
 
 using namespace e2e;
 
@@ -23,55 +21,19 @@ const QString kTitle = QStringLiteral("^Pellam");
 class PrivateScreen {
 public:
     explicit PrivateScreen(QSize size)
+        : m_oldDisplay(qgetenv("DISPLAY"))
+        , m_server(size)
     {
-        m_oldDisplay = qgetenv("DISPLAY");
-        for (int n = 60; n < 120 && !m_ok; ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            const QString display = QStringLiteral(":%1").arg(n);
-            // The server goes when this test does, even when it is killed.
-            m_xvfb.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-            m_xvfb.start(QStringLiteral("Xvfb"),
-                { display, QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-noreset") });
-            if (!m_xvfb.waitForStarted(5000))
-                return;
-            // Ready once it answers; gone at once when another server won
-            // the number.
-            const bool up = waitFor(
-                [&] {
-                    if (m_xvfb.state() == QProcess::NotRunning)
-                        return true;
-                    QProcess probe;
-                    probe.start(QStringLiteral("xdpyinfo"), { QStringLiteral("-display"), display });
-                    return probe.waitForFinished(3000) && probe.exitCode() == 0;
-                },
-                10000, 100);
-            if (up && m_xvfb.state() == QProcess::Running) {
-                qputenv("DISPLAY", display.toLatin1());
-                m_ok = true;
-            } else {
-                m_xvfb.kill();
-                m_xvfb.waitForFinished(3000);
-            }
-        }
+        if (m_server.ok())
+            qputenv("DISPLAY", m_server.display());
     }
-    ~PrivateScreen()
-    {
-        qputenv("DISPLAY", m_oldDisplay);
-        if (m_xvfb.state() != QProcess::NotRunning) {
-            m_xvfb.terminate();
-            if (!m_xvfb.waitForFinished(5000))
-                m_xvfb.kill();
-        }
-    }
-    bool ok() const { return m_ok; }
+    ~PrivateScreen() { qputenv("DISPLAY", m_oldDisplay); }
+    bool ok() const { return m_server.ok(); }
+    std::string log() const { return m_server.log(); }
 
 private:
-    QProcess m_xvfb;
     QByteArray m_oldDisplay;
-    bool m_ok = false;
+    XServer m_server;
 };
 
 // The chip bar starts at the left of the bottom bar with widths of its own,
@@ -95,7 +57,7 @@ TEST(Keyboard, ANewcomersFirstCoupOnEverySupportedScreen)
         const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
         SCOPED_TRACE(size.toStdString());
         PrivateScreen x(screen);
-        ASSERT_TRUE(x.ok());
+        ASSERT_TRUE(x.ok()) << x.log();
         auto shot = [&](const char* what) { screenshot(QStringLiteral("keyboard-%1-%2").arg(size, what)); };
 
         // A first run in an empty folder: no bankroll yet, and no audio

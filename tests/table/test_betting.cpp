@@ -46,6 +46,8 @@ TEST_F(BettingTest, RefusedChipsChangeNothing)
         { "betting closed", false, 100000, 1000, 1000, 0, Refusal::BettingClosed },
         { "bankroll too small", true, 5000, 10000, 1000, 0, Refusal::NoBankroll },
         { "over the limit", true, 2000000, 100000, 1000, 990000, Refusal::OverLimit },
+        { "a chip over the limit on its own, whatever the bankroll", true, 5000, 10000000, 1000, 0,
+            Refusal::OverLimit },
         { "exactly the limit", true, 2000000, 10000, 1000, 990000, std::nullopt },
         { "under the minimum", true, 100000, 1000, 5000, 0, Refusal::UnderMinimum },
         { "minimum reached by the area", true, 100000, 1000, 5000, 10000, std::nullopt },
