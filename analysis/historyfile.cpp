@@ -2,8 +2,6 @@
 
 #include "store/regularfile.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 namespace analysis {
@@ -12,7 +10,7 @@ bool HistoryFile::append(const HistoryRecord& record) const
 {
     if (!record.isValid())
         return false;
-    store::RegularFile file(m_path, store::RegularFile::Mode::Append);
+    store::RegularFile file(m_path, store::RegularFile::Mode::AppendOwn);
     if (!file.isOpen())
         return false;
     QByteArray bytes;
@@ -57,11 +55,10 @@ QByteArray HistoryFile::linesOf(const std::vector<HistoryRecord>& records)
 HistoryFile::Contents HistoryFile::read() const
 {
     Contents out;
-    if (!QFileInfo::exists(m_path))
-        return out;
-    store::RegularFile file(m_path, store::RegularFile::Mode::Read);
+    store::RegularFile file(m_path, store::RegularFile::Mode::ReadOwn);
     if (!file.isOpen()) {
-        out.error = file.errorText();
+        if (file.status() != store::RegularFile::Status::Missing)
+            out.error = file.errorText();
         return out;
     }
     const qint64 from = std::max<qint64>(0, file.size() - kReadLimit);

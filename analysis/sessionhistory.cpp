@@ -1,9 +1,9 @@
 #include "sessionhistory.h"
 
+#include "store/regularfile.h"
 #include "store/transaction.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,14 +12,14 @@
 namespace analysis {
 
 namespace {
-    // The name itself is a plain file (not a link, a folder, a FIFO …), or
-    // nothing is there.
+    // The name itself is a plain file of its own (not a link, a second name
+    // of a file elsewhere, a folder, a FIFO …), or nothing is there.
     bool plainOrMissing(const QString& path)
     {
         struct stat st;
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
             return errno == ENOENT;
-        return S_ISREG(st.st_mode);
+        return store::isOwnFile(path);
     }
 } // namespace
 
@@ -36,11 +36,11 @@ SessionHistory::Report SessionHistory::moveAsideUnlessFile(const char* name)
     if (plainOrMissing(path(name)))
         return r;
     const QString plain = QString::fromLatin1(name);
-    const QString aside = store::freeName(m_dir, plain, QStringLiteral("not-a-file"));
-    if (QFile::rename(path(name), m_dir + QLatin1Char('/') + aside)) {
-        r.lines << QStringLiteral("%1 is not a plain file (a link, a folder or a device); the history is never "
-                                  "written through it: moved aside as %2")
-                       .arg(plain, aside);
+    if (const auto aside = store::moveAside(m_dir, plain, QStringLiteral("not-a-file"))) {
+        r.lines << QStringLiteral("%1 is not a plain file of its own (a link, a second name of another file, a "
+                                  "folder or a device); the history is never read or written through it: moved "
+                                  "aside as %2")
+                       .arg(plain, *aside);
         r.moved << plain;
     } else {
         r.lines << QStringLiteral("%1 is not a plain file and cannot be moved aside; the history is not written")
@@ -61,7 +61,7 @@ SessionHistory::Report SessionHistory::recover()
     const Report held = moveAsideUnlessFile(HistoryFile::kHeldName);
     r.lines += held.lines;
     r.moved += held.moved;
-    if (!QFileInfo::exists(path(HistoryFile::kHeldName)))
+    if (!store::isOwnFile(path(HistoryFile::kHeldName)))
         return r;
     const HistoryFile::Contents c = HistoryFile(path(HistoryFile::kHeldName)).read();
     if (!c.error.isEmpty()) {

@@ -1,15 +1,17 @@
 #include "remote/webfetch.h"
+#include "store/folderlock.h"
 #include "tform1.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
-#include <QLockFile>
+#include <QDir>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QTranslator>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -26,6 +28,50 @@ void onSignal(int)
 }
 } // namespace
 
+// The lock of the folder could not be taken: says why, on stderr and in a
+// message, and leaves with status 1 once the message is answered.
+int refuseToStart(QApplication& app, const QString& dir, const store::FolderLock::Result& taken)
+{
+    using Outcome = store::FolderLock::Outcome;
+    QString text;
+    switch (taken.outcome) {
+    case Outcome::HeldByAnother:
+        std::fprintf(stderr, "baccarat: the table in %s is already open in another copy of the game; leaving\n",
+            qPrintable(dir));
+        text = QStringLiteral("이 폴더의 게임 테이블이 이미 열려 있습니다.\r\n같은 테이블은 한 번에 하나만 열 수 "
+                              "있으므로 이 창은 닫힙니다.");
+        break;
+    case Outcome::FolderNotWritable: {
+        std::fprintf(stderr, "baccarat: cannot write in %s (%s); the table cannot be kept there; leaving\n",
+            qPrintable(dir), qPrintable(taken.detail));
+        const QString why = taken.error == EROFS             ? QStringLiteral("읽기 전용입니다")
+            : taken.error == ENOSPC || taken.error == EDQUOT ? QStringLiteral("디스크 공간이 없습니다")
+            : taken.error == EACCES || taken.error == EPERM  ? QStringLiteral("쓰기 권한이 없습니다")
+                                                             : taken.detail;
+        text = QStringLiteral("이 폴더에 파일을 쓸 수 없습니다 (%1).\r\n게임 테이블을 저장할 수 없으므로 이 창은 "
+                              "닫힙니다.\r\n%2")
+                   .arg(why, QDir::toNativeSeparators(dir));
+        break;
+    }
+    case Outcome::Taken:
+    case Outcome::Failed:
+        std::fprintf(stderr, "baccarat: cannot take the lock of the table in %s (%s); leaving\n", qPrintable(dir),
+            qPrintable(taken.detail));
+        text = QStringLiteral("이 폴더의 게임 테이블을 잠글 수 없습니다 (%1).\r\n이 창은 닫힙니다.\r\n%2")
+                   .arg(taken.detail, QDir::toNativeSeparators(dir));
+        break;
+    }
+    // Shown without waiting in a loop of its own: the answer ends the run.
+    auto* box = new QMessageBox(
+        QMessageBox::Information, QStringLiteral("Pellam - Baccarat (바카라트레이닝게임)"), text, QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, &app, [] { QCoreApplication::exit(1); });
+    box->open();
+    app.exec();
+    return 1;
+}
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
@@ -40,40 +86,30 @@ int main(int argc, char* argv[])
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtKorean);
 
-    // One copy of the game a folder: two would interleave their saves. The
-    // lock names its holder's process, so one left by a killed copy is stale
-    // and taken over; age alone never makes it stale (a table runs for hours).
-    QLockFile lock(QCoreApplication::applicationDirPath() + QStringLiteral("/baccarat.lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
-        const QString dir = QCoreApplication::applicationDirPath();
-        if (lock.error() == QLockFile::LockFailedError) {
-            std::fprintf(stderr, "baccarat: the table in %s is already open in another copy of the game; leaving\n",
-                qPrintable(dir));
-            QMessageBox box(QMessageBox::Information, QStringLiteral("Pellam - Baccarat (바카라트레이닝게임)"),
-                QStringLiteral("이 폴더의 게임 테이블이 이미 열려 있습니다.\r\n같은 테이블은 한 번에 하나만 열 수 "
-                               "있으므로 이 창은 닫힙니다."),
-                QMessageBox::Ok);
-            box.setTextFormat(Qt::PlainText);
-            box.exec();
-        } else {
-            std::fprintf(stderr, "baccarat: cannot take the lock of the table in %s (%s); leaving\n", qPrintable(dir),
-                lock.error() == QLockFile::PermissionError ? "permission denied" : "unknown error");
-        }
-        return 1;
-    }
+    // One copy of the game a folder: two would interleave their saves.
+    const QString dir = QCoreApplication::applicationDirPath();
+    store::FolderLock lock(dir);
+    const store::FolderLock::Result taken = lock.take();
+    for (const QString& line : taken.movedAside)
+        std::fprintf(stderr, "baccarat: %s\n", qPrintable(line));
+    if (taken.outcome != store::FolderLock::Outcome::Taken)
+        return refuseToStart(app, dir, taken);
+    if (!taken.detail.isEmpty())
+        std::fprintf(stderr, "baccarat: %s\n", qPrintable(taken.detail));
 
     // The HTTP library loads on a second core while the window is built; the
     // configuration fetch at the end of FormCreate finds it ready.
     remote::preloadFetch();
 
     TForm1 Form1;
-    Form1.setDirectory(QCoreApplication::applicationDirPath());
+    Form1.setDirectory(dir);
+    for (const QString& line : taken.movedAside)
+        Form1.table().reportMovedAside(line);
     Form1.m_formShowOnShow = true;
     // A signal ends the process at once, after the table is saved; the lock
     // goes first so that the next start finds the folder free.
     Form1.m_exit = [&lock](int code) {
-        lock.unlock();
+        lock.release();
         std::fflush(stderr);
         ::_exit(code);
     };

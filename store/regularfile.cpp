@@ -8,16 +8,31 @@
 
 namespace store {
 
+namespace {
+    QString kindText(mode_t mode)
+    {
+        if (S_ISDIR(mode))
+            return QStringLiteral("a folder, not a file");
+        if (S_ISLNK(mode))
+            return QStringLiteral("a link, not a file");
+        return QStringLiteral("not a regular file");
+    }
+} // namespace
+
 RegularFile::RegularFile(const QString& path, Mode mode)
 {
     if (path.isEmpty()) {
         m_error = QStringLiteral("no file name");
         return;
     }
+    const bool own = mode != Mode::Read;
     // O_NONBLOCK: opening a FIFO without a writer returns at once; a regular
-    // file ignores the flag. Nothing is ever written through a link: a link
-    // planted under a file's name would send the table's lines elsewhere.
-    const int flags = mode == Mode::Read ? O_RDONLY : O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW;
+    // file ignores the flag. O_NOFOLLOW: a link planted under one of the
+    // table's names would read another file into the table or send the
+    // table's lines elsewhere.
+    int flags = mode == Mode::AppendOwn ? O_RDWR | O_APPEND | O_CREAT : O_RDONLY;
+    if (own)
+        flags |= O_NOFOLLOW;
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0) {
         fail(errno);
@@ -30,11 +45,19 @@ RegularFile::RegularFile(const QString& path, Mode mode)
         return;
     }
     if (!S_ISREG(st.st_mode)) {
-        m_error = S_ISDIR(st.st_mode) ? QStringLiteral("a folder, not a file") : QStringLiteral("not a regular file");
+        m_status = Status::NotOwn;
+        m_error = kindText(st.st_mode);
+        ::close(fd);
+        return;
+    }
+    if (own && st.st_nlink != 1) {
+        m_status = Status::NotOwn;
+        m_error = QStringLiteral("a second name of another file (a hard link), not a file of its own");
         ::close(fd);
         return;
     }
     m_fd = fd;
+    m_status = Status::Open;
     m_size = qint64(st.st_size);
 }
 
@@ -46,12 +69,29 @@ RegularFile::~RegularFile()
 
 void RegularFile::fail(int errorNumber)
 {
-    if (errorNumber == EISDIR)
-        m_error = QStringLiteral("a folder, not a file");
-    else if (errorNumber == ELOOP)
-        m_error = QStringLiteral("a link, not a file");
-    else
+    switch (errorNumber) {
+    case ENOENT:
+        m_status = Status::Missing;
         m_error = qt_error_string(errorNumber);
+        break;
+    case EISDIR:
+        m_status = Status::NotOwn;
+        m_error = kindText(S_IFDIR);
+        break;
+    case ELOOP:
+        // O_NOFOLLOW met a link (or a link chain too long to follow).
+        m_status = Status::NotOwn;
+        m_error = kindText(S_IFLNK);
+        break;
+    case ENXIO:
+    case ENODEV:
+        m_status = Status::NotOwn;
+        m_error = kindText(S_IFCHR);
+        break;
+    default:
+        m_error = qt_error_string(errorNumber);
+        break;
+    }
 }
 
 std::optional<QByteArray> RegularFile::readAt(qint64 offset, qint64 maxBytes)
@@ -92,6 +132,12 @@ bool RegularFile::append(QByteArrayView bytes)
         done += n;
     }
     return true;
+}
+
+bool isOwnFile(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
 }
 
 } // namespace store

@@ -3,7 +3,6 @@
 #include "inifile.h"
 #include "regularfile.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -119,7 +118,14 @@ SiteSettings SiteSettings::fromIni(const QByteArray& raw, QList<Problem>* proble
                             s.server.isEmpty() ? QStringLiteral("the built-in table configuration") : s.server));
             }
         } else if (is("timeout_ms")) {
-            if (const auto ms = parseInt32(value); ms && *ms > 0)
+            const auto ms = parseInt32(value);
+            if (ms && *ms > kMaxTimeoutMs) {
+                // A start waits this long for a silent server.
+                s.timeoutMs = kMaxTimeoutMs;
+                problem(number,
+                    QStringLiteral("timeout_ms %1 is longer than a start may wait; using %2")
+                        .arg(quoted(value), QString::number(kMaxTimeoutMs)));
+            } else if (ms && *ms > 0)
                 s.timeoutMs = *ms;
             else
                 problem(number,
@@ -158,10 +164,11 @@ SiteSettings SiteSettings::load(const QString& path)
 {
     const QByteArray name = path.toUtf8();
     // Opened like the table's own files: a FIFO or a device is refused at
-    // once instead of blocking the start or feeding it without end.
-    RegularFile f(path, RegularFile::Mode::Read);
+    // once instead of blocking the start or feeding it without end, and a
+    // link or a second name of a file elsewhere is not read.
+    RegularFile f(path, RegularFile::Mode::ReadOwn);
     if (!f.isOpen()) {
-        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        if (f.status() != RegularFile::Status::Missing)
             std::fprintf(stderr, "%s: cannot be read (%s); using the built-in settings\n", name.constData(),
                 f.errorText().toUtf8().constData());
         return {};

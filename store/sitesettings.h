@@ -13,6 +13,8 @@ struct SiteSettings {
     // is used, so a lone copy of the executable plays without any network.
     QString server;
     int timeoutMs = 5000;
+    // The longest the start waits for the server; a longer timeout_ms keeps this.
+    static constexpr int kMaxTimeoutMs = 15000;
     QString contact = QStringLiteral("support@pellam.invalid");
     // Blowfish key of the sealed bankroll (1 … 56 bytes).
     QByteArray sealKey = QByteArrayLiteral("pellamdxgetsky");

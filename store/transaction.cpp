@@ -1,9 +1,10 @@
 #include "transaction.h"
 
+#include "regularfile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -71,13 +72,14 @@ namespace {
         return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
     }
 
+    // Whether the name is the folder's own file and holds these bytes. A
+    // link or a second name of another file never does: it is replaced.
     bool holds(const QString& path, const QByteArray& bytes)
     {
-        const QFileInfo info(path);
-        if (!info.isFile() || info.size() != bytes.size())
+        RegularFile f(path, RegularFile::Mode::ReadOwn);
+        if (!f.isOpen() || f.size() != bytes.size())
             return false;
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) && f.readAll() == bytes;
+        return f.readAt(0, bytes.size() + 1) == bytes;
     }
 
     // std::rename replaces an existing file (or a link, never its target)
@@ -209,11 +211,10 @@ namespace {
 
     // Moves whatever stands under `name` aside, link or folder as it is.
     // The line that says so, or why it could not be moved.
-    QString moveAside(const QString& dir, const QString& name, const QString& suffix, const QString& why)
+    QString moveAsideSaying(const QString& dir, const QString& name, const QString& suffix, const QString& why)
     {
-        const QString aside = freeName(dir, name, suffix);
-        if (moveInto(dir + QLatin1Char('/') + name, dir + QLatin1Char('/') + aside))
-            return QStringLiteral("%1 %2; moved aside as %3").arg(name, why, aside);
+        if (const auto aside = moveAside(dir, name, suffix))
+            return QStringLiteral("%1 %2; moved aside as %3").arg(name, why, *aside);
         return QStringLiteral("%1 %2 and could not be moved aside").arg(name, why);
     }
 } // namespace
@@ -224,6 +225,14 @@ QString freeName(const QString& dir, const QString& name, const QString& suffix)
     if (kindOf(dir + QLatin1Char('/') + candidate) != Kind::Missing)
         candidate += QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmsszzz"));
     return candidate;
+}
+
+std::optional<QString> moveAside(const QString& dir, const QString& name, const QString& suffix)
+{
+    const QString aside = freeName(dir, name, suffix);
+    if (!moveInto(dir + QLatin1Char('/') + name, dir + QLatin1Char('/') + aside))
+        return std::nullopt;
+    return aside;
 }
 
 bool isPlainName(const QString& name)
@@ -285,10 +294,12 @@ bool Transaction::commit(QString* error)
         if (!isPlainName(name))
             return fail(QStringLiteral("not a file name of the table: %1").arg(name));
         const QString target = m_dir + QLatin1Char('/') + name;
-        const QFileInfo info(target);
-        if (info.exists() && !info.isFile())
+        // A folder cannot be replaced by a file; a link or anything else
+        // under the name is replaced (the name, never what a link points at).
+        const Kind kind = kindOf(target);
+        if (kind == Kind::Folder)
             return fail(QStringLiteral("%1 is not a plain file").arg(name));
-        if (content ? !changed && holds(target, *content) : !info.exists())
+        if (content ? !changed && holds(target, *content) : kind == Kind::Missing)
             continue;
         journal.ops.emplace_back(name, content.has_value());
         bytes.push_back(content ? &*content : nullptr);
@@ -386,7 +397,7 @@ Recovery recoverTransaction(const QString& dir, const std::function<bool(const Q
         QFile::remove(dir + QLatin1Char('/') + pendingName);
         break;
     default:
-        r.problems << moveAside(dir, pendingName, QStringLiteral("obstacle"),
+        r.problems << moveAsideSaying(dir, pendingName, QStringLiteral("obstacle"),
             QStringLiteral("is not a file the game wrote and would stop every save"));
         break;
     }
@@ -408,7 +419,7 @@ Recovery recoverTransaction(const QString& dir, const std::function<bool(const Q
             = journal ? refusal(dir, *journal, ownFile) : QStringLiteral("it is not a complete journal of a save");
         if (why) {
             r.outcome = Recovery::Refused;
-            r.problems << moveAside(
+            r.problems << moveAsideSaying(
                 dir, journalName, QStringLiteral("rejected"), QStringLiteral("was not acted on (%1)").arg(*why));
         } else {
             apply(dir, *journal, &r.names);
@@ -419,7 +430,7 @@ Recovery recoverTransaction(const QString& dir, const std::function<bool(const Q
     }
     default:
         r.outcome = Recovery::Refused;
-        r.problems << moveAside(dir, journalName, QStringLiteral("obstacle"),
+        r.problems << moveAsideSaying(dir, journalName, QStringLiteral("obstacle"),
             QStringLiteral("is not a journal the game wrote and would stop every save"));
         break;
     }

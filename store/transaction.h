@@ -89,4 +89,9 @@ bool isPlainName(const QString& name);
 // added when that is taken.
 QString freeName(const QString& dir, const QString& name, const QString& suffix);
 
+// Renames whatever stands under `name` in `dir` (a link or a folder as it is,
+// never what a link points at) to the free name beside it; that name, or
+// nothing when it could not be moved.
+std::optional<QString> moveAside(const QString& dir, const QString& name, const QString& suffix);
+
 } // namespace store

@@ -3,11 +3,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <cmath>
 
 namespace strategy {
 
-QString SampledRun::number(double v) { return QString::number(v, 'g', 15); }
+// JSON has no NaN or infinity; a figure that is not a number is null.
+QString SampledRun::number(double v) { return std::isfinite(v) ? QString::number(v, 'g', 15) : QStringLiteral("null"); }
 
 namespace {
     QString optionalAmount(const std::optional<qint64>& v) { return v ? QString::number(*v) : QStringLiteral("null"); }
@@ -22,6 +26,108 @@ namespace {
         if (i == std::numeric_limits<qint64>::min())
             return std::nullopt;
         return i;
+    }
+
+    // The "nets" list of a tally, read by hand: it holds one pair for each
+    // net a session ended with, up to millions of them, and QJsonDocument
+    // would take some 400 bytes a pair. Pairs come in the order the tool
+    // writes them (ascending nets), each count at least 1; reading stops at
+    // the first pair that would make the counts pass `sessions`.
+    struct NetsText {
+        qsizetype begin = -1, end = -1; // the list, brackets included
+    };
+    NetsText findNets(const QByteArray& json)
+    {
+        NetsText out;
+        const qsizetype key = json.lastIndexOf("\"nets\"");
+        if (key < 0)
+            return out;
+        qsizetype i = key + 6;
+        auto skipBlanks = [&] {
+            while (i < json.size() && (json[i] == ' ' || json[i] == '\n' || json[i] == '\r' || json[i] == '\t'))
+                ++i;
+        };
+        skipBlanks();
+        if (i >= json.size() || json[i] != ':')
+            return out;
+        ++i;
+        skipBlanks();
+        if (i >= json.size() || json[i] != '[')
+            return out;
+        out.begin = i;
+        // The list is pairs of numbers: its end is the first "]" that closes
+        // no pair.
+        int depth = 0;
+        for (; i < json.size(); ++i) {
+            if (json[i] == '[')
+                ++depth;
+            else if (json[i] == ']' && --depth == 0) {
+                out.end = i + 1;
+                break;
+            } else if (depth > 2)
+                break;
+        }
+        return out;
+    }
+
+    std::optional<QString> readNets(
+        QByteArrayView text, std::int64_t sessions, qint64 leastNet, std::map<qint64, std::int64_t>& nets)
+    {
+        qsizetype i = 1; // past "["
+        auto blanks = [&] {
+            while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t'))
+                ++i;
+        };
+        auto number = [&]() -> std::optional<qint64> {
+            blanks();
+            const qsizetype from = i;
+            if (i < text.size() && text[i] == '-')
+                ++i;
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - from < 20)
+                ++i;
+            bool ok = false;
+            const qint64 v = text.sliced(from, i - from).toLongLong(&ok);
+            if (!ok)
+                return std::nullopt;
+            blanks();
+            return v;
+        };
+        std::int64_t counted = 0;
+        blanks();
+        bool first = true;
+        while (i < text.size() && text[i] != ']') {
+            if (!first) {
+                if (text[i] != ',')
+                    return QStringLiteral("no valid \"nets\"");
+                ++i;
+                blanks();
+            }
+            first = false;
+            if (i >= text.size() || text[i] != '[')
+                return QStringLiteral("no valid \"nets\"");
+            ++i;
+            const auto net = number();
+            if (!net || i >= text.size() || text[i] != ',')
+                return QStringLiteral("no valid \"nets\"");
+            ++i;
+            const auto n = number();
+            if (!n || i >= text.size() || text[i] != ']')
+                return QStringLiteral("no valid \"nets\"");
+            ++i;
+            blanks();
+            if (*n < 1 || (!nets.empty() && *net <= nets.rbegin()->first))
+                return QStringLiteral("no valid \"nets\" (each net once, in ascending order, counted at least once)");
+            // No session loses more than its bankroll.
+            if (*net < leastNet)
+                return QStringLiteral("a session lost %1, more than its bankroll of %2").arg(-*net).arg(-leastNet);
+            if (*n > sessions - counted)
+                return QStringLiteral("its \"nets\" count more than its %1 sessions").arg(sessions);
+            counted += *n;
+            nets.emplace_hint(nets.end(), *net, *n);
+        }
+        if (counted != sessions)
+            return QStringLiteral("its \"nets\" count %1 sessions, not its %2").arg(counted).arg(sessions);
+        return std::nullopt;
     }
 
     // The parts of a file read so far, or why it cannot be read.
@@ -121,8 +227,12 @@ QString SampledRun::toJson() const
 
 std::optional<SampledRun> SampledRun::fromJson(const QByteArray& json, QString& error)
 {
+    // The nets list is read apart (see readNets); the rest is small.
+    const NetsText netsText = findNets(json);
+    const QByteArray rest
+        = netsText.end > netsText.begin ? json.left(netsText.begin) + "[]" + json.mid(netsText.end) : json;
     QJsonParseError parse;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
+    const QJsonDocument doc = QJsonDocument::fromJson(rest, &parse);
     if (doc.isNull() || !doc.isObject()) {
         error = parse.error != QJsonParseError::NoError
             ? QStringLiteral("not JSON (%1 at byte %2)").arg(parse.errorString()).arg(parse.offset)
@@ -177,19 +287,7 @@ std::optional<SampledRun> SampledRun::fromJson(const QByteArray& json, QString& 
         t.fail("wagered_squares");
     tally.wageredSquares = squares.value_or(0);
     tally.netTimesWagered = cross.value_or(0);
-    std::int64_t counted = 0;
-    for (const QJsonValue& pair : t.object.value(QLatin1String("nets")).toArray()) {
-        const QJsonArray a = pair.toArray();
-        const auto net = a.size() == 2 ? integer(a[0]) : std::nullopt;
-        const auto n = a.size() == 2 ? integer(a[1]) : std::nullopt;
-        if (!net || !n || *n < 1 || tally.nets.contains(*net)) {
-            t.fail("nets");
-            break;
-        }
-        tally.nets[*net] = *n;
-        counted += *n;
-    }
-    if (counted != tally.sessions)
+    if (netsText.end <= netsText.begin)
         t.fail("nets");
 
     const QJsonValue exact = r.object.value(QLatin1String("exact"));
@@ -231,6 +329,17 @@ std::optional<SampledRun> SampledRun::fromJson(const QByteArray& json, QString& 
         .minBet = *minBet,
         .maxBet = *maxBet,
         .rules = { .bankroll = *bankroll, .coups = int(*coups), .target = target, .stopLoss = stopLoss } };
+    // The counts are checked before the nets are read: a forged tally is
+    // refused before the list that can take most of the file is.
+    if (const auto why = tally.inconsistency(run.plan)) {
+        error = QStringLiteral("its tally does not add up: %1").arg(*why);
+        return std::nullopt;
+    }
+    if (const auto problem = readNets(QByteArrayView(json).sliced(netsText.begin, netsText.end - netsText.begin),
+            tally.sessions, -run.plan.rules.bankroll, tally.nets)) {
+        error = *problem + QStringLiteral(" in its tally");
+        return std::nullopt;
+    }
     run.seed = std::uint64_t(*seed);
     run.sessions = *sessions;
     run.shard = *shard;
@@ -244,6 +353,28 @@ std::optional<SampledRun> SampledRun::fromJson(const QByteArray& json, QString& 
         return std::nullopt;
     }
     return run;
+}
+
+std::optional<qint64> SampledRun::largestJsonBytes(QByteArrayView head)
+{
+    // The tool writes the run's sessions and its shard before the tally.
+    static const QRegularExpression sessionsField(QStringLiteral("\"sessions\":\\s*(\\d{1,15})\\b"));
+    static const QRegularExpression shardField(QStringLiteral("\"shard\":\\s*\"([0-9/]{3,15})\""));
+    const QString text = QString::fromLatin1(head);
+    const QRegularExpressionMatch sessions = sessionsField.match(text);
+    if (!sessions.hasMatch())
+        return std::nullopt;
+    const QRegularExpressionMatch shardMatch = shardField.match(text);
+    const auto shard = shardMatch.hasMatch() ? Shard::parse(shardMatch.captured(1)) : std::optional(Shard {});
+    if (!shard)
+        return std::nullopt;
+    const std::int64_t total = sessions.captured(1).toLongLong();
+    const std::int64_t share = shard->end(total) - shard->first(total);
+    // Everything but the nets list takes a few kilobytes; the list holds at
+    // most one pair a session, "[net, count], " with a net of up to 20
+    // characters and a count of up to 19.
+    constexpr qint64 kFixed = 16 << 10, kPair = 48;
+    return kFixed + kPair * std::max<std::int64_t>(share, 0);
 }
 
 std::optional<SampledRun> SampledRun::merge(

@@ -9,6 +9,7 @@
 #include "shard.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -27,6 +28,11 @@ struct SampledRun {
     // One line of JSON, without a line end; no "shard" for a whole run.
     QString toJson() const;
     static std::optional<SampledRun> fromJson(const QByteArray& json, QString& error);
+    // The most bytes an honest file of the shard can hold, from the file's
+    // first few kilobytes (which name its run and shard); nothing when they
+    // do not. A larger file is refused before it is read.
+    static std::optional<qint64> largestJsonBytes(QByteArrayView head);
+    static constexpr qint64 kHeadBytes = 8 << 10;
 
     // The whole run from every one of its shards, given once each, in any
     // order. `names` name the shards in the messages.

@@ -20,6 +20,50 @@ void SampleTally::add(const Session& s, int shoesDealt)
     ++nets[s.net()];
 }
 
+std::optional<QString> SampleTally::inconsistency(const Plan& plan) const
+{
+    for (const auto& [name, n] : { std::pair { "ruined", ruined }, std::pair { "targets", targets },
+             std::pair { "stops", stops }, std::pair { "coups", coups }, std::pair { "shoes", shoes } })
+        if (n < 0)
+            return QStringLiteral("%1 is negative").arg(QLatin1String(name));
+    // A session ends one way: its coups played, ruin, its target or its stop-loss.
+    for (const auto& [name, n] :
+        { std::pair { "ruined", ruined }, std::pair { "targets", targets }, std::pair { "stops", stops } })
+        if (n > sessions)
+            return QStringLiteral("%1 %2 of %3 sessions").arg(n).arg(QLatin1String(name)).arg(sessions);
+    if (Wide(ruined) + targets + stops > sessions)
+        return QStringLiteral("%1 sessions ruined, %2 at their target and %3 stopped, of %4")
+            .arg(ruined)
+            .arg(targets)
+            .arg(stops)
+            .arg(sessions);
+    if (Wide(coups) > Wide(sessions) * plan.rules.coups)
+        return QStringLiteral("%1 coups in %2 sessions of at most %3").arg(coups).arg(sessions).arg(plan.rules.coups);
+    // Each session starts on a shoe of its own, and takes a new one only
+    // when one ends, after a coup.
+    if (shoes < sessions || Wide(shoes) > Wide(sessions) + coups)
+        return QStringLiteral("%1 shoes for %2 sessions of %3 coups in all").arg(shoes).arg(sessions).arg(coups);
+    const Wide staked = wagered[0] + wagered[1] + wagered[2];
+    if (wagered[0] < 0 || wagered[1] < 0 || wagered[2] < 0 || staked > Wide(coups) * plan.maxBet)
+        return QStringLiteral("%1 staked over %2 coups at a maximum of %3")
+            .arg(decimal(staked))
+            .arg(coups)
+            .arg(plan.maxBet);
+    // The sum of each session's stakes squared lies between what equal
+    // sessions and sessions each at the most they could stake give.
+    const long double sum = static_cast<long double>(staked), squares = static_cast<long double>(wageredSquares);
+    const long double most = static_cast<long double>(plan.rules.coups) * plan.maxBet;
+    if (wageredSquares < 0 || squares > sum * most * (1 + 1e-12L)
+        || (sessions > 0 && squares < sum * sum / sessions * (1 - 1e-12L)))
+        return QStringLiteral("its wagered_squares cannot come from these stakes");
+    // No session loses more than its bankroll.
+    if (!nets.empty() && nets.begin()->first < -plan.rules.bankroll)
+        return QStringLiteral("a session lost %1, more than its bankroll of %2")
+            .arg(-nets.begin()->first)
+            .arg(plan.rules.bankroll);
+    return std::nullopt;
+}
+
 void SampleTally::merge(const SampleTally& o)
 {
     sessions += o.sessions;

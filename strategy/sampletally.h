@@ -3,6 +3,7 @@
 // tallies of shards add up to the tally of the whole run, bit for bit, and
 // every figure follows from the tally alone.
 #include "figures.h"
+#include "plan.h"
 #include "session.h"
 
 #include <QString>
@@ -28,6 +29,11 @@ struct SampleTally {
     // edge get none: left 0) — for the areas' edges at `odds`.
     Figures figures(const CoupOdds& odds) const;
     Figures standardErrors(const CoupOdds& odds) const;
+
+    // Why this tally cannot be what sessions of `plan` added up to (a count
+    // above the sessions, outcomes that add up to more than were played,
+    // more staked than the table allows), or nothing when it can be.
+    std::optional<QString> inconsistency(const Plan& plan) const;
 
     bool operator==(const SampleTally&) const = default;
 

@@ -184,6 +184,10 @@ public:
     // was interrupted, moves aside what would block saving, adds the coups
     // the last save held to the history, reads config.ini.
     void openFolder(const QString& dir);
+    // Something the start moved aside from the folder before the table
+    // opened it (a lock that was not a lock): said on stderr and to the
+    // player. The line starts with the name of what was moved.
+    void reportMovedAside(const QString& line);
     // Length of every pause of the animations (300 ms in play).
     void setPauseMs(int ms) { m_pauseMs = ms; }
     int pauseMs() const { return m_pauseMs; }
@@ -346,6 +350,7 @@ private:
     void writePicture(Canvas::Slot slot, const QString& name);
     std::optional<QByteArray> readSaved(const QString& name, qint64 maxBytes);
     void moveAside(const QString& name, const QString& why);
+    void moveAsideNotOwn(const QString& name, const QString& what);
     void keepCopy(const QString& name, const QByteArray& bytes, const QString& suffix, const QString& why);
     void reportProblem(const QString& log, const QString& tell = {});
     void tellPlayer(const QString& text);

@@ -6,11 +6,9 @@
 #include "cards/cardcode.h"
 #include "store/inifile.h"
 #include "store/listfile.h"
+#include "store/regularfile.h"
 #include "store/seal.h"
 #include "table.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -181,7 +179,7 @@ void Table::writePicture(Canvas::Slot slot, const QString& name)
     // changed since it was last written to an existing file is left alone.
     const quint64 version = m_canvas.version(slot);
     const auto it = m_written.constFind(name);
-    if (it != m_written.cend() && *it == version && QFile::exists(filePath(name)))
+    if (it != m_written.cend() && *it == version && store::isOwnFile(filePath(name)))
         return;
     // Its file was written from another version, or is missing: no need to
     // read it back to compare.
@@ -216,6 +214,11 @@ QString Table::movedAsideText(const QString& name)
         .arg(name);
 }
 
+void Table::reportMovedAside(const QString& line)
+{
+    event([&] { reportProblem(line, movedAsideText(line.section(QLatin1Char(' '), 0, 0))); });
+}
+
 void Table::reportHistory(const analysis::SessionHistory::Report& r)
 {
     for (const QString& line : r.lines)
@@ -228,39 +231,38 @@ std::optional<QByteArray> Table::readSaved(const QString& name, qint64 maxBytes)
 {
     if (m_protected.contains(name))
         return std::nullopt;
-    const QString path = filePath(name);
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    // Only the folder's own regular file is read: a link is never followed
+    // and a second name of a file elsewhere is never read, so nothing
+    // outside the folder reaches the table through it.
+    store::RegularFile f(filePath(name), store::RegularFile::Mode::ReadOwn);
+    switch (f.status()) {
+    case store::RegularFile::Status::Missing:
         return std::nullopt;
+    case store::RegularFile::Status::NotOwn:
+        moveAsideNotOwn(name, f.errorText());
+        return std::nullopt;
+    case store::RegularFile::Status::Failed:
+    case store::RegularFile::Status::Open:
+        break;
+    }
     const QString unreadable = QStringLiteral("%1 파일을 읽을 수 없습니다. 이 파일 없이 게임을 진행하며, 이 파일은 "
                                               "지우거나 덮어쓰지 않고 그대로 둡니다.")
                                    .arg(name);
-    if (!info.isFile()) {
-        m_protected.insert(name);
-        reportProblem(
-            QStringLiteral("%1 exists but is not a file the game can read; it is left as it is").arg(name), unreadable);
+    if (f.isOpen() && f.size() > maxBytes) {
+        moveAside(name, QStringLiteral("is far larger than any saved table (%1 bytes)").arg(f.size()));
         return std::nullopt;
     }
-    if (info.size() > maxBytes) {
-        moveAside(name, QStringLiteral("is far larger than any saved table (%1 bytes)").arg(info.size()));
-        return std::nullopt;
-    }
-    QFile f(path);
-    QByteArray bytes;
-    // One byte more than the file holds tells a file that grew meanwhile;
-    // QIODevice::read reserves all it is asked for, so never ask for the cap.
-    if (f.open(QIODevice::ReadOnly))
-        bytes = f.read(std::min(maxBytes, info.size()) + 1);
-    if (!f.isOpen() || f.error() != QFile::NoError) {
+    // One byte more than the file holds tells a file that grew meanwhile.
+    const std::optional<QByteArray> bytes = f.readAt(0, std::min(maxBytes, f.size()) + 1);
+    if (!bytes) {
         m_protected.insert(name);
         reportProblem(
             QStringLiteral("%1 exists but cannot be read (%2); the game plays without it and never writes over it")
-                .arg(name, f.errorString()),
+                .arg(name, f.errorText()),
             unreadable);
         return std::nullopt;
     }
-    if (bytes.size() > maxBytes) {
-        f.close();
+    if (bytes->size() > maxBytes) {
         moveAside(name, QStringLiteral("is far larger than any saved table"));
         return std::nullopt;
     }
@@ -269,12 +271,11 @@ std::optional<QByteArray> Table::readSaved(const QString& name, qint64 maxBytes)
 
 void Table::moveAside(const QString& name, const QString& why)
 {
-    const QString aside = store::freeName(m_dir, name, QStringLiteral("damaged"));
-    if (QFile::rename(filePath(name), filePath(aside))) {
+    if (const auto aside = store::moveAside(m_dir, name, QStringLiteral("damaged"))) {
         reportProblem(
-            QStringLiteral("%1 %2; it is moved aside as %3 and the table starts without it").arg(name, why, aside),
+            QStringLiteral("%1 %2; it is moved aside as %3 and the table starts without it").arg(name, why, *aside),
             QStringLiteral("%1 파일이 손상되었습니다(너무 큼). %2(으)로 옮겨 두고 이 파일 없이 게임을 시작합니다.")
-                .arg(name, aside));
+                .arg(name, *aside));
     } else {
         m_protected.insert(name);
         reportProblem(
@@ -286,14 +287,33 @@ void Table::moveAside(const QString& name, const QString& why)
     }
 }
 
+void Table::moveAsideNotOwn(const QString& name, const QString& what)
+{
+    // Moved aside as it is (a link stays a link, a folder keeps what it
+    // holds), so nothing the player had is lost; the next save writes the
+    // table's own file under the name.
+    if (const auto aside = store::moveAside(m_dir, name, QStringLiteral("not-a-file"))) {
+        reportProblem(
+            QStringLiteral("%1 is %2; it is never read or written through: moved aside as %3").arg(name, what, *aside),
+            movedAsideText(name));
+    } else {
+        m_protected.insert(name);
+        reportProblem(QStringLiteral("%1 is %2 and cannot be moved aside; the game plays without it and never "
+                                     "writes over it")
+                          .arg(name, what),
+            QStringLiteral("%1 파일을 읽을 수 없습니다. 이 파일 없이 게임을 진행하며, 이 파일은 "
+                           "지우거나 덮어쓰지 않고 그대로 둡니다.")
+                .arg(name));
+    }
+}
+
 void Table::keepCopy(const QString& name, const QByteArray& bytes, const QString& suffix, const QString& why)
 {
     // An identical copy kept earlier is enough.
     const QString plain = name + QLatin1Char('.') + suffix;
-    QFile old(filePath(plain));
-    if (old.open(QIODevice::ReadOnly) && old.size() == bytes.size() && old.readAll() == bytes)
+    store::RegularFile old(filePath(plain), store::RegularFile::Mode::ReadOwn);
+    if (old.isOpen() && old.size() == bytes.size() && old.readAt(0, bytes.size() + 1) == bytes)
         return;
-    old.close();
     const QString copy = store::freeName(m_dir, name, suffix);
     store::Transaction t(m_dir);
     t.write(copy, bytes);

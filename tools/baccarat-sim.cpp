@@ -88,6 +88,8 @@ constexpr std::int64_t kMaxCoups = 1'000'000;
 constexpr std::int64_t kMaxStreakCoups = 10'000;
 // Shard files hold one session count per distinct net: far below this.
 constexpr qint64 kMaxShardFileBytes = qint64(256) << 20;
+// A shard of simulate holds a dozen counts.
+constexpr qint64 kMaxCountsFileBytes = qint64(64) << 10;
 
 // Shows how far a long run has come on a terminal: a line on stderr, written
 // over as it goes, once the run has taken a second; removed at the end.
@@ -414,11 +416,23 @@ int mergeCommand(const QStringList& files)
     std::vector<sim::CountsShard> counts;
     for (const QString& path : files) {
         store::RegularFile file(path, store::RegularFile::Mode::Read);
-        const auto bytes = file.isOpen() ? file.readAt(0, kMaxShardFileBytes + 1) : std::nullopt;
-        if (!bytes)
+        // A file larger than any honest shard of its run is refused by its
+        // size, before it is read.
+        const auto head = file.isOpen() ? file.readAt(0, strategy::SampledRun::kHeadBytes) : std::nullopt;
+        if (!head)
             return fail(QStringLiteral("cannot read \"%1\": %2").arg(path, file.errorText()));
-        if (bytes->size() > kMaxShardFileBytes)
-            return fail(QStringLiteral("\"%1\" is larger than %2 MiB").arg(path).arg(kMaxShardFileBytes >> 20));
+        const qint64 largest = head->contains("\"counts\"")
+            ? kMaxCountsFileBytes
+            : std::min(kMaxShardFileBytes, strategy::SampledRun::largestJsonBytes(*head).value_or(kMaxShardFileBytes));
+        if (file.size() > largest)
+            return fail(QStringLiteral("\"%1\" is %2 bytes, more than any shard of its run can be (%3 at most)")
+                            .arg(path)
+                            .arg(file.size())
+                            .arg(largest));
+        const auto bytes = file.readAt(0, largest + 1);
+        if (!bytes || bytes->size() > largest)
+            return fail(QStringLiteral("cannot read \"%1\": %2")
+                            .arg(path, bytes ? QStringLiteral("it grew while being read") : file.errorText()));
         QString error;
         if (bytes->contains("\"counts\"")) {
             const auto c = sim::countsFromJson(*bytes, error);

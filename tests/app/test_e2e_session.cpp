@@ -1,5 +1,6 @@
 #include "e2e.h"
 
+#include "smalldisk.h"
 #include "store/seal.h"
 
 #include <QFileInfo>
@@ -144,4 +145,158 @@ TEST(Session, OneCopyATable)
     ASSERT_TRUE(first.process.waitForFinished(10000));
     EXPECT_EQ(first.process.exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(first.dir.filePath(QStringLiteral("baccarat.lock"))));
+}
+
+namespace {
+// The peak memory of a process so far, in MiB (0 when it is gone).
+qint64 peakMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return 0;
+}
+} // namespace
+
+// Whatever stands where the lock goes, the window opens within seconds and
+// in bounded memory: a lock whose holder is gone is taken, and anything that
+// is not a lock is moved aside as it is, which the player is told.
+TEST(Session, WhateverStandsWhereTheLockGoesTheTableOpens)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs an X server";
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+        bool movedAside;
+    };
+    const std::vector<Case> cases = {
+        { "a FIFO", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0644); }, true },
+        { "a link to /dev/zero", [](const QString& p) { QFile::link(QStringLiteral("/dev/zero"), p); }, true },
+        { "a sparse 10 GiB file",
+            [](const QString& p) {
+                QFile f(p);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(f.resize(qint64(10) << 30));
+            },
+            true },
+        { "a folder", [](const QString& p) { QDir().mkpath(p + QStringLiteral("/inside")); }, true },
+        { "an empty file",
+            [](const QString& p) {
+                QFile f(p);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            },
+            false },
+        { "garbage",
+            [](const QString& p) {
+                QFile f(p);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("\x01\xfe not a lock\n");
+            },
+            false },
+        { "another host's lock",
+            [](const QString& p) {
+                QFile f(p);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("4242\nbaccarat\nanother-host\n");
+            },
+            false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game game;
+        const QString lock = game.dir.filePath(QStringLiteral("baccarat.lock"));
+        c.make(lock);
+        QProcess p;
+        p.setWorkingDirectory(game.dir.path());
+        QElapsedTimer clock;
+        clock.start();
+        p.start(game.exe, {});
+        ASSERT_TRUE(p.waitForStarted(5000));
+        const QString win = waitForWindow(kTitle, 6000);
+        EXPECT_FALSE(win.isEmpty());
+        EXPECT_LT(clock.elapsed(), 6000);
+        EXPECT_LT(peakMiB(p.processId()), 200);
+        if (c.movedAside) {
+            EXPECT_TRUE(QFileInfo(lock + QStringLiteral(".obstacle")).exists()
+                || QFileInfo(lock + QStringLiteral(".obstacle")).isSymLink());
+        }
+        // The lock is the game's own now, naming its process.
+        EXPECT_TRUE(QFileInfo(lock).isFile() && !QFileInfo(lock).isSymLink());
+        sleepMs(1000);
+        if (c.movedAside)
+            screenshot(QStringLiteral("lock-moved-aside"));
+        p.terminate();
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 0);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_FALSE(err.contains(QStringLiteral("already open")));
+        EXPECT_EQ(err.contains(QStringLiteral("baccarat.lock is ")), c.movedAside) << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(lock));
+    }
+}
+
+// A folder that cannot be written says so, not that another copy has the
+// table: read-only, then full after a kill (where the lock the killed copy
+// left is taken and the game plays, its saves saying the disk is full).
+TEST(Session, AFolderThatCannotBeWrittenSaysSo)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs an X server";
+    QTemporaryDir base;
+    SmallDisk disk(base.filePath(QStringLiteral("disk")), 64);
+    if (!disk.mounted)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const QString exe = disk.path + QStringLiteral("/baccarat");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BACCARAT_EXE), exe));
+
+    auto start = [&](QProcess& p) {
+        p.setWorkingDirectory(disk.path);
+        p.start(exe, {});
+        ASSERT_TRUE(p.waitForStarted(5000));
+    };
+    // Read-only: a message naming the problem, status 1 once it is answered.
+    ASSERT_TRUE(disk.readOnly(true));
+    {
+        QProcess p;
+        ASSERT_NO_FATAL_FAILURE(start(p));
+        const QString box = windowOf(p.processId(), 6000);
+        ASSERT_FALSE(box.isEmpty());
+        sleepMs(500);
+        screenshot(QStringLiteral("read-only-folder"));
+        run(QStringLiteral("xdotool"), { QStringLiteral("windowfocus"), box });
+        key(QStringLiteral("Return"));
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(QStringLiteral("cannot write in"))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("Read-only"))) << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("already open")));
+    }
+    ASSERT_TRUE(disk.readOnly(false));
+
+    // Killed, then the disk fills up: the game still opens the table.
+    {
+        QProcess p;
+        ASSERT_NO_FATAL_FAILURE(start(p));
+        ASSERT_FALSE(waitForWindow(kTitle).isEmpty());
+        sleepMs(500);
+        ::kill(pid_t(p.processId()), SIGKILL);
+        p.waitForFinished(5000);
+    }
+    ASSERT_TRUE(QFileInfo::exists(disk.path + QStringLiteral("/baccarat.lock")));
+    ASSERT_NO_FATAL_FAILURE(disk.fill(0));
+    {
+        QProcess p;
+        ASSERT_NO_FATAL_FAILURE(start(p));
+        EXPECT_FALSE(waitForWindow(kTitle, 6000).isEmpty());
+        p.terminate();
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_FALSE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("already open")));
+    }
+    disk.emptyAgain();
 }

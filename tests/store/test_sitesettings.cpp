@@ -95,6 +95,10 @@ TEST(SiteSettings, ReadsConfigIniAsPeopleWriteIt)
             "[site]\nserver=ftp://x\ntimeout_ms=soon\ntimeout_ms=0\ntimeout_ms=-5\ncontact=\nserver=\n"
             "server=https://h.example/?a=b\nserver=https://h.example/#top\n",
             builtIn, 5000, kDefaults.contact, kDefaults.sealKey, { 2, 3, 4, 5, 6, 7, 8, 9 } },
+        { "a timeout longer than a start may wait keeps the longest it may", "[site]\ntimeout_ms=30000\n", builtIn,
+            15000, kDefaults.contact, kDefaults.sealKey, { 2 } },
+        { "the longest timeout a start may wait", "[site]\ntimeout_ms=15000\n", builtIn, 15000, kDefaults.contact,
+            kDefaults.sealKey, {} },
         { "an unusable value keeps an earlier one", "[site]\ntimeout_ms=250\ntimeout_ms=soon\n", builtIn, 250,
             kDefaults.contact, kDefaults.sealKey, { 3 } },
         { "lines that are not settings",

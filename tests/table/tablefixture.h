@@ -106,13 +106,13 @@ protected:
         t = std::make_unique<table::Table>(canvas, scheduler);
         t->setPauseMs(0);
         t->rng().seed(12345);
-        t->openFolder(dir.path());
         QObject::connect(t.get(), &table::Table::questionAsked, [this](table::Table::Question q, const QString& text) {
             questions << text;
             lastQuestion = q;
         });
         QObject::connect(t.get(), &table::Table::told, [this](const QString& text) { told << text; });
         QObject::connect(t.get(), &table::Table::linkOpened, [this](const QString& url) { opened << url; });
+        t->openFolder(dir.path());
     }
 
     const table::Table::State& s() const { return t->state(); }

@@ -4,10 +4,12 @@
 // bound, never writes over a file it could not read, and never lets a
 // restored number take it where play cannot go.
 #include "filledtable.h"
+#include "smalldisk.h"
 #include "tablefixture.h"
 
 #include "analysis/historyfile.h"
 #include "store/listfile.h"
+#include "store/regularfile.h"
 #include "store/seal.h"
 #include "store/sitesettings.h"
 
@@ -46,9 +48,11 @@ protected:
     }
 };
 
-// Files that exist but cannot be read as files: the game plays without
-// them, says so, and never writes over them, whatever it saves later.
-TEST_F(DamagedTest, AFileThatCannotBeReadIsNeverWrittenOver)
+// What stands under a saved file's name and is not the table's own file (a
+// folder, a link, a pipe): the game never reads or writes through it. It is
+// moved aside as it is, the player is told once, and the next save writes
+// the table's own file under the name.
+TEST_F(DamagedTest, WhatIsNotTheTablesOwnFileIsMovedAsideAsItIs)
 {
     struct Case {
         const char* what;
@@ -61,9 +65,9 @@ TEST_F(DamagedTest, AFileThatCannotBeReadIsNeverWrittenOver)
         { "a folder in place of the settings file", "ddeffexg.ini",
             [](const QString& p) { QDir().mkpath(p + "/inside"); },
             [](const QString& p) { return QFileInfo(p).isDir() && QFileInfo::exists(p + "/inside"); } },
-        { "a read error (a link to a file that fails every read)", "mLB.vx",
+        { "a link to a file that fails every read", "mLB.vx",
             [](const QString& p) { QFile::link(QStringLiteral("/proc/self/mem"), p); },
-            [](const QString& p) { return QFileInfo(p).isSymLink(); } },
+            [](const QString& p) { return QFileInfo(p).symLinkTarget() == QStringLiteral("/proc/self/mem"); } },
         { "a pipe in place of the shoe", "3tx.vx", [](const QString& p) { ::mkfifo(QFile::encodeName(p), 0644); },
             [](const QString& p) {
                 struct stat st;
@@ -80,7 +84,7 @@ TEST_F(DamagedTest, AFileThatCannotBeReadIsNeverWrittenOver)
         makeTable();
         told.clear();
         t->restore();
-        EXPECT_TRUE(t->protectedFiles().contains(c.name));
+        EXPECT_TRUE(t->protectedFiles().isEmpty());
         // The player is told once, naming the file.
         ASSERT_EQ(told.size(), 1);
         EXPECT_TRUE(told[0].contains(c.name));
@@ -96,9 +100,102 @@ TEST_F(DamagedTest, AFileThatCannotBeReadIsNeverWrittenOver)
         t->reset();
         t->restore();
         settleACoup();
-        EXPECT_TRUE(c.untouched(path(c.name)));
+        EXPECT_TRUE(c.untouched(path(c.name + ".not-a-file")));
+        EXPECT_TRUE(store::isOwnFile(path(c.name)) || !QFileInfo::exists(path(c.name)));
         // Everything else was saved (the coup is a banker win, 9 to 5).
         EXPECT_EQ(readFile(path("gLB.vx")), "B\r\n");
+        EXPECT_EQ(told.size(), 1);
+    }
+}
+
+// Every file the table reads, as a link or as a second name (a hard link) of
+// a file outside its folder: nothing of that file reaches the table or any
+// file it saves, and nothing outside changes. The table reads as if the
+// file were not there.
+TEST_F(DamagedTest, NothingOutsideTheFolderIsReadThroughIt)
+{
+    // The files a link would reach: another table, filled and saved, on the
+    // same file system (a hard link cannot cross one).
+    QTemporaryDir outside { tableFolderTemplate() };
+    ASSERT_TRUE(outside.isValid());
+    {
+        table::BlankCanvas otherCanvas;
+        ManualScheduler otherScheduler;
+        table::Table other(otherCanvas, otherScheduler);
+        other.setPauseMs(0);
+        other.openFolder(outside.path());
+        filled::fillTable(other, [&] { otherScheduler.runAll(); });
+        other.setDealSpeed(table::Table::DealSpeed::Fast);
+        other.save();
+        other.saveCursors();
+    }
+    writeFile(outside.filePath("config.ini"), "[site]\ncontact=outside@example.com\n");
+    const QStringList names = QDir(outside.path()).entryList(QDir::Files);
+    ASSERT_GE(names.size(), 30);
+    ASSERT_TRUE(names.contains("history.csv"));
+    auto snapshot = [&] {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : names)
+            files[name] = readFile(outside.filePath(name));
+        return files;
+    };
+    const std::map<QString, QByteArray> before = snapshot();
+    // What the table holds, as far as any file could change it.
+    auto fingerprint = [this] {
+        const table::Table::State& st = s();
+        return QStringList { QString::number(st.mycash), QString::number(st.mybet), QString::number(st.minbet),
+            QString::number(st.maxbet), QString::number(st.bettingTime), QString::number(st.cutPosition),
+            QString::number(st.autoCut), st.game.join(','), st.wins.join(','), st.cash.join(','),
+            QString::number(st.shoe.size()), QString::number(st.work.size()), QString::number(st.big.cursor.column),
+            QString::number(st.big.cursor.count), QString::number(int(st.dealSpeed)), st.bwin.text,
+            QString::number(t->history().summary().bankroll.size()), t->site().contact,
+            QString::number(st.positions[0].hasPicture()) }
+            .join(QLatin1Char(';'));
+    };
+    // Restores, plays a coup and saves; what the table then holds and the
+    // files it wrote, apart from what was moved aside.
+    auto playAndSave = [&] {
+        t->setClock([] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)); });
+        t->restore();
+        const QString held = fingerprint();
+        recharge(10000000);
+        settleACoup();
+        t->save();
+        t->saveCursors();
+        std::map<QString, QByteArray> files;
+        for (const QString& own : QDir(dir.path()).entryList(QDir::Files | QDir::System))
+            if (!own.endsWith(".not-a-file"))
+                files[own] = readFile(path(own));
+        return std::pair { held, files };
+    };
+    freshTable();
+    const auto nothingThere = playAndSave();
+
+    for (const QString& name : names) {
+        for (const bool hard : { false, true }) {
+            SCOPED_TRACE((name + (hard ? " as a hard link" : " as a link")).toStdString());
+            freshTable();
+            const QByteArray target = QFile::encodeName(outside.filePath(name));
+            if (hard)
+                ASSERT_EQ(::link(target.constData(), QFile::encodeName(path(name)).constData()), 0);
+            else
+                ASSERT_TRUE(QFile::link(outside.filePath(name), path(name)));
+            told.clear();
+            makeTable();
+            auto played = playAndSave();
+            // config.ini is the installation's, not the table's: it is only
+            // refused, and stays where it is.
+            if (name == "config.ini") {
+                played.second.erase(name);
+            } else {
+                // Moved aside as it is; the player hears of it once.
+                EXPECT_EQ(QFileInfo(path(name + ".not-a-file")).isSymLink(), !hard);
+                EXPECT_EQ(told.size(), 1);
+            }
+            EXPECT_EQ(played.first, nothingThere.first);
+            EXPECT_TRUE(played.second == nothingThere.second);
+            EXPECT_TRUE(snapshot() == before);
+        }
     }
 }
 
@@ -233,43 +330,6 @@ TEST_F(DamagedTest, ABankrollThatDoesNotOpenIsKeptBeforeTheFirstSave)
     EXPECT_EQ(s().mycash, 10000000);
     EXPECT_EQ(QDir(dir.path()).entryList({ "ddeffexg.ini.*" }).size(), 1);
 }
-
-namespace {
-// A small file system of its own under the test's folder, so that it can
-// be filled or made read-only (for the superuser too); nothing when this
-// machine does not let the test mount one.
-struct SmallDisk {
-    QString path;
-    bool mounted = false;
-    explicit SmallDisk(const QString& where)
-        : path(where)
-    {
-        QDir().mkpath(path);
-        mounted
-            = ::system(qPrintable(QStringLiteral("mount -t tmpfs -o size=16m tmpfs '%1' 2>/dev/null").arg(path))) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted) [[maybe_unused]]
-            const int r = ::system(qPrintable(QStringLiteral("umount -l '%1'").arg(path)));
-    }
-    // Leaves about `freeBytes` free.
-    void fill(qint64 freeBytes)
-    {
-        QFile f(path + "/filler");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QByteArray block(64 << 10, 'f');
-        while (f.write(block) == block.size() && f.flush()) { }
-        f.close();
-        f.resize(f.size() - freeBytes);
-    }
-    void emptyAgain() { QFile::remove(path + "/filler"); }
-    bool readOnly(bool on)
-    {
-        return ::system(qPrintable(QStringLiteral("mount -o remount,%1 '%2'").arg(on ? "ro" : "rw", path))) == 0;
-    }
-};
-} // namespace
 
 // A save that does not go through (a full disk, a read-only folder, a
 // journal that cannot be written) leaves the history where the table is:

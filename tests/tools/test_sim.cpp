@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -396,6 +397,22 @@ TEST(BadInput, StrategyStreakAndMergeKeepTheOneLineContract)
     edited.replace("\"sessions\": 5,", "\"sessions\": 4,");
     const QString tampered = writeShoe(dir, edited, QStringLiteral("tampered.json"));
     const QString notJson = writeShoe(dir, "{\"system\": ", QStringLiteral("bad.json"));
+    // Forged tallies: more sessions ruined than played; a net lost beyond
+    // the bankroll; a shard padded far beyond what its run can write, and one
+    // of 300 MiB (a hole on disk), both refused by their size alone.
+    auto forge = [&](const char* pattern, const char* with) {
+        return QString::fromUtf8(fileBytes(s2)).replace(QRegularExpression(pattern), with).toUtf8();
+    };
+    const QString ruined = writeShoe(dir, forge("\"ruined\": \\d+", "\"ruined\": 99"), QStringLiteral("ruined.json"));
+    const QByteArray forged = forge("\"nets\": \\[\\[-?\\d+,", "\"nets\": [[-9000000,");
+    const QString lostMore = writeShoe(dir, forged, QStringLiteral("lost.json"));
+    const QString padded = writeShoe(dir, fileBytes(s2) + QByteArray(100000, ' '), QStringLiteral("padded.json"));
+    const QString huge = writeShoe(dir, fileBytes(s2), QStringLiteral("huge.json"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(qint64(300) << 20));
+    }
     struct Case {
         QStringList args;
         const char* mentions;
@@ -449,7 +466,13 @@ TEST(BadInput, StrategyStreakAndMergeKeepTheOneLineContract)
         { { "merge", s1, other }, "their seed differ" },
         { { "merge", s1, three }, "their number of shards differ" },
         { { "merge", s1, counts }, "different commands" },
-        { { "merge", s1, tampered }, "tampered.json\": no valid" },
+        { { "merge", s1, tampered },
+            "tampered.json\": its tally does not add up: 100 coups in 4 sessions of at most 20" },
+        { { "merge", s1, ruined }, "ruined.json\": its tally does not add up: 99 ruined of 5 sessions" },
+        { { "merge", s1, lostMore },
+            "lost.json\": a session lost 9000000, more than its bankroll of 9000 in its tally" },
+        { { "merge", s1, padded }, "padded.json\" is " },
+        { { "merge", s1, huge }, "huge.json\" is 314572800 bytes, more than any shard of its run can be" },
         { { "merge", notJson }, "bad.json\": not JSON" },
         { { "merge", dir.path() + "/none.json" }, "cannot read" },
         { { "merge", history }, "h.csv\": not JSON" },
