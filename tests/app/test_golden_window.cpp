@@ -3,10 +3,13 @@
 // the scoreboard commands of every hotkey, a close refused in the betting
 // phase and in the middle of a deal, a close accepted in the middle of a
 // deal and the game continued in a new window, a clearing of the table, a
-// change of the betting time, the cut and start by hand and automatically.
+// change of the betting time, the cut and start by hand and automatically,
+// the table's keys (chips, stakes, a take-back, a repeated bet, the sounds)
+// and a change of the pace of the deal.
 // Everything the game leaves behind (each saved file byte for byte, the
-// session history, the status text after every tick, every question and
-// every line on stderr) must stay exactly as recorded in tests/app/golden.
+// session history, the status text, the bankroll and the stakes after every
+// tick, every question and every line on stderr) must stay exactly as
+// recorded in tests/app/golden.
 //
 // GOLDEN_WRITE=1 writes the recording afresh instead of comparing.
 #include "windowfixture.h"
@@ -17,6 +20,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 namespace {
 const QString kGoldenDir = QStringLiteral(SOURCE_DIR "/tests/app/golden");
@@ -84,7 +88,10 @@ public:
 
     void logTick()
     {
-        ticks << QStringLiteral("%1 cash5=%2 marker=%3 bet=%4 run=%5 cut=%6 burn=%7 | %8")
+        QStringList stakes;
+        for (int stake : s().stakes.byArea())
+            stakes << QString::number(stake);
+        ticks << QStringLiteral("%1 cash5=%2 marker=%3 bet=%4 run=%5 cut=%6 burn=%7 bankroll=%8 stakes=%9 | %10")
                      .arg(tick)
                      .arg(s().countdown)
                      .arg(int(s().marker))
@@ -92,6 +99,8 @@ public:
                      .arg(s().running)
                      .arg(s().cutOpen)
                      .arg(s().burnOpen)
+                     .arg(s().mycash)
+                     .arg(stakes.join(QLatin1Char(',')))
                      .arg(oneLine(s().status));
     }
 
@@ -128,6 +137,28 @@ public:
             w->Button24Click(); // Ctrl+F5 on an empty game record
         if (k == 9)
             w->remove_screenClick(); // Ctrl+F8
+        // The keys of the table: a chip and stakes (over the limit at k = 11,
+        // within it at k = 21), the last chips taken back.
+        if (k == 11 || k == 21) {
+            for (Qt::Key key : { k == 11 ? Qt::Key_2 : Qt::Key_3, Qt::Key_P, Qt::Key_B, Qt::Key_B, Qt::Key_Backspace,
+                     Qt::Key_T, Qt::Key_C })
+                QTest::keyClick(w.get(), key);
+            QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+        }
+        // Every stake taken back, then the last coup's stakes again (Enter).
+        if (k == 8 || k == 23) {
+            QTest::keyClick(w.get(), Qt::Key_Escape);
+            QTest::keyClick(w.get(), Qt::Key_Return);
+        }
+        // The sounds off and on again, and the pace of the deal changed: both
+        // kept in the preferences.
+        if (k == 10)
+            QTest::keyClick(w.get(), Qt::Key_M);
+        if (k == 12) {
+            QTest::keyClick(w.get(), Qt::Key_M);
+            w->table().setDealSpeed(table::Table::DealSpeed::Fast);
+            w->table().setPauseMs(0);
+        }
         if (k == 16)
             w->table().setBettingTime(20);
         if (k == 30)
