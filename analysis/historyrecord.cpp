@@ -95,13 +95,13 @@ std::optional<HistoryRecord> HistoryRecord::fromLine(QByteArrayView line)
     r.bankerTotal = int(v[5]);
     for (int i = 0; i < 6; ++i)
         r.cards[std::size_t(i)] = int(v[std::size_t(6 + i)]);
-    r.stakes = { .p1cash = int(v[12]),
-        .b1cash = int(v[13]),
-        .p2cash = int(v[14]),
-        .b2cash = int(v[15]),
-        .p3cash = int(v[16]),
-        .b3cash = int(v[17]),
-        .picture_cash = int(v[18]) };
+    r.stakes = { .player = int(v[12]),
+        .banker = int(v[13]),
+        .tie = int(v[14]),
+        .super6 = int(v[15]),
+        .playerPair = int(v[16]),
+        .bankerPair = int(v[17]),
+        .picture = int(v[18]) };
     r.net = v[19];
     r.bankroll = int(v[20]);
     if (!r.isValid())

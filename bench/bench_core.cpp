@@ -90,7 +90,7 @@ static analysis::HistoryRecord sampleRecord()
         .playerTotal = 4,
         .bankerTotal = 7,
         .cards = { 12, 13, 19, 23, 24, 0 },
-        .stakes = { .b1cash = 1000 },
+        .stakes = { .banker = 1000 },
         .net = 1000,
         .bankroll = 1234567 };
 }

@@ -2,26 +2,26 @@
 
 namespace betting {
 
-bool chipAccepted(bool bettingOpen, int mybet, int mycash, int stake, int limit, int minbet)
+bool chipAccepted(bool bettingOpen, int chip, int bankroll, int stake, int limit, int minimum)
 {
     if (!bettingOpen)
         return false;
-    if (mybet > mycash)
+    if (chip > bankroll)
         return false;
-    const qint64 after = qint64(stake) + mybet;
+    const qint64 after = qint64(stake) + chip;
     if (after > limit)
         return false;
-    if (after < minbet)
+    if (after < minimum)
         return false;
     return true;
 }
 
-bool rechargeDue(const Stakes& stakes, int mycash, int maxbet3)
+bool rechargeDue(const Stakes& stakes, int bankroll, int rechargeLevel)
 {
-    const qint64 holding = stakes.total() + mycash;
-    if (holding >= maxbet3)
+    const qint64 holding = stakes.total() + bankroll;
+    if (holding >= rechargeLevel)
         return false;
-    return mycash < maxbet3;
+    return bankroll < rechargeLevel;
 }
 
 } // namespace betting

@@ -57,27 +57,27 @@ Returns returns(const CoupEvents& ev, const Stakes& s)
     Returns r;
     switch (ev.result) {
     case Result::Tie:
-        r.p1cash = s.p1cash;
-        r.b1cash = s.b1cash;
-        r.p2cash = 9 * qint64(s.p2cash);
+        r.player = s.player;
+        r.banker = s.banker;
+        r.tie = 9 * qint64(s.tie);
         break;
     case Result::Super6:
-        r.b1cash = qint64(s.b1cash) + s.b1cash / 2;
-        r.b2cash = 13 * qint64(s.b2cash);
+        r.banker = qint64(s.banker) + s.banker / 2;
+        r.super6 = 13 * qint64(s.super6);
         break;
     case Result::Banker:
-        r.b1cash = 2 * qint64(s.b1cash);
+        r.banker = 2 * qint64(s.banker);
         break;
     case Result::Player:
-        r.p1cash = 2 * qint64(s.p1cash);
+        r.player = 2 * qint64(s.player);
         break;
     }
     if (ev.playerPair)
-        r.p3cash = 12 * qint64(s.p3cash);
+        r.playerPair = 12 * qint64(s.playerPair);
     if (ev.bankerPair)
-        r.b3cash = 12 * qint64(s.b3cash);
+        r.bankerPair = 12 * qint64(s.bankerPair);
     if (ev.picture)
-        r.picture_cash = 9 * qint64(s.picture_cash);
+        r.picture = 9 * qint64(s.picture);
     return r;
 }
 
@@ -122,15 +122,15 @@ QString outcomeText(const AreaOutcome& o)
     return {};
 }
 
-Settlement settle(const CoupFacts& coup, const Stakes& s, int mycash)
+Settlement settle(const CoupFacts& coup, const Stakes& s, int bankroll)
 {
     Settlement out;
     const QString bs = QString::number(coup.btotal);
     const QString ps = QString::number(coup.ptotal);
-    qint64 cash = mycash;
+    qint64 cash = bankroll;
     auto credit = [&](qint64 amount, const QString& line) {
         out.credits.push_back({ amount, line });
-        out.wintotal += amount;
+        out.returned += amount;
         cash += amount;
     };
     const CoupEvents ev = decide(coup);
@@ -140,53 +140,51 @@ Settlement settle(const CoupFacts& coup, const Stakes& s, int mycash)
 
     switch (ev.result) {
     case Result::Tie:
-        out.bwinText = bs + QStringLiteral("점수로 타이입니다.");
-        out.pwinText = ps + QStringLiteral("점수로 타이입니다.");
-        out.bwinColour = out.pwinColour = BannerColour::Green;
+        out.bankerBanner = bs + QStringLiteral("점수로 타이입니다.");
+        out.playerBanner = ps + QStringLiteral("점수로 타이입니다.");
+        out.bankerColour = out.playerColour = BannerColour::Green;
         // The refunded Player and Banker stakes are not part of the line.
-        credit(
-            r.p2cash + r.p1cash + r.b1cash, r.p2cash > 0 ? QStringLiteral("T승:+") + amountText(r.p2cash) : QString());
+        credit(r.tie + r.player + r.banker, r.tie > 0 ? QStringLiteral("T승:+") + amountText(r.tie) : QString());
         break;
     case Result::Super6:
-        out.bwinText = bs + QStringLiteral("수퍼식스로 뱅커승리입니다.");
-        out.pwinText = ps + QStringLiteral("점수로 패배입니다.");
-        out.bwinColour = BannerColour::Red;
+        out.bankerBanner = bs + QStringLiteral("수퍼식스로 뱅커승리입니다.");
+        out.playerBanner = ps + QStringLiteral("점수로 패배입니다.");
+        out.bankerColour = BannerColour::Red;
         // The line depends on a Super 6 stake only.
         credit(
-            r.b2cash + r.b1cash, r.b2cash > 0 ? QStringLiteral("S승:+") + amountText(r.b2cash + r.b1cash) : QString());
+            r.super6 + r.banker, r.super6 > 0 ? QStringLiteral("S승:+") + amountText(r.super6 + r.banker) : QString());
         break;
     case Result::Banker:
-        out.bwinText = bs + QStringLiteral("점수로 뱅커승리입니다.");
-        out.pwinText = ps + QStringLiteral("점수로 패배입니다.");
-        out.bwinColour = BannerColour::Red;
-        credit(r.b1cash, r.b1cash > 0 ? QStringLiteral("B승:+") + amountText(r.b1cash) : QString());
+        out.bankerBanner = bs + QStringLiteral("점수로 뱅커승리입니다.");
+        out.playerBanner = ps + QStringLiteral("점수로 패배입니다.");
+        out.bankerColour = BannerColour::Red;
+        credit(r.banker, r.banker > 0 ? QStringLiteral("B승:+") + amountText(r.banker) : QString());
         break;
     case Result::Player:
-        out.bwinText = bs + QStringLiteral("점수로 패배입니다.");
-        out.pwinText = ps + QStringLiteral("점수로 플레이어승리입니다.");
-        out.pwinColour = BannerColour::Blue;
-        credit(r.p1cash, r.p1cash > 0 ? QStringLiteral("P승:+") + amountText(r.p1cash) : QString());
+        out.bankerBanner = bs + QStringLiteral("점수로 패배입니다.");
+        out.playerBanner = ps + QStringLiteral("점수로 플레이어승리입니다.");
+        out.playerColour = BannerColour::Blue;
+        credit(r.player, r.player > 0 ? QStringLiteral("P승:+") + amountText(r.player) : QString());
         break;
     }
 
     // A side event that happened is a credit even with nothing staked on it.
     if (ev.playerPair)
-        credit(r.p3cash, r.p3cash > 0 ? QStringLiteral("P페어승:+") + amountText(r.p3cash) : QString());
+        credit(r.playerPair, r.playerPair > 0 ? QStringLiteral("P페어승:+") + amountText(r.playerPair) : QString());
     if (ev.bankerPair)
-        credit(r.b3cash, r.b3cash > 0 ? QStringLiteral("B페어승:+") + amountText(r.b3cash) : QString());
+        credit(r.bankerPair, r.bankerPair > 0 ? QStringLiteral("B페어승:+") + amountText(r.bankerPair) : QString());
     if (ev.picture)
-        credit(
-            r.picture_cash, r.picture_cash > 0 ? QStringLiteral("픽처승:+") + amountText(r.picture_cash) : QString());
+        credit(r.picture, r.picture > 0 ? QStringLiteral("픽처승:+") + amountText(r.picture) : QString());
 
     out.outcomes = outcomesOf(s, r);
-    out.totalbet = s.total();
-    out.cashAfter = saturate(cash);
+    out.staked = s.total();
+    out.bankrollAfter = saturate(cash);
     // The net is the change the player's holding really made: at the
     // bankroll's ceiling less is credited than was won, and the records must
     // still add up from one line to the next.
-    out.profit = (qint64(out.cashAfter) - mycash) - out.totalbet;
-    out.cashLine = amountText(out.cashAfter) + QLatin1Char('(') + amountText(out.profit) + QLatin1Char(')');
-    out.guide = QStringLiteral("총배팅액:") + amountText(out.totalbet) + QStringLiteral("\r\n순상금액:")
+    out.profit = (qint64(out.bankrollAfter) - bankroll) - out.staked;
+    out.bankrollLine = amountText(out.bankrollAfter) + QLatin1Char('(') + amountText(out.profit) + QLatin1Char(')');
+    out.status = QStringLiteral("총배팅액:") + amountText(out.staked) + QStringLiteral("\r\n순상금액:")
         + amountText(out.profit);
     return out;
 }

@@ -32,8 +32,8 @@ CoupEvents decide(const CoupFacts& coup);
 // field as in Stakes. A Player or Banker stake pushed by a tie returns as it
 // was; a Banker win on six returns the stake and its half.
 struct Returns {
-    qint64 p1cash = 0, b1cash = 0, p2cash = 0, b2cash = 0, p3cash = 0, b3cash = 0, picture_cash = 0;
-    std::array<qint64, 7> byArea() const { return { p1cash, b1cash, p2cash, b2cash, p3cash, b3cash, picture_cash }; }
+    qint64 player = 0, banker = 0, tie = 0, super6 = 0, playerPair = 0, bankerPair = 0, picture = 0;
+    std::array<qint64, 7> byArea() const { return { player, banker, tie, super6, playerPair, bankerPair, picture }; }
 };
 
 Returns returns(const CoupEvents& events, const Stakes& stakes);
@@ -64,15 +64,15 @@ struct Credit {
 struct Settlement {
     Result result = Result::Player;
     QString gameLetter; // "T", "S", "B" or "P"
-    QString bwinText, pwinText;
-    BannerColour bwinColour = BannerColour::Black, pwinColour = BannerColour::Black;
+    QString bankerBanner, playerBanner;
+    BannerColour bankerColour = BannerColour::Black, playerColour = BannerColour::Black;
     std::vector<Credit> credits; // main result first, then pairs, then Picture
-    qint64 wintotal = 0; // sum of all returns
-    qint64 totalbet = 0; // sum of the seven stakes
-    qint64 profit = 0; // wintotal - totalbet
-    int cashAfter = 0; // bankroll after every credit (saturated)
-    QString cashLine; // bankroll record line
-    QString guide; // status text after settlement
+    qint64 returned = 0; // sum of all returns
+    qint64 staked = 0; // sum of the seven stakes
+    qint64 profit = 0; // returned - staked
+    int bankrollAfter = 0; // bankroll after every credit (saturated)
+    QString bankrollLine; // bankroll record line
+    QString status; // status text after settlement
     std::array<AreaOutcome, 7> outcomes; // each bet area's, as areaOutcomes gives them
 };
 
@@ -85,6 +85,6 @@ char resultLetter(Result result);
 // the same length and the same last character.
 bool isPair(int first, int second);
 
-Settlement settle(const CoupFacts& coup, const Stakes& stakes, int mycash);
+Settlement settle(const CoupFacts& coup, const Stakes& stakes, int bankroll);
 
 } // namespace betting

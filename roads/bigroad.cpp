@@ -33,9 +33,9 @@ std::optional<Entry> entryOf(const QString& letter)
 Mark BigRoad::record(Entry entry)
 {
     if (entry == Entry::Banker || entry == Entry::Super6)
-        rg1 = 0;
+        entryColour = 0;
     else if (entry == Entry::Player)
-        rg1 = 1;
+        entryColour = 1;
     const bool firstMark = cursor.count == 0 || cursor.count == -1;
     if (cursor.count == 0)
         cursor.column = cursor.row = cursor.rowCopy = -1;
@@ -47,19 +47,19 @@ Mark BigRoad::record(Entry entry)
     ++cursor.count;
     ++cursor.row;
     ++cursor.rowCopy;
-    placeInColumn(cursor, kRows, rg1 != rg2);
+    placeInColumn(cursor, kRows, entryColour != lastColour);
     if (firstMark)
         cursor.column = cursor.row = cursor.rowCopy = 0;
-    mainbox.prependCell(cursor.column, cursor.row);
+    cells.prependCell(cursor.column, cursor.row);
     return { cursor.column, cursor.row, pictureFor(entry) };
 }
 
 void BigRoad::finish(Entry entry)
 {
     if (entry == Entry::Banker || entry == Entry::Super6)
-        rg2 = 0;
+        lastColour = 0;
     else if (entry == Entry::Player)
-        rg2 = 1;
+        lastColour = 1;
 }
 
 Mark BeadPlate::record(int picture)
@@ -76,7 +76,7 @@ Mark BeadPlate::record(int picture)
         ++cursor.column;
         cursor.rowCopy = 0;
     }
-    mainbox2.prependCell(cursor.column, cursor.row);
+    cells.prependCell(cursor.column, cursor.row);
     return { cursor.column, cursor.row, picture };
 }
 

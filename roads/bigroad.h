@@ -21,10 +21,10 @@ class BigRoad {
 public:
     static constexpr int kRows = 9;
 
-    Cursor cursor; // SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4
-    int rg1 = -1; // colour of the entry being recorded (0 Banker, 1 Player)
-    int rg2 = -1; // colour of the last Banker, Super 6 or Player entry
-    TextList mainbox; // cell texts, newest first
+    Cursor cursor;
+    int entryColour = -1; // colour of the entry being recorded (0 Banker, 1 Player)
+    int lastColour = -1; // colour of the last Banker, Super 6 or Player entry
+    TextList cells; // cell texts, newest first
 
     // Steps 2 … 7 of a recording: colour, start values, placement and the
     // cell text. The first mark of an empty road, and the first after a new
@@ -39,8 +39,8 @@ public:
 class BeadPlate {
 public:
     static constexpr int kRows = 6;
-    Cursor cursor; // SpinEdit11, SpinEdit22, SpinEdit33, SpinEdit44
-    TextList mainbox2; // cell texts, newest first
+    Cursor cursor;
+    TextList cells; // cell texts, newest first
 
     // Fills six-cell columns in the order of the results.
     Mark record(int picture);

@@ -17,12 +17,12 @@ qint64 Session::netOf(const System::Bet& bet, betting::Result result)
     if (bet.area == System::Area::None)
         return 0;
     betting::Stakes stakes;
-    int* stake = bet.area == System::Area::Player ? &stakes.p1cash
-        : bet.area == System::Area::Banker        ? &stakes.b1cash
-                                                  : &stakes.p2cash;
+    int* stake = bet.area == System::Area::Player ? &stakes.player
+        : bet.area == System::Area::Banker        ? &stakes.banker
+                                                  : &stakes.tie;
     *stake = int(bet.amount);
     const betting::Returns back = betting::returns(betting::CoupEvents { .result = result }, stakes);
-    return back.p1cash + back.b1cash + back.p2cash - bet.amount;
+    return back.player + back.banker + back.tie - bet.amount;
 }
 
 Session::End Session::endAfterCoup(const SessionRules& rules, qint64 net, int coupsPlayed)

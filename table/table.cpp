@@ -703,8 +703,8 @@ void Table::settle()
         if (dealt)
             coup = historyRecord(s);
 
-        m_s.bwin = { true, s.bwinText, s.bwinColour };
-        m_s.pwin = { true, s.pwinText, s.pwinColour };
+        m_s.bwin = { true, s.bankerBanner, s.bankerColour };
+        m_s.pwin = { true, s.playerBanner, s.playerColour };
         bool first = true;
         for (const betting::Credit& c : s.credits) {
             m_s.mycash = betting::saturate(qint64(m_s.mycash) + c.amount);
@@ -732,8 +732,8 @@ void Table::settle()
         }
         m_s.pwinm.clear();
         m_s.bwinm.clear();
-        m_s.cash.prepend(s.cashLine);
-        m_s.status = s.guide;
+        m_s.cash.prepend(s.bankrollLine);
+        m_s.status = s.status;
         m_s.recordsSelected = true;
         ++m_s.recordsVersion;
         if (dealt && m_s.stakes.total() > 0) {
@@ -767,7 +767,7 @@ analysis::HistoryRecord Table::historyRecord(const betting::Settlement& s)
     r.cards = m_s.cards;
     r.stakes = m_s.stakes;
     r.net = s.profit;
-    r.bankroll = s.cashAfter;
+    r.bankroll = s.bankrollAfter;
     return r;
 }
 
@@ -790,7 +790,7 @@ std::optional<Table::Refusal> Table::pickChip(int value)
 std::optional<Table::Refusal> Table::placeStake(Area area, int amount)
 {
     betting::Stakes& st = m_s.stakes;
-    int* const stakes[7] = { &st.p1cash, &st.b1cash, &st.p2cash, &st.b2cash, &st.p3cash, &st.b3cash, &st.picture_cash };
+    int* const stakes[7] = { &st.player, &st.banker, &st.tie, &st.super6, &st.playerPair, &st.bankerPair, &st.picture };
     const int stake = *stakes[int(area)];
     const int limit = area == Area::Player || area == Area::Banker ? m_s.maxbet : m_s.maxbet2;
     if (betting::chipAccepted(m_s.bettingOpen, amount, m_s.mycash, stake, limit, m_s.minbet))
@@ -816,7 +816,7 @@ std::optional<Table::Refusal> Table::placeChip(Area area)
     event([&] {
         betting::Stakes& st = m_s.stakes;
         int* const stakes[7]
-            = { &st.p1cash, &st.b1cash, &st.p2cash, &st.b2cash, &st.p3cash, &st.b3cash, &st.picture_cash };
+            = { &st.player, &st.banker, &st.tie, &st.super6, &st.playerPair, &st.bankerPair, &st.picture };
         m_s.mycash = betting::saturate(qint64(m_s.mycash) - m_s.mybet);
         *stakes[int(area)] += m_s.mybet;
         if (m_s.mybet > 0) {
@@ -845,7 +845,7 @@ std::optional<Table::Refusal> Table::takeBack(std::optional<Area> area)
             event([&, chip = *it] {
                 betting::Stakes& st = m_s.stakes;
                 int* const stakes[7]
-                    = { &st.p1cash, &st.b1cash, &st.p2cash, &st.b2cash, &st.p3cash, &st.b3cash, &st.picture_cash };
+                    = { &st.player, &st.banker, &st.tie, &st.super6, &st.playerPair, &st.bankerPair, &st.picture };
                 *stakes[int(chip.first)] -= chip.second;
                 m_s.mycash = betting::saturate(qint64(m_s.mycash) + chip.second);
                 m_s.chips.erase(it);
@@ -997,8 +997,8 @@ void Table::takeBackNewest()
             if (list.size() > 1)
                 list.removeFirst();
         };
-        dropNewest(m_s.big.mainbox);
-        dropNewest(m_s.bead.mainbox2);
+        dropNewest(m_s.big.cells);
+        dropNewest(m_s.bead.cells);
         if (newest != QLatin1String("T")) {
             for (roads::DerivedRoad& r : m_s.derived) {
                 dropNewest(r.pictures);
@@ -1016,9 +1016,9 @@ void Table::redraw()
         // Only the big road, from its list and the game record, paired by
         // position, the oldest first.
         for (qsizetype i = m_s.game.size() - 1; i >= 0; --i) {
-            if (i >= m_s.big.mainbox.size())
+            if (i >= m_s.big.cells.size())
                 continue;
-            const auto cell = roads::parseCell(m_s.big.mainbox.at(i));
+            const auto cell = roads::parseCell(m_s.big.cells.at(i));
             if (!cell)
                 continue;
             // The letters are compared exactly; any other text paints nothing.
@@ -1033,8 +1033,8 @@ void Table::emptyLists()
     event([&] {
         m_s.game.clear();
         ++m_s.recordsVersion;
-        m_s.big.mainbox.clear();
-        m_s.bead.mainbox2.clear();
+        m_s.big.cells.clear();
+        m_s.bead.cells.clear();
         for (roads::DerivedRoad& r : m_s.derived) {
             r.pictures.clear();
             r.cells.clear();
@@ -1049,10 +1049,10 @@ void Table::clearTable()
 
 void Table::showNewestCell()
 {
-    if (m_s.big.mainbox.isEmpty())
+    if (m_s.big.cells.isEmpty())
         return;
     event([&] {
-        const QString item = m_s.big.mainbox.first();
+        const QString item = m_s.big.cells.first();
         const qsizetype comma = item.indexOf(QLatin1Char(','));
         if (comma >= 0)
             m_s.button26Caption = item.left(comma) + QLatin1Char(',') + item.mid(comma + 1, 100).trimmed();

@@ -39,7 +39,7 @@ inline analysis::HistoryRecord settled(
         .cards = c.card,
         .stakes = stakes,
         .net = s.profit,
-        .bankroll = s.cashAfter };
+        .bankroll = s.bankrollAfter };
 }
 
 // Player 2 + 3 draws 9: 4; banker 3 + 4 stands: 7. Banker wins.

@@ -39,14 +39,14 @@ protected:
     QTemporaryDir m_dir;
     QString m_path = m_dir.filePath(HistoryFile::kFileName);
     HistoryFile m_file { m_path };
-    HistoryRecord m_a = settled(1, 1, kBankerWins, { .b1cash = 1000 }, 10000);
-    HistoryRecord m_b = settled(1, 2, kTieNaturals, { .p2cash = 1000, .p3cash = 1000 }, m_a.bankroll);
+    HistoryRecord m_a = settled(1, 1, kBankerWins, { .banker = 1000 }, 10000);
+    HistoryRecord m_b = settled(1, 2, kTieNaturals, { .tie = 1000, .playerPair = 1000 }, m_a.bankroll);
 };
 } // namespace
 
 TEST(HistoryRecord, LineFormatAndRoundTrip)
 {
-    const HistoryRecord r = settled(3, 12, kSuper6, { .b1cash = 10000, .b2cash = 2000, .p3cash = 1000 }, 500000);
+    const HistoryRecord r = settled(3, 12, kSuper6, { .banker = 10000, .super6 = 2000, .playerPair = 1000 }, 500000);
     EXPECT_EQ(r.result, 'S');
     EXPECT_EQ(HistoryRecord::header().count(',') + 1, 21);
     // Banker pays half on a six (5,000 net), Super 6 12:1, the pair stake lost.
@@ -56,7 +56,7 @@ TEST(HistoryRecord, LineFormatAndRoundTrip)
     EXPECT_EQ(HistoryRecord::fromLine(r.toLine()), r);
     EXPECT_EQ(HistoryRecord::fromLine(r.toLine() + "\r\n"), r);
     for (const auto& order : { kBankerWins, kPlayerPairs, kTieNaturals }) {
-        const HistoryRecord other = settled(1, 1, order, { .p1cash = 5000, .p2cash = 1000 }, 20000);
+        const HistoryRecord other = settled(1, 1, order, { .player = 5000, .tie = 1000 }, 20000);
         EXPECT_TRUE(other.isValid());
         EXPECT_EQ(HistoryRecord::fromLine(other.toLine()), other);
     }
@@ -64,7 +64,7 @@ TEST(HistoryRecord, LineFormatAndRoundTrip)
 
 TEST(HistoryRecord, DamagedLinesAreRefused)
 {
-    const QByteArray good = settled(3, 12, kSuper6, { .b1cash = 10000, .b2cash = 2000 }, 500000).toLine();
+    const QByteArray good = settled(3, 12, kSuper6, { .banker = 10000, .super6 = 2000 }, 500000).toLine();
     ASSERT_TRUE(HistoryRecord::fromLine(good));
     const QList<QByteArray> fields = good.split(',');
     auto with = [&fields](int index, const QByteArray& value) {
@@ -111,7 +111,7 @@ TEST_F(HistoryFileTest, NewFileGetsTheHeaderThenOneLinePerCoup)
     EXPECT_TRUE(m_file.read().records.empty());
     EXPECT_TRUE(m_file.read().error.isEmpty());
 
-    const HistoryRecord b = settled(1, 2, kPlayerPairs, { .p3cash = 1000, .picture_cash = 1000 }, m_a.bankroll);
+    const HistoryRecord b = settled(1, 2, kPlayerPairs, { .playerPair = 1000, .picture = 1000 }, m_a.bankroll);
     ASSERT_TRUE(m_file.append(m_a));
     ASSERT_TRUE(m_file.append(b));
     EXPECT_EQ(fileBytes(m_path), HistoryRecord::header() + "\r\n" + m_a.toLine() + "\r\n" + b.toLine() + "\r\n");
@@ -203,8 +203,8 @@ TEST_F(HistoryFileTest, HugeFilesAreReadFromTheirEndOnly)
 TEST_F(HistoryFileTest, AppendMissingAddsOnlyWhatTheFileDoesNotEndWith)
 {
     // The coups a save held, and how many of them a crash let reach the file.
-    const HistoryRecord c = settled(1, 3, kSuper6, { .b2cash = 1000 }, m_b.bankroll);
-    const HistoryRecord d = settled(2, 1, kPlayerPairs, { .p3cash = 1000 }, c.bankroll);
+    const HistoryRecord c = settled(1, 3, kSuper6, { .super6 = 1000 }, m_b.bankroll);
+    const HistoryRecord d = settled(2, 1, kPlayerPairs, { .playerPair = 1000 }, c.bankroll);
     struct Case {
         const char* why;
         std::vector<HistoryRecord> before, held;
@@ -260,12 +260,12 @@ TEST(SessionSummary, ShoesBankrollAndStatistics)
         h.push_back(settled(shoe, coup, order, stakes, bankroll));
         bankroll = h.back().bankroll;
     };
-    play(7, kBankerWins, { .b1cash = 1000 }); // +1,000
-    play(7, kSuper6, { .b1cash = 1000 }); // +500
-    play(7, kPlayerPairs, { .b1cash = 1000, .p3cash = 1000 }); // -1,000 + 11,000
-    play(7, kTieNaturals, { .p1cash = 1000 }); // pushed
-    play(8, kTieNaturals, { .p2cash = 1000 }); // +8,000
-    play(8, kBankerWins, { .p1cash = 2000 }); // -2,000
+    play(7, kBankerWins, { .banker = 1000 }); // +1,000
+    play(7, kSuper6, { .banker = 1000 }); // +500
+    play(7, kPlayerPairs, { .banker = 1000, .playerPair = 1000 }); // -1,000 + 11,000
+    play(7, kTieNaturals, { .player = 1000 }); // pushed
+    play(8, kTieNaturals, { .tie = 1000 }); // +8,000
+    play(8, kBankerWins, { .player = 2000 }); // -2,000
 
     const SessionSummary s = SessionSummary::of(h);
     EXPECT_EQ(s.bankroll, (std::vector { 101000, 101500, 111500, 111500, 119500, 117500 }));
@@ -345,7 +345,7 @@ protected:
     // A coup settled now, numbered by the history.
     HistoryRecord play(SessionHistory& h)
     {
-        HistoryRecord r = settled(0, 0, kBankerWins, { .b1cash = 1000 }, 10000);
+        HistoryRecord r = settled(0, 0, kBankerWins, { .banker = 1000 }, 10000);
         h.number(r);
         h.add(r);
         return r;

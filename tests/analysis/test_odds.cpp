@@ -37,8 +37,8 @@ Odds bruteForce(std::vector<int> shoe)
     } while (std::next_permutation(shoe.begin(), shoe.end()));
 
     // Two units a bet, so Banker's half win on a six stays whole.
-    const betting::Stakes unit[Odds::BetCount] = { { .p1cash = 2 }, { .b1cash = 2 }, { .p2cash = 2 }, { .b2cash = 2 },
-        { .p3cash = 2 }, { .b3cash = 2 }, { .picture_cash = 2 } };
+    const betting::Stakes unit[Odds::BetCount] = { { .player = 2 }, { .banker = 2 }, { .tie = 2 }, { .super6 = 2 },
+        { .playerPair = 2 }, { .bankerPair = 2 }, { .picture = 2 } };
     Odds odds;
     for (const auto& [key, entry] : seen) {
         const auto& [count, c] = entry;

@@ -33,14 +33,14 @@ TEST(SessionSummary, TheChartStartsAtTheFirstStakeAndMarksMoneyMovedOutsideACoup
     Session s;
     s.play(1, kBankerWins, {}); // a first run: watched at a bankroll of 0
     s.bankroll = 10'000'000; // 재충전
-    s.play(1, kPlayerPairs, { .b1cash = 1'000'000 }); // -1,000,000
-    s.play(1, kBankerWins, { .p1cash = 1'000'000 }); // -1,000,000
-    s.play(1, kBankerWins, { .p1cash = 8'000'000 }); // -8,000,000: nothing left
+    s.play(1, kPlayerPairs, { .banker = 1'000'000 }); // -1,000,000
+    s.play(1, kBankerWins, { .player = 1'000'000 }); // -1,000,000
+    s.play(1, kBankerWins, { .player = 8'000'000 }); // -8,000,000: nothing left
     s.bankroll = 10'000'000; // 재충전
-    s.play(2, kSuper6, { .b1cash = 1'000'000 }); // +500,000 (six pays half)
+    s.play(2, kSuper6, { .banker = 1'000'000 }); // +500,000 (six pays half)
     s.play(2, kTieNaturals, {}); // no stake
     s.bankroll = 2'000'000; // a new game starting lower
-    s.play(3, kTieNaturals, { .p2cash = 1000 }); // +8,000
+    s.play(3, kTieNaturals, { .tie = 1000 }); // +8,000
 
     const SessionSummary sum = SessionSummary::of(s.records);
     EXPECT_EQ(sum.bankroll, (std::vector { 0, 9'000'000, 8'000'000, 0, 10'500'000, 10'500'000, 2'008'000 }));
@@ -78,8 +78,8 @@ TEST(SessionSummary, WhereTheChartStarts)
     const std::vector<Case> cases {
         { "no coup", {}, false, 0, 0 },
         { "coups watched, none staked", { {}, {} }, false, 2, 0 },
-        { "the first coup staked", { { .p1cash = 5000 }, {} }, true, 0, 50'000 },
-        { "a stake after two watched coups", { {}, {}, { .b1cash = 2000 } }, true, 2, 50'000 },
+        { "the first coup staked", { { .player = 5000 }, {} }, true, 0, 50'000 },
+        { "a stake after two watched coups", { {}, {}, { .banker = 2000 } }, true, 2, 50'000 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,9 +101,9 @@ TEST(SessionSummary, ADamagedHistoryLineShowsAsMoneyMovedAndTheChartGoesOn)
     ASSERT_TRUE(dir.isValid());
     Session s;
     s.bankroll = 100'000;
-    s.play(1, kBankerWins, { .b1cash = 10'000 }); // +10,000
-    s.play(1, kBankerWins, { .p1cash = 20'000 }); // -20,000: its line is damaged below
-    s.play(1, kSuper6, { .b1cash = 10'000 }); // +5,000
+    s.play(1, kBankerWins, { .banker = 10'000 }); // +10,000
+    s.play(1, kBankerWins, { .player = 20'000 }); // -20,000: its line is damaged below
+    s.play(1, kSuper6, { .banker = 10'000 }); // +5,000
     const HistoryFile file(dir.filePath(HistoryFile::kFileName));
     for (const HistoryRecord& r : s.records)
         ASSERT_TRUE(file.append(r));

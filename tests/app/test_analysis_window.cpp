@@ -144,12 +144,12 @@ protected:
         };
         play(1, kBankerWins, {});
         bankroll = 10'000'000;
-        play(1, kPlayerPairs, { .b1cash = 1'000'000 }); // 9,000,000
-        play(1, kBankerWins, { .p1cash = 1'000'000 }); // 8,000,000
-        play(1, kBankerWins, { .b1cash = 500'000 }); // 8,500,000
+        play(1, kPlayerPairs, { .banker = 1'000'000 }); // 9,000,000
+        play(1, kBankerWins, { .player = 1'000'000 }); // 8,000,000
+        play(1, kBankerWins, { .banker = 500'000 }); // 8,500,000
         bankroll = 10'000'000;
-        play(2, kSuper6, { .b1cash = 1'000'000 }); // 10,500,000
-        play(2, kTieNaturals, { .p2cash = 100'000 }); // 11,300,000
+        play(2, kSuper6, { .banker = 1'000'000 }); // 10,500,000
+        play(2, kTieNaturals, { .tie = 100'000 }); // 11,300,000
         play(2, kBankerWins, {}); // 11,300,000
         return h;
     }
@@ -660,9 +660,9 @@ TEST_F(AnalysisTest, TheStrategyPageReplaysTheTablesHistory)
     // pushed; a damaged line after them is left out and said.
     std::vector<analysis::HistoryRecord> h;
     int bankroll = 100'000;
-    for (const auto& [order, stakes] : { std::pair { kPlayerPairs, betting::Stakes { .b1cash = 5000 } },
-             std::pair { kBankerWins, betting::Stakes { .b1cash = 5000 } }, std::pair { kSuper6, betting::Stakes {} },
-             std::pair { kTieNaturals, betting::Stakes { .p2cash = 1000 } } }) {
+    for (const auto& [order, stakes] : { std::pair { kPlayerPairs, betting::Stakes { .banker = 5000 } },
+             std::pair { kBankerWins, betting::Stakes { .banker = 5000 } }, std::pair { kSuper6, betting::Stakes {} },
+             std::pair { kTieNaturals, betting::Stakes { .tie = 1000 } } }) {
         h.push_back(settled(1, int(h.size()) + 1, order, stakes, bankroll));
         bankroll = h.back().bankroll;
     }

@@ -95,9 +95,9 @@ TEST(Game, NewGameCoupSettlementAndContinue)
         click(p);
     screenshot(QStringLiteral("game-3-bets"));
     betting::Stakes stakes;
-    stakes.p1cash = 10000;
-    stakes.b1cash = 20000;
-    stakes.p2cash = stakes.b2cash = stakes.p3cash = stakes.b3cash = stakes.picture_cash = 1000;
+    stakes.player = 10000;
+    stakes.banker = 20000;
+    stakes.tie = stakes.super6 = stakes.playerPair = stakes.bankerPair = stakes.picture = 1000;
     const QJsonArray cards = coup.value(QStringLiteral("cards")).toArray();
     betting::CoupFacts facts;
     facts.card1 = cards[0].toInt();
@@ -116,15 +116,15 @@ TEST(Game, NewGameCoupSettlementAndContinue)
     screenshot(QStringLiteral("game-4-settled"));
     EXPECT_EQ(lines(game.readFile(QStringLiteral("gLB.vx"))), QStringList { expected.gameLetter });
     EXPECT_EQ(expected.gameLetter, coup.value(QStringLiteral("result")).toString());
-    EXPECT_EQ(lines(game.readFile(QStringLiteral("mLB.vx"))), QStringList { expected.cashLine });
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("mLB.vx"))), QStringList { expected.bankrollLine });
     QStringList winLines;
     for (const betting::Credit& c : expected.credits)
         if (!c.winLine.isEmpty())
             winLines.prepend(c.winLine);
     EXPECT_EQ(lines(game.readFile(QStringLiteral("wLB.vx"))), winLines);
     const QByteArray table = game.readFile(QStringLiteral("fdeffexg.ini"));
-    EXPECT_EQ(iniValue(table, "bwincaption"), expected.bwinText);
-    EXPECT_EQ(iniValue(table, "pwincaption"), expected.pwinText);
+    EXPECT_EQ(iniValue(table, "bwincaption"), expected.bankerBanner);
+    EXPECT_EQ(iniValue(table, "pwincaption"), expected.playerBanner);
     EXPECT_EQ(iniValue(table, "bwin"), QStringLiteral("1"));
     EXPECT_EQ(iniValue(table, "card1"), QString::number(facts.card1));
     EXPECT_EQ(iniValue(table, "card6"), QString::number(facts.card6));
@@ -211,7 +211,7 @@ struct KnownShoe {
     {
         const cards::Coup c = cards::dealCoup(shoe.data(), shoe.size());
         betting::Stakes stakes;
-        stakes.b1cash = 20000;
+        stakes.banker = 20000;
         return betting::settle({ .card1 = c.card[0],
                                    .card2 = c.card[1],
                                    .card4 = c.card[3],
@@ -258,8 +258,8 @@ TEST(Game, StoppedInTheMiddleOfACoupSettlesIt)
     EXPECT_EQ(game.process.exitCode(), 0);
     const betting::Settlement expected = known.firstCoup();
     EXPECT_EQ(lines(game.readFile(QStringLiteral("gLB.vx"))), QStringList { expected.gameLetter });
-    EXPECT_EQ(lines(game.readFile(QStringLiteral("mLB.vx"))), QStringList { expected.cashLine });
-    EXPECT_EQ(known.bankroll(game), QString::number(expected.cashAfter));
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("mLB.vx"))), QStringList { expected.bankrollLine });
+    EXPECT_EQ(known.bankroll(game), QString::number(expected.bankrollAfter));
     EXPECT_EQ(iniValue(game.readFile(QStringLiteral("fdeffexg.ini")), "b1cash"), QStringLiteral("0"));
     EXPECT_EQ(lines(game.readFile(QStringLiteral("mainLB.vx"))), QStringList { QStringLiteral("0,0") });
     EXPECT_EQ(paintedCells(game.readFile(QStringLiteral("grd1.bmp")), 30), QSet<QString> { QStringLiteral("0,0") });
@@ -279,7 +279,7 @@ TEST(Game, CloseAndCancelDuringADealtCoupSettlesItOnce)
     screenshot(QStringLiteral("close-during-coup"));
     e2e::key(QStringLiteral("Escape"));
     const betting::Settlement expected = known.firstCoup();
-    EXPECT_EQ(lines(game.readFile(QStringLiteral("mLB.vx"))), QStringList { expected.cashLine });
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("mLB.vx"))), QStringList { expected.bankrollLine });
     // The next coup: betting, dealing, settlement.
     ASSERT_TRUE(waitFor([&] { return lines(game.readFile(QStringLiteral("gLB.vx"))).size() >= 2; }, 50000));
     sleepMs(3000);
@@ -289,10 +289,10 @@ TEST(Game, CloseAndCancelDuringADealtCoupSettlesItOnce)
     EXPECT_EQ(lines(game.readFile(QStringLiteral("gLB.vx"))).size(), 2);
     const QStringList cash = lines(game.readFile(QStringLiteral("mLB.vx")));
     ASSERT_EQ(cash.size(), 2);
-    EXPECT_EQ(cash[1], expected.cashLine);
+    EXPECT_EQ(cash[1], expected.bankrollLine);
     EXPECT_TRUE(cash[0].endsWith(QStringLiteral("(0)"))); // nothing staked on the second coup
     EXPECT_EQ(lines(game.readFile(QStringLiteral("mainLB.vx"))).size(), 2);
-    EXPECT_EQ(known.bankroll(game), QString::number(expected.cashAfter));
+    EXPECT_EQ(known.bankroll(game), QString::number(expected.bankrollAfter));
 }
 
 TEST(Game, ALoneCopyPlaysWithTheBuiltInConfiguration)

@@ -99,8 +99,8 @@ TEST(Keyboard, ANewcomersFirstCoupOnEverySupportedScreen)
         const auto records = analysis::HistoryFile(historyPath).read().records;
         ASSERT_EQ(records.size(), 1u);
         const analysis::HistoryRecord& r = records.front();
-        EXPECT_EQ(r.stakes.p1cash, 20000);
-        EXPECT_EQ(r.stakes.b1cash, 10000);
+        EXPECT_EQ(r.stakes.player, 20000);
+        EXPECT_EQ(r.stakes.banker, 10000);
         EXPECT_EQ(r.stakes.total(), 30000); // the 10,000,000 on Tie never landed
         // Player pays even money, Banker too or half on six, a tie hands both back.
         const qint64 net = r.result == 'P' ? 10000 : r.result == 'B' ? -10000 : r.result == 'S' ? -15000 : 0;

@@ -122,7 +122,7 @@ TEST_F(FilesWindowTest, TruncatedAndWrongKindPicturesLeaveWhatIsShown)
     w->openfClick();
     w->open_numsClick();
     drain();
-    EXPECT_EQ(s().big.mainbox.size(), 2);
+    EXPECT_EQ(s().big.cells.size(), 2);
     EXPECT_EQ(s().big.cursor.column, 1);
     EXPECT_EQ(widget<Picture>(QStringLiteral("Image24"))->picture(), prediction); // kept its own picture
 }

@@ -53,7 +53,7 @@ protected:
     qint64 staked(Area a) const
     {
         const betting::Stakes& k = s().stakes;
-        const int all[7] = { k.p1cash, k.b1cash, k.p2cash, k.b2cash, k.p3cash, k.b3cash, k.picture_cash };
+        const int all[7] = { k.player, k.banker, k.tie, k.super6, k.playerPair, k.bankerPair, k.picture };
         return all[int(a)];
     }
 };
@@ -107,8 +107,8 @@ TEST_F(PlayTest, EveryRefusedActionSaysWhyBesideWhereThePlayerActed)
         { "재충전 at the level", 10000000, [this] { w->SpeedButton16Click(); },
             QStringLiteral("보유금액과 배팅금액이 충전 기준액 10,000,000 이상이라 재충전할 필요가 없습니다"),
             "SpeedButton16" },
-        { "✖ with nothing staked", 1000000, [this] { w->zero_bettingClick(); },
-            QStringLiteral("되돌릴 칩이 없습니다"), "zero_betting" },
+        { "✖ with nothing staked", 1000000, [this] { w->zero_bettingClick(); }, QStringLiteral("되돌릴 칩이 없습니다"),
+            "zero_betting" },
         { "재배팅 before any coup", 1000000, [this] { widget<QToolButton>("rebetButton")->click(); },
             QStringLiteral("다시 걸 지난 배팅이 없습니다"), "rebetButton" },
         { "an area after the bets closed", 1000000,

@@ -285,8 +285,8 @@ TEST_F(RoadsTest, AHotkeyBurstEndsAsTheKeysGiveInOrder)
     const table::Table::State& fast = s();
     const table::Table::State& other_ = slow.table().state();
     EXPECT_EQ(fast.big.cursor.count, 0);
-    EXPECT_EQ(fast.big.mainbox, other_.big.mainbox);
-    EXPECT_EQ(fast.bead.mainbox2, other_.bead.mainbox2);
+    EXPECT_EQ(fast.big.cells, other_.big.cells);
+    EXPECT_EQ(fast.bead.cells, other_.bead.cells);
     EXPECT_EQ(fast.game, other_.game);
     EXPECT_EQ(fast.derived[0].cells, other_.derived[0].cells);
     EXPECT_EQ(fast.big.cursor.count, other_.big.cursor.count);

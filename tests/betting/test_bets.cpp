@@ -34,11 +34,11 @@ TEST(Recharge, DueOnlyBelowTheLevel)
     Stakes none;
     EXPECT_TRUE(rechargeDue(none, 0, 10000000));
     Stakes both;
-    both.b1cash = 1000000;
-    both.p1cash = 1000000;
+    both.banker = 1000000;
+    both.player = 1000000;
     EXPECT_FALSE(rechargeDue(both, 9000000, 10000000)); // holding 11,000,000
     Stakes player;
-    player.p1cash = 500000;
+    player.player = 500000;
     EXPECT_TRUE(rechargeDue(player, 0, 10000000));
     EXPECT_FALSE(rechargeDue(none, 0, 0));
 }

@@ -37,19 +37,19 @@ TEST(Settlement, ResultsReturnsAndRecords)
         Stakes stakes;
         int cashBefore;
         const char* letter;
-        int cashAfter;
+        int bankrollAfter;
         QStringList lines;
-        const char* cashLine;
+        const char* bankrollLine;
     };
     auto st = [](int p1, int b1, int p2, int b2, int p3, int b3, int pic) {
         Stakes s;
-        s.p1cash = p1;
-        s.b1cash = b1;
-        s.p2cash = p2;
-        s.b2cash = b2;
-        s.p3cash = p3;
-        s.b3cash = b3;
-        s.picture_cash = pic;
+        s.player = p1;
+        s.banker = b1;
+        s.tie = p2;
+        s.super6 = b2;
+        s.playerPair = p3;
+        s.bankerPair = b3;
+        s.picture = pic;
         return s;
     };
     const Case cases[] = {
@@ -79,36 +79,36 @@ TEST(Settlement, ResultsReturnsAndRecords)
         SCOPED_TRACE(c.name);
         const Settlement s = settle(c.facts, c.stakes, c.cashBefore);
         EXPECT_EQ(s.gameLetter, QString::fromLatin1(c.letter));
-        EXPECT_EQ(s.cashAfter, c.cashAfter);
+        EXPECT_EQ(s.bankrollAfter, c.bankrollAfter);
         EXPECT_EQ(winLines(s), c.lines);
-        EXPECT_EQ(s.cashLine, QString::fromUtf8(c.cashLine));
-        EXPECT_EQ(s.profit, s.wintotal - s.totalbet);
+        EXPECT_EQ(s.bankrollLine, QString::fromUtf8(c.bankrollLine));
+        EXPECT_EQ(s.profit, s.returned - s.staked);
     }
 }
 
 TEST(Settlement, BannersAndStatusText)
 {
     Settlement b = settle(coup(5, 7), {}, 0);
-    EXPECT_EQ(b.bwinText, QStringLiteral("7점수로 뱅커승리입니다."));
-    EXPECT_EQ(b.pwinText, QStringLiteral("5점수로 패배입니다."));
-    EXPECT_EQ(b.bwinColour, BannerColour::Red);
-    EXPECT_EQ(b.pwinColour, BannerColour::Black);
-    EXPECT_EQ(b.guide, QStringLiteral("총배팅액:0\r\n순상금액:0"));
+    EXPECT_EQ(b.bankerBanner, QStringLiteral("7점수로 뱅커승리입니다."));
+    EXPECT_EQ(b.playerBanner, QStringLiteral("5점수로 패배입니다."));
+    EXPECT_EQ(b.bankerColour, BannerColour::Red);
+    EXPECT_EQ(b.playerColour, BannerColour::Black);
+    EXPECT_EQ(b.status, QStringLiteral("총배팅액:0\r\n순상금액:0"));
 
     Settlement t = settle(coup(4, 4), {}, 0);
-    EXPECT_EQ(t.bwinText, QStringLiteral("4점수로 타이입니다."));
-    EXPECT_EQ(t.pwinText, QStringLiteral("4점수로 타이입니다."));
-    EXPECT_EQ(t.bwinColour, BannerColour::Green);
-    EXPECT_EQ(t.pwinColour, BannerColour::Green);
+    EXPECT_EQ(t.bankerBanner, QStringLiteral("4점수로 타이입니다."));
+    EXPECT_EQ(t.playerBanner, QStringLiteral("4점수로 타이입니다."));
+    EXPECT_EQ(t.bankerColour, BannerColour::Green);
+    EXPECT_EQ(t.playerColour, BannerColour::Green);
 
     Settlement s6 = settle(coup(2, 6), {}, 0);
-    EXPECT_EQ(s6.bwinText, QStringLiteral("6수퍼식스로 뱅커승리입니다."));
-    EXPECT_EQ(s6.bwinColour, BannerColour::Red);
+    EXPECT_EQ(s6.bankerBanner, QStringLiteral("6수퍼식스로 뱅커승리입니다."));
+    EXPECT_EQ(s6.bankerColour, BannerColour::Red);
 
     Settlement p = settle(coup(9, 0), {}, 0);
-    EXPECT_EQ(p.bwinText, QStringLiteral("0점수로 패배입니다."));
-    EXPECT_EQ(p.pwinText, QStringLiteral("9점수로 플레이어승리입니다."));
-    EXPECT_EQ(p.pwinColour, BannerColour::Blue);
+    EXPECT_EQ(p.bankerBanner, QStringLiteral("0점수로 패배입니다."));
+    EXPECT_EQ(p.playerBanner, QStringLiteral("9점수로 플레이어승리입니다."));
+    EXPECT_EQ(p.playerColour, BannerColour::Blue);
 }
 
 TEST(Settlement, PairTest)
@@ -125,21 +125,21 @@ TEST(Settlement, PairTest)
 TEST(Settlement, LargeStakesSaturateInsteadOfWrapping)
 {
     Stakes s;
-    s.b2cash = 200000000; // 13 × this is beyond 32 bits
+    s.super6 = 200000000; // 13 × this is beyond 32 bits
     const Settlement out = settle(coup(1, 6), s, 2000000000);
-    EXPECT_EQ(out.cashAfter, 2147483647);
-    EXPECT_EQ(out.wintotal, 2600000000LL);
+    EXPECT_EQ(out.bankrollAfter, 2147483647);
+    EXPECT_EQ(out.returned, 2600000000LL);
     EXPECT_EQ(out.credits.front().winLine, QStringLiteral("S승:+2,600,000,000"));
     // The record's net is what the holding really gained, so the lines add
     // up: 2,000,000,000 + 200,000,000 staked became 2,147,483,647.
     EXPECT_EQ(out.profit, 2147483647LL - 2200000000LL);
-    EXPECT_EQ(out.cashLine, QStringLiteral("2,147,483,647(-52,516,353)"));
-    EXPECT_EQ(out.guide, QStringLiteral("총배팅액:200,000,000\r\n순상금액:-52,516,353"));
+    EXPECT_EQ(out.bankrollLine, QStringLiteral("2,147,483,647(-52,516,353)"));
+    EXPECT_EQ(out.status, QStringLiteral("총배팅액:200,000,000\r\n순상금액:-52,516,353"));
 
     // Below the ceiling the net is the returns less the stakes, as always.
-    s.b2cash = 100000000;
+    s.super6 = 100000000;
     const Settlement under = settle(coup(1, 6), s, 0);
-    EXPECT_EQ(under.cashAfter, 1300000000);
+    EXPECT_EQ(under.bankrollAfter, 1300000000);
     EXPECT_EQ(under.profit, 1200000000LL);
 }
 
@@ -153,20 +153,20 @@ TEST(Settlement, AreaOutcomesOnTheLayout)
         std::array<const char*, 7> texts; // Player, Banker, Tie, Super 6, P Pair, B Pair, Picture
     };
     const Case cases[] = {
-        { "player wins", coup(8, 2), { .p1cash = 10000, .b1cash = 10000 },
+        { "player wins", coup(8, 2), { .player = 10000, .banker = 10000 },
             { "+10,000", "−10,000", "", "", "", "", "" } },
-        { "banker on six pays half", coup(5, 6), { .p1cash = 10000, .b1cash = 10000, .b2cash = 1000 },
+        { "banker on six pays half", coup(5, 6), { .player = 10000, .banker = 10000, .super6 = 1000 },
             { "−10,000", "+5,000", "", "+12,000", "", "", "" } },
-        { "half of an odd stake is truncated", coup(5, 6), { .b1cash = 1001 }, { "", "+500", "", "", "", "", "" } },
-        { "banker on seven pays even", coup(5, 7), { .b1cash = 20000, .b2cash = 1000 },
+        { "half of an odd stake is truncated", coup(5, 6), { .banker = 1001 }, { "", "+500", "", "", "", "", "" } },
+        { "banker on seven pays even", coup(5, 7), { .banker = 20000, .super6 = 1000 },
             { "", "+20,000", "", "−1,000", "", "", "" } },
-        { "a tie hands player and banker back", coup(4, 4), { .p1cash = 10000, .b1cash = 20000, .p2cash = 1000 },
+        { "a tie hands player and banker back", coup(4, 4), { .player = 10000, .banker = 20000, .tie = 1000 },
             { "반환", "반환", "+8,000", "", "", "", "" } },
-        { "six-six tie loses super 6", coup(6, 6), { .b2cash = 5000 }, { "", "", "", "−5,000", "", "", "" } },
+        { "six-six tie loses super 6", coup(6, 6), { .super6 = 5000 }, { "", "", "", "−5,000", "", "", "" } },
         { "pairs and picture pay on their own", coup(1, 7, 13, 23, 101, 401, 203),
-            { .p1cash = 1000, .p3cash = 1000, .b3cash = 2000, .picture_cash = 3000 },
+            { .player = 1000, .playerPair = 1000, .bankerPair = 2000, .picture = 3000 },
             { "−1,000", "", "", "", "+11,000", "+22,000", "+24,000" } },
-        { "no pair, no banker third card", coup(9, 0, 12, 13, 14, 15, 0), { .p3cash = 1000, .picture_cash = 1000 },
+        { "no pair, no banker third card", coup(9, 0, 12, 13, 14, 15, 0), { .playerPair = 1000, .picture = 1000 },
             { "", "", "", "", "−1,000", "", "−1,000" } },
         { "nothing staked", coup(1, 2), {}, { "", "", "", "", "", "", "" } },
     };
@@ -184,13 +184,13 @@ TEST(Settlement, AreaOutcomesOnTheLayout)
 // whatever the cards: both come from one set of rules.
 TEST(Settlement, AreaOutcomesAddUpToTheRecordedNet)
 {
-    const Stakes stakes { .p1cash = 10000,
-        .b1cash = 7001,
-        .p2cash = 3000,
-        .b2cash = 2000,
-        .p3cash = 1000,
-        .b3cash = 4000,
-        .picture_cash = 5000 };
+    const Stakes stakes { .player = 10000,
+        .banker = 7001,
+        .tie = 3000,
+        .super6 = 2000,
+        .playerPair = 1000,
+        .bankerPair = 4000,
+        .picture = 5000 };
     const int hands[][5] = { { 13, 23, 101, 401, 203 }, { 12, 13, 14, 15, 0 }, { 101, 102, 19, 49, 302 } };
     for (int p = 0; p <= 9; ++p)
         for (int b = 0; b <= 9; ++b)

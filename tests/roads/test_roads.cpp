@@ -44,11 +44,11 @@ TEST(BigRoad, Placement)
         SCOPED_TRACE(c.name);
         // After a reset every flag is 0 (Banker) and the burn restarts the road.
         BigRoad road;
-        road.rg1 = road.rg2 = 0;
+        road.entryColour = road.lastColour = 0;
         road.restart();
         EXPECT_EQ(recordAll(road, c.entries), c.cells);
-        EXPECT_EQ(road.mainbox.size(), qsizetype(c.cells.size()));
-        EXPECT_EQ(road.mainbox.at(road.mainbox.size() - 1), QStringLiteral("0,0"));
+        EXPECT_EQ(road.cells.size(), qsizetype(c.cells.size()));
+        EXPECT_EQ(road.cells.at(road.cells.size() - 1), QStringLiteral("0,0"));
     }
 }
 
@@ -62,7 +62,7 @@ TEST(BigRoad, EmptyRoadWithoutFlagsStartsAtColumnZero)
     EXPECT_EQ(recordAll(tie, { T, B, B }), (Cells { { 0, 0 }, { 1, 0 }, { 1, 1 } }));
     // After a reset (flags 0) and before any burn the road is empty too.
     BigRoad reset;
-    reset.rg1 = reset.rg2 = 0;
+    reset.entryColour = reset.lastColour = 0;
     EXPECT_EQ(recordAll(reset, { B, P }), (Cells { { 0, 0 }, { 1, 0 } }));
 }
 
@@ -70,12 +70,12 @@ TEST(BigRoad, CoordinatesNewestFirstAndFlags)
 {
     BigRoad road;
     recordAll(road, { B, B, P });
-    EXPECT_EQ(road.mainbox, (QStringList { "1,0", "0,1", "0,0" }));
-    EXPECT_EQ(road.rg1, 1);
-    EXPECT_EQ(road.rg2, 1);
+    EXPECT_EQ(road.cells, (QStringList { "1,0", "0,1", "0,0" }));
+    EXPECT_EQ(road.entryColour, 1);
+    EXPECT_EQ(road.lastColour, 1);
     road.record(T);
     road.finish(T);
-    EXPECT_EQ(road.rg2, 1); // a tie changes no colour
+    EXPECT_EQ(road.lastColour, 1); // a tie changes no colour
     EXPECT_EQ(road.cursor.count, 4);
 }
 
@@ -100,7 +100,7 @@ TEST(BigRoad, ColumnHundredIsRecordedNotLost)
         alternating.push_back(i % 2 ? P : B);
     const Cells cells = recordAll(road, alternating);
     EXPECT_EQ(cells.back(), std::make_pair(100, 0));
-    EXPECT_EQ(road.mainbox.first(), QStringLiteral("100,0"));
+    EXPECT_EQ(road.cells.first(), QStringLiteral("100,0"));
 }
 
 TEST(BeadPlate, SixToAColumn)
@@ -115,7 +115,7 @@ TEST(BeadPlate, SixToAColumn)
     EXPECT_EQ(cells[5], std::make_pair(0, 5));
     EXPECT_EQ(cells[6], std::make_pair(1, 0));
     EXPECT_EQ(cells[12], std::make_pair(2, 0));
-    EXPECT_EQ(bead.mainbox2.first(), QStringLiteral("2,0"));
+    EXPECT_EQ(bead.cells.first(), QStringLiteral("2,0"));
 }
 
 TEST(DerivedRoad, FirstStepAndSwapOnRoadOne)

@@ -69,9 +69,9 @@ TEST_F(BettingTest, RefusedChipsChangeNothing)
         EXPECT_EQ(t->placeChip(Area::Player), c.refusal);
         const bool accepted = !c.refusal;
         if (accepted)
-            expected.p1cash += c.chip;
+            expected.player += c.chip;
         EXPECT_EQ(s().stakes, expected);
-        EXPECT_EQ(s().stakes.p1cash, accepted ? c.stakeBefore + c.chip : c.stakeBefore);
+        EXPECT_EQ(s().stakes.player, accepted ? c.stakeBefore + c.chip : c.stakeBefore);
         EXPECT_EQ(s().mycash, accepted ? c.cash - c.chip : c.cash);
     }
 
@@ -83,7 +83,7 @@ TEST_F(BettingTest, RefusedChipsChangeNothing)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(t->placeChip(Area::Banker), std::nullopt) << i;
     EXPECT_EQ(t->placeChip(Area::Banker), Refusal::NoBankroll);
-    EXPECT_EQ(s().stakes.b1cash, 5000);
+    EXPECT_EQ(s().stakes.banker, 5000);
     EXPECT_EQ(s().mycash, 0);
 }
 
@@ -116,7 +116,7 @@ TEST_F(BettingTest, RechargeOnlyWhenDue)
     configure(1000, 10000000);
     EXPECT_EQ(t->recharge(), std::nullopt);
     EXPECT_EQ(s().mycash, 10000000);
-    EXPECT_EQ(s().stakes.p1cash, 500000);
+    EXPECT_EQ(s().stakes.player, 500000);
 
     // Without a recharge level nothing is ever due.
     t->cancelStakes();
@@ -152,8 +152,8 @@ TEST_F(BettingTest, SettlementShowsBannersPaysAndRecords)
     EXPECT_TRUE(s().recordsSelected);
     EXPECT_EQ(s().stakes, betting::Stakes {});
     // The result reached the scoreboard.
-    EXPECT_EQ(s().big.mainbox, QStringList { QStringLiteral("0,0") });
-    EXPECT_EQ(s().bead.mainbox2, QStringList { QStringLiteral("0,0") });
+    EXPECT_EQ(s().big.cells, QStringList { QStringLiteral("0,0") });
+    EXPECT_EQ(s().bead.cells, QStringList { QStringLiteral("0,0") });
 }
 
 TEST_F(BettingTest, GameRecordReadsNewestFirst)
@@ -187,11 +187,11 @@ TEST_F(BettingTest, ChipsComeBackLastFirst)
 
     // The last chip of the Player area, though a Banker chip came after it.
     EXPECT_EQ(t->takeBackChip(Area::Player), std::nullopt);
-    EXPECT_EQ(s().stakes.p1cash, 10000);
+    EXPECT_EQ(s().stakes.player, 10000);
     EXPECT_EQ(t->takeBackChip(Area::Tie), Refusal::NothingToTakeBack);
     // The last chip of all: the Banker's, then the Player's first one.
     EXPECT_EQ(t->takeBackChip(), std::nullopt);
-    EXPECT_EQ(s().stakes.b1cash, 0);
+    EXPECT_EQ(s().stakes.banker, 0);
     EXPECT_EQ(t->takeBackChip(), std::nullopt);
     EXPECT_EQ(s().stakes.total(), 0);
     EXPECT_EQ(s().mycash, 1000000);
@@ -207,7 +207,7 @@ TEST_F(BettingTest, ChipsComeBackLastFirst)
     while (s().bettingOpen)
         t->tick();
     EXPECT_EQ(t->takeBackChip(), Refusal::BettingClosed);
-    EXPECT_EQ(s().stakes.b1cash, 100000);
+    EXPECT_EQ(s().stakes.banker, 100000);
 }
 
 // A repeated bet places the last settled coup's stakes again: all of them
@@ -224,7 +224,7 @@ TEST_F(BettingTest, RebetRepeatsTheLastCoupsStakesAllOrNothing)
     t->deal();
     scheduler.runAll();
     t->settle();
-    ASSERT_EQ(s().lastStakes, (betting::Stakes { .p1cash = 10000, .b2cash = 2000, .picture_cash = 3000 }));
+    ASSERT_EQ(s().lastStakes, (betting::Stakes { .player = 10000, .super6 = 2000, .picture = 3000 }));
     setBankroll(1000000);
     const int before = s().mycash;
 
@@ -235,10 +235,10 @@ TEST_F(BettingTest, RebetRepeatsTheLastCoupsStakesAllOrNothing)
     EXPECT_EQ(s().mycash, before - 15000);
     // Each area's stake comes back as a chip of its own.
     EXPECT_EQ(t->takeBackChip(), std::nullopt);
-    EXPECT_EQ(s().stakes.picture_cash, 0);
+    EXPECT_EQ(s().stakes.picture, 0);
     // Again on top: the Player area would pass no limit, the rest neither.
     EXPECT_EQ(t->rebet(), std::nullopt);
-    EXPECT_EQ(s().stakes.p1cash, 20000);
+    EXPECT_EQ(s().stakes.player, 20000);
 
     // Not enough in hand for all of them: none is placed.
     t->cancelStakes();

@@ -44,7 +44,7 @@ TEST_F(ConfigurationTest, DeveloperButtons)
     // A hand-edited big road list, read as it is written.
     writeFile(path(QStringLiteral("mainLB.vx")), "12,  3 \r\n");
     t->restore();
-    ASSERT_EQ(s().big.mainbox, QStringList { QStringLiteral("12,  3 ") });
+    ASSERT_EQ(s().big.cells, QStringList { QStringLiteral("12,  3 ") });
     t->showNewestCell();
     EXPECT_EQ(s().button26Caption, QStringLiteral("12,3"));
     t->clearDeveloperCaption();

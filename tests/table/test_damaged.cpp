@@ -246,15 +246,15 @@ TEST_F(DamagedTest, RestoredNumbersAreRangeChecked)
     EXPECT_EQ(s().minbet, 1000);
     EXPECT_EQ(s().maxbet, 1000000);
     EXPECT_EQ(s().bettingTime, 60);
-    EXPECT_EQ(s().stakes.b1cash, 0);
-    EXPECT_EQ(s().stakes.p1cash, 0);
-    EXPECT_EQ(s().stakes.picture_cash, 5000);
+    EXPECT_EQ(s().stakes.banker, 0);
+    EXPECT_EQ(s().stakes.player, 0);
+    EXPECT_EQ(s().stakes.picture, 5000);
     EXPECT_EQ(s().cards[0], 0);
     EXPECT_EQ(s().cards[1], 23);
     EXPECT_EQ(s().ptotal, 0);
     EXPECT_EQ(s().btotal, 7);
-    EXPECT_EQ(s().big.rg1, -1);
-    EXPECT_EQ(s().big.rg2, 1);
+    EXPECT_EQ(s().big.entryColour, -1);
+    EXPECT_EQ(s().big.lastColour, 1);
     EXPECT_EQ(s().big.cursor.column, 0);
     EXPECT_EQ(s().big.cursor.row, 0);
     EXPECT_EQ(s().big.cursor.rowCopy, 3);
@@ -267,7 +267,7 @@ TEST_F(DamagedTest, RestoredNumbersAreRangeChecked)
     // The next results are recorded from sound cursors (UBSan watches the sums).
     for (int i = 0; i < 20; ++i)
         t->record(roads::Entry::Banker);
-    EXPECT_EQ(s().big.mainbox.first(), QStringLiteral("11,8"));
+    EXPECT_EQ(s().big.cells.first(), QStringLiteral("11,8"));
 }
 
 // A shoe with items that are not cards: they are dropped when it is read,
@@ -304,7 +304,7 @@ TEST_F(DamagedTest, TruncatedAndWrongKindFilesRestoreWhatTheyCan)
     t->restoreCursors();
     EXPECT_EQ(s().mycash, 250000);
     EXPECT_EQ(s().mybet, 10000);
-    EXPECT_EQ(s().big.mainbox.size(), 2);
+    EXPECT_EQ(s().big.cells.size(), 2);
     EXPECT_EQ(s().big.cursor.column, 1); // read before the cut
     EXPECT_EQ(s().big.cursor.count, 0); // cut off: the design value
 }

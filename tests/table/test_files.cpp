@@ -59,15 +59,15 @@ TEST_F(FilesTest, WholeTableSurvivesARestart)
     EXPECT_EQ(s().game, played.game);
     EXPECT_EQ(s().wins, played.wins);
     EXPECT_EQ(s().cash, played.cash);
-    EXPECT_EQ(s().big.mainbox, played.big.mainbox);
+    EXPECT_EQ(s().big.cells, played.big.cells);
     EXPECT_EQ(s().derived[0].pictures, played.derived[0].pictures);
     EXPECT_EQ(s().derived[0].cells, played.derived[0].cells);
     EXPECT_EQ(s().big.cursor.column, played.big.cursor.column);
     EXPECT_EQ(s().big.cursor.count, played.big.cursor.count);
     EXPECT_EQ(s().bead.cursor.row, played.bead.cursor.row);
     EXPECT_EQ(s().derived[0].cursor.count, played.derived[0].cursor.count);
-    EXPECT_EQ(s().stakes.b1cash, 10000);
-    EXPECT_EQ(s().stakes.picture_cash, 3000);
+    EXPECT_EQ(s().stakes.banker, 10000);
+    EXPECT_EQ(s().stakes.picture, 3000);
     EXPECT_EQ(s().stakes, played.stakes);
     EXPECT_EQ(s().cards, filled::kLastCards);
     EXPECT_EQ(s().ptotal, 6);
@@ -107,7 +107,7 @@ TEST_F(FilesTest, FilesHaveTheExactFormat)
     EXPECT_EQ(lines[7], QByteArray("picture_cash=3000\r"));
     EXPECT_EQ(lines[8], QByteArray("card1=12\r"));
     EXPECT_EQ(lines[16], QByteArray("spinedit1=" + QByteArray::number(s().big.cursor.column) + "\r"));
-    EXPECT_EQ(lines[39], QByteArray("rg1=" + QByteArray::number(s().big.rg1) + "\r"));
+    EXPECT_EQ(lines[39], QByteArray("rg1=" + QByteArray::number(s().big.entryColour) + "\r"));
     EXPECT_EQ(lines[47], QByteArray("image31=1\r"));
     EXPECT_TRUE(table.endsWith("last_game=1\r\n"));
     const QByteArray game = readFile(path(QStringLiteral("gLB.vx")));
@@ -196,18 +196,18 @@ TEST_F(FilesTest, ResetKeepsThePlayersSettings)
     t->reset();
     t->restore();
     EXPECT_EQ(s().mycash, mycash); // stakes are not refunded
-    EXPECT_EQ(s().stakes.b1cash, 0);
-    EXPECT_EQ(s().stakes.p1cash, 0);
+    EXPECT_EQ(s().stakes.banker, 0);
+    EXPECT_EQ(s().stakes.player, 0);
     // The Picture stake leaves with the others: the bankroll comes back as
     // saved before stakes were placed, so keeping it would pay it twice.
-    EXPECT_EQ(s().stakes.picture_cash, 0);
+    EXPECT_EQ(s().stakes.picture, 0);
     EXPECT_EQ(s().cards[0], 0);
     EXPECT_EQ(s().big.cursor.count, 0);
-    EXPECT_EQ(s().big.rg1, 0);
+    EXPECT_EQ(s().big.entryColour, 0);
     EXPECT_TRUE(s().game.isEmpty());
     EXPECT_TRUE(s().wins.isEmpty());
     EXPECT_TRUE(s().shoe.empty());
-    EXPECT_FALSE(s().big.mainbox.isEmpty()); // the coordinate lists stay
+    EXPECT_FALSE(s().big.cells.isEmpty()); // the coordinate lists stay
     EXPECT_EQ(s().mybet, 100000);
     EXPECT_EQ(s().bettingTime, 33);
     EXPECT_FALSE(s().positions[0].shown);
@@ -272,8 +272,8 @@ TEST_F(FilesTest, DamagedFilesRestoreWhatIsReadable)
         }
         EXPECT_FALSE(s().wins.isEmpty());
         if (QByteArray(c.file) == "fdeffexg.ini" && c.bytes.startsWith("[pell")) {
-            EXPECT_EQ(s().stakes.b1cash, 0);
-            EXPECT_EQ(s().big.rg1, -1);
+            EXPECT_EQ(s().stakes.banker, 0);
+            EXPECT_EQ(s().big.entryColour, -1);
             EXPECT_EQ(s().derived[0].current, -1);
         }
         if (QByteArray(c.file) == "ddeffexg.ini" && c.bytes.startsWith("[dx")) {
@@ -294,13 +294,13 @@ TEST_F(FilesTest, SnapshotHoldsTheStateBeforeTheLastEntry)
     const roads::Cursor before = s().big.cursor;
     t->record(roads::Entry::Player);
     EXPECT_NE(s().big.cursor.column, before.column);
-    const roads::TextList mainbox = s().big.mainbox;
+    const roads::TextList mainbox = s().big.cells;
     t->restoreCursors();
     EXPECT_EQ(s().big.cursor.column, before.column);
     EXPECT_EQ(s().big.cursor.row, before.row);
     EXPECT_EQ(s().big.cursor.count, before.count);
-    EXPECT_EQ(s().big.rg2, 0);
-    EXPECT_EQ(s().big.mainbox, mainbox); // the lists are not touched
+    EXPECT_EQ(s().big.lastColour, 0);
+    EXPECT_EQ(s().big.cells, mainbox); // the lists are not touched
     const QByteArray snap = readFile(path(QStringLiteral("picall.ini")));
     EXPECT_TRUE(snap.startsWith("[pic]\r\nspinedit1="));
     EXPECT_EQ(snap.count("\r\n"), 32);

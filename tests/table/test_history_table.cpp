@@ -70,8 +70,8 @@ TEST_F(HistoryTableTest, EverySettledCoupIsAHistoryLineAcrossRestartsAndShoes)
     ASSERT_TRUE(last);
     EXPECT_EQ(last->shoe, 1);
     EXPECT_EQ(last->coup, 3);
-    EXPECT_EQ(last->stakes.p1cash, 10000);
-    EXPECT_EQ(last->stakes.p2cash, 10000);
+    EXPECT_EQ(last->stakes.player, 10000);
+    EXPECT_EQ(last->stakes.tie, 10000);
     // The bankroll after the coup and its net are the bankroll record's.
     const QString record = s().cash.value(1); // before the empty settlement
     EXPECT_EQ(record.left(record.indexOf('(')).remove(','), QString::number(last->bankroll));

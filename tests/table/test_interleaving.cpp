@@ -69,14 +69,14 @@ const char* name(Landing l)
 // What the table holds that a save must give back.
 struct Snapshot {
     qint64 money = 0; // bankroll plus stakes
-    QStringList game, cash, wins, mainbox, mainbox2;
+    QStringList game, cash, wins, cells, beadCells;
     std::vector<int> shoe;
     int column = 0, row = 0, count = 0;
     bool operator==(const Snapshot&) const = default;
 
     static Snapshot of(const table::Table::State& s)
     {
-        return { qint64(s.mycash) + s.stakes.total(), s.game, s.cash, s.wins, s.big.mainbox, s.bead.mainbox2, s.shoe,
+        return { qint64(s.mycash) + s.stakes.total(), s.game, s.cash, s.wins, s.big.cells, s.bead.cells, s.shoe,
             s.big.cursor.column, s.big.cursor.row, s.big.cursor.count };
     }
 };
@@ -84,7 +84,7 @@ struct Snapshot {
 std::ostream& operator<<(std::ostream& o, const Snapshot& t)
 {
     return o << "money " << t.money << " game [" << t.game.join(',').toStdString() << "] cash ["
-             << t.cash.join(',').toStdString() << "] mainbox [" << t.mainbox.join(' ').toStdString() << "] shoe "
+             << t.cash.join(',').toStdString() << "] big road [" << t.cells.join(' ').toStdString() << "] shoe "
              << t.shoe.size() << " cursor " << t.column << ',' << t.row << '/' << t.count;
 }
 
@@ -106,7 +106,8 @@ protected:
         QObject::connect(t.get(), &table::Table::closeNow, [this] { ended = true; });
         QObject::connect(t.get(), &table::Table::exitRequested, [this](int) { ended = true; });
         writeFile(path("ddeffexg.ini"),
-            "[dxgets1]\r\njxtxt=" + store::sealText(QString::number(kStartBankroll), store::SiteSettings {}.sealKey).toUtf8()
+            "[dxgets1]\r\njxtxt="
+                + store::sealText(QString::number(kStartBankroll), store::SiteSettings {}.sealKey).toUtf8()
                 + "\r\nmybet=10000\r\n");
         t->setPauseMs(300);
         t->start();
@@ -299,7 +300,7 @@ TEST_F(InterleavingTest, ACoupIsSettledOnceWhateverLandsWhenever)
             }
             const int recorded = l >= Landing::HotkeyPlayer && l <= Landing::HotkeyTie ? 1 : 0;
             if (l != Landing::HotkeyEmpty) {
-                ASSERT_EQ(live.mainbox.size(), qsizetype(lines.size()) + recorded) << live;
+                ASSERT_EQ(live.cells.size(), qsizetype(lines.size()) + recorded) << live;
             }
 
             // Money: the coup settled the stakes it was dealt with, against

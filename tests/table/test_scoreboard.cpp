@@ -76,12 +76,12 @@ TEST_F(ScoreboardTest, UndoTakesBackTheNewestResultOnly)
     coups("BPB");
     t->takeBackNewest();
     EXPECT_EQ(s().game, (QStringList { "P", "B" }));
-    EXPECT_EQ(s().big.mainbox, (QStringList { "1,0", "0,0" }));
-    EXPECT_EQ(s().bead.mainbox2, (QStringList { "0,1", "0,0" }));
+    EXPECT_EQ(s().big.cells, (QStringList { "1,0", "0,0" }));
+    EXPECT_EQ(s().bead.cells, (QStringList { "0,1", "0,0" }));
     // No cursor moved back: the next Banker lands at (2,1), the bead at (0,3).
     coup('B');
-    EXPECT_EQ(s().big.mainbox.first(), QStringLiteral("2,1"));
-    EXPECT_EQ(s().bead.mainbox2.first(), QStringLiteral("0,3"));
+    EXPECT_EQ(s().big.cells.first(), QStringLiteral("2,1"));
+    EXPECT_EQ(s().bead.cells.first(), QStringLiteral("0,3"));
 }
 
 TEST_F(ScoreboardTest, UndoOfATieKeepsTheDerivedLists)
@@ -103,7 +103,7 @@ TEST_F(ScoreboardTest, UndoOnOneItemAndOnAnEmptyRecord)
     coup('P');
     t->takeBackNewest();
     EXPECT_EQ(s().game, QStringList { "P" });
-    EXPECT_EQ(s().big.mainbox, QStringList { "0,0" });
+    EXPECT_EQ(s().big.cells, QStringList { "0,0" });
 
     // Results entered by hotkey write no game record: undo does nothing,
     // not even a repaint.
@@ -114,7 +114,7 @@ TEST_F(ScoreboardTest, UndoOnOneItemAndOnAnEmptyRecord)
     ASSERT_TRUE(s().game.isEmpty());
     const quint64 before = painted();
     t->takeBackNewest();
-    EXPECT_EQ(s().big.mainbox.size(), 2);
+    EXPECT_EQ(s().big.cells.size(), 2);
     EXPECT_EQ(painted(), before);
 }
 
@@ -125,21 +125,21 @@ TEST_F(ScoreboardTest, EmptyingTheListsKeepsTheMarks)
     const quint64 before = painted();
     t->emptyLists();
     EXPECT_TRUE(s().game.isEmpty());
-    EXPECT_TRUE(s().big.mainbox.isEmpty());
-    EXPECT_TRUE(s().bead.mainbox2.isEmpty());
+    EXPECT_TRUE(s().big.cells.isEmpty());
+    EXPECT_TRUE(s().bead.cells.isEmpty());
     EXPECT_EQ(painted(), before);
     coup('P');
-    EXPECT_EQ(s().big.mainbox, QStringList { "1,1" }); // continues from the cursors
+    EXPECT_EQ(s().big.cells, QStringList { "1,1" }); // continues from the cursors
 
     // A game record emptied apart from the road lists (its file emptied):
     // undo has nothing to take back.
     writeFile(path(QStringLiteral("gLB.vx")), QByteArray());
     t->restore();
     ASSERT_TRUE(s().game.isEmpty());
-    ASSERT_EQ(s().big.mainbox.size(), 1);
+    ASSERT_EQ(s().big.cells.size(), 1);
     const quint64 restored = painted();
     t->takeBackNewest();
-    EXPECT_EQ(s().big.mainbox.size(), 1);
+    EXPECT_EQ(s().big.cells.size(), 1);
     EXPECT_EQ(painted(), restored);
 }
 
@@ -170,9 +170,9 @@ TEST_F(ScoreboardTest, EntriesDuringADealTakeTheirTurn)
     t->record(roads::Entry::Player);
     scheduler.runAll();
     t->settle();
-    EXPECT_EQ(s().big.mainbox, (QStringList { "1,0", "0,0" }));
-    EXPECT_EQ(s().bead.mainbox2, (QStringList { "0,1", "0,0" }));
-    EXPECT_EQ(s().big.rg2, 0); // the Banker came last
+    EXPECT_EQ(s().big.cells, (QStringList { "1,0", "0,0" }));
+    EXPECT_EQ(s().bead.cells, (QStringList { "0,1", "0,0" }));
+    EXPECT_EQ(s().big.lastColour, 0); // the Banker came last
     EXPECT_EQ(s().game, QStringList { "B" });
 }
 

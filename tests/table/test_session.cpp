@@ -60,11 +60,11 @@ TEST_F(SessionTest, CloseInBettingRefundsSavesAndAsks)
     writeFile(path("ddeffexg.ini"), settingsWith(100000, 10000));
     continueTable();
     ASSERT_FALSE(t->placeChip(table::Area::Player));
-    ASSERT_EQ(s().stakes.p1cash, 10000);
+    ASSERT_EQ(s().stakes.player, 10000);
     EXPECT_FALSE(t->requestClose());
     EXPECT_EQ(questions.last(), kClose);
     EXPECT_EQ(s().mycash, 100000);
-    EXPECT_EQ(s().stakes.p1cash, 0);
+    EXPECT_EQ(s().stakes.player, 0);
     // Saved before the question: the files are up to date whatever the answer.
     EXPECT_EQ(store::openSealed(QString::fromUtf8(readFile(path("ddeffexg.ini")).split('\n')[1].mid(6).trimmed()),
                   store::SiteSettings {}.sealKey),
@@ -121,7 +121,7 @@ TEST_F(SessionTest, CloseWhileACoupIsDealtSettlesItOtherwiseRefunds)
     writeFile(path("fdeffexg.ini"),
         "[pellamgets1]\r\np1cash=10000\r\ncard1=12\r\ncard2=13\r\ncard4=19\r\ncard5=10\r\nptotal=5\r\nbtotal=9\r\n");
     t->restore();
-    ASSERT_EQ(s().stakes.p1cash, 10000);
+    ASSERT_EQ(s().stakes.player, 10000);
     ASSERT_FALSE(s().bettingOpen);
     EXPECT_FALSE(t->requestClose());
     EXPECT_EQ(s().mycash, 50000);
