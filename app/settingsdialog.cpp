@@ -35,9 +35,9 @@ SettingsDialog::SettingsDialog(Table& table, QWidget* parent)
     form->addRow(QStringLiteral("배팅 대기시간"), m_bettingTime);
     m_speed = new QComboBox(this);
     m_speed->setObjectName(QStringLiteral("dealSpeed"));
-    m_speed->addItem(QStringLiteral("느리게"), int(Table::DealSpeed::Slow));
-    m_speed->addItem(QStringLiteral("보통 (기본)"), int(Table::DealSpeed::Normal));
-    m_speed->addItem(QStringLiteral("빠르게"), int(Table::DealSpeed::Fast));
+    m_speed->addItem(QStringLiteral("느리게"), int(table::DealSpeed::Slow));
+    m_speed->addItem(QStringLiteral("보통 (기본)"), int(table::DealSpeed::Normal));
+    m_speed->addItem(QStringLiteral("빠르게"), int(table::DealSpeed::Fast));
     form->addRow(QStringLiteral("카드 딜링 속도"), m_speed);
     m_autoCut = new QCheckBox(QStringLiteral("새 슈를 자동으로 커팅"), this);
     m_autoCut->setObjectName(QStringLiteral("autoCut"));
@@ -68,7 +68,7 @@ SettingsDialog::SettingsDialog(Table& table, QWidget* parent)
 
     connect(m_bettingTime, &QSpinBox::valueChanged, this, [this](int v) { m_table.setBettingTime(v); });
     connect(m_speed, &QComboBox::currentIndexChanged, this,
-        [this](int i) { m_table.setDealSpeed(Table::DealSpeed(m_speed->itemData(i).toInt())); });
+        [this](int i) { m_table.setDealSpeed(table::DealSpeed(m_speed->itemData(i).toInt())); });
     connect(m_autoCut, &QCheckBox::toggled, this, [this](bool on) { m_table.setAutoCut(on); });
     connect(m_autoStart, &QCheckBox::toggled, this, [this](bool on) { m_table.setAutoStart(on); });
     connect(m_sound, &QCheckBox::toggled, this, [this](bool on) { m_table.setSoundOn(on); });
@@ -81,13 +81,13 @@ SettingsDialog::SettingsDialog(Table& table, QWidget* parent)
 
 void SettingsDialog::showState()
 {
-    const Table::State& s = m_table.state();
+    const table::State& s = m_table.state();
     const QSignalBlocker a(m_bettingTime), b(m_speed), c(m_autoCut), d(m_autoStart), e(m_sound);
-    m_bettingTime->setValue(s.bettingTime);
-    m_speed->setCurrentIndex(m_speed->findData(int(s.dealSpeed)));
-    m_autoCut->setChecked(s.autoCut);
-    m_autoStart->setChecked(s.autoStart);
-    m_sound->setChecked(s.soundOn);
+    m_bettingTime->setValue(s.round.bettingTime);
+    m_speed->setCurrentIndex(m_speed->findData(int(s.preferences.dealSpeed)));
+    m_autoCut->setChecked(s.shoe.autoCut);
+    m_autoStart->setChecked(s.shoe.autoStart);
+    m_sound->setChecked(s.preferences.soundOn);
 }
 
 void SettingsDialog::setNoAudioOutput(bool none) { m_noOutput->setVisible(none); }

@@ -10,6 +10,7 @@
 #include "remote/remoteconfig.h"
 #include "remote/webfetch.h"
 #include "store/listfile.h"
+#include "table/tablesteps.h"
 
 #include <QLayout>
 #include <QCloseEvent>
@@ -116,9 +117,9 @@ void TForm1::setDirectory(const QString& dir) { m_table.openFolder(dir); }
 // ---------------------------------------------------------------------------
 // Questions, messages, links, the end of the process
 
-void TForm1::askPlayer(Table::Question question, const QString& text)
+void TForm1::askPlayer(table::Question question, const QString& text)
 {
-    const QMessageBox::StandardButtons buttons = question == Table::Question::Start
+    const QMessageBox::StandardButtons buttons = question == table::Question::Start
         ? QMessageBox::Yes | QMessageBox::No
         : QMessageBox::Yes | QMessageBox::Cancel;
     auto deliver = [this, question](QMessageBox::StandardButton answer) {
@@ -126,9 +127,9 @@ void TForm1::askPlayer(Table::Question question, const QString& text)
         // again by itself, and the round loop only runs while it is active.
         activateWindow();
         raise();
-        const Table::Answer a = answer == QMessageBox::Yes ? Table::Answer::Yes
-            : answer == QMessageBox::No                    ? Table::Answer::No
-                                                           : Table::Answer::Cancel;
+        const table::Answer a = answer == QMessageBox::Yes ? table::Answer::Yes
+            : answer == QMessageBox::No                    ? table::Answer::No
+                                                           : table::Answer::Cancel;
         m_table.answer(question, a);
     };
     if (m_ask) {
@@ -271,11 +272,7 @@ void TForm1::FormCloseQuery(QObject*, bool& CanClose) { CanClose = m_table.reque
 
 void TForm1::FormClose(QObject*) { m_table.closed(); }
 
-void TForm1::FormDestroy(QObject*)
-{
-    m_table.destroyWithoutClose();
-    releaseHotkeys();
-}
+void TForm1::FormDestroy(QObject*) { releaseHotkeys(); }
 
 void TForm1::sessionEnd() { m_table.endSession(); }
 
@@ -294,15 +291,15 @@ void TForm1::Timer1Timer(QObject*) { m_table.tick(); }
 void TForm1::Timer2Timer(QObject*) { m_table.autoTick(); }
 void TForm1::SpeedButton2Click(QObject*) { m_table.startPlay(); }
 void TForm1::autogame1Click(QObject*) { m_table.toggleRunning(); }
-void TForm1::SpeedButton1Click(QObject*) { m_table.buildShoe(); }
+void TForm1::SpeedButton1Click(QObject*) { table::TableSteps(m_table).buildShoe(); }
 void TForm1::BitBtn2Click(QObject*) { m_table.confirmCut(); }
-void TForm1::BitBtn1Click(QObject*) { m_table.burn(); }
-void TForm1::Button1Click(QObject*) { m_table.deal(); }
-void TForm1::Button2Click(QObject*) { m_table.showOpeningFaces(); }
-void TForm1::Button22Click(QObject*) { m_table.animateDeal(); }
-void TForm1::Button3Click(QObject*) { m_table.showPlayerThird(); }
-void TForm1::Button17Click(QObject*) { m_table.showBankerThird(); }
-void TForm1::Button19Click(QObject*) { m_table.clearCards(); }
+void TForm1::BitBtn1Click(QObject*) { table::TableSteps(m_table).burn(); }
+void TForm1::Button1Click(QObject*) { table::TableSteps(m_table).deal(); }
+void TForm1::Button2Click(QObject*) { table::TableSteps(m_table).showOpeningFaces(); }
+void TForm1::Button22Click(QObject*) { table::TableSteps(m_table).animateDeal(); }
+void TForm1::Button3Click(QObject*) { table::TableSteps(m_table).showPlayerThird(); }
+void TForm1::Button17Click(QObject*) { table::TableSteps(m_table).showBankerThird(); }
+void TForm1::Button19Click(QObject*) { table::TableSteps(m_table).clearCards(); }
 void TForm1::cover1Click(QObject*) { m_table.turn(0); }
 void TForm1::cover2Click(QObject*) { m_table.turn(1); }
 void TForm1::cover3Click(QObject*) { m_table.turn(2); }
@@ -313,12 +310,11 @@ void TForm1::cover6Click(QObject*) { m_table.turn(5); }
 // ---------------------------------------------------------------------------
 // Bets and bankroll
 
-void TForm1::SpeedButton4Click(QObject*) { m_table.chooseChip(1000); }
-void TForm1::SpeedButton5Click(QObject*) { m_table.chooseChip(10000); }
-void TForm1::SpeedButton6Click(QObject*) { m_table.chooseChip(100000); }
-void TForm1::SpeedButton7Click(QObject*) { m_table.chooseChip(1000000); }
-void TForm1::SpeedButton8Click(QObject*) { m_table.chooseChip(10000000); }
-
+void TForm1::SpeedButton4Click(QObject*) { sayRefusal(m_table.chooseChip(1000), SpeedButton4); }
+void TForm1::SpeedButton5Click(QObject*) { sayRefusal(m_table.chooseChip(10000), SpeedButton5); }
+void TForm1::SpeedButton6Click(QObject*) { sayRefusal(m_table.chooseChip(100000), SpeedButton6); }
+void TForm1::SpeedButton7Click(QObject*) { sayRefusal(m_table.chooseChip(1000000), SpeedButton7); }
+void TForm1::SpeedButton8Click(QObject*) { sayRefusal(m_table.chooseChip(10000000), SpeedButton8); }
 
 void TForm1::Panel30Click(QObject*) { placeChip(Area::Player); }
 void TForm1::Panel29Click(QObject*) { placeChip(Area::Banker); }
@@ -344,7 +340,7 @@ void TForm1::Button21Click(QObject*)
     Panel41->raise();
 }
 
-void TForm1::mycashChange(QObject*) { cash1->setText(amountText(m_table.state().mycash)); }
+void TForm1::mycashChange(QObject*) { cash1->setText(amountText(m_table.state().money.bankroll())); }
 
 void TForm1::SpeedButton16Click(QObject*)
 {
@@ -352,8 +348,8 @@ void TForm1::SpeedButton16Click(QObject*)
     repaint();
 }
 
-void TForm1::Button20Click(QObject*) { m_table.refill(); }
-void TForm1::Button18Click(QObject*) { m_table.settle(); }
+void TForm1::Button20Click(QObject*) { table::TableSteps(m_table).refill(); }
+void TForm1::Button18Click(QObject*) { table::TableSteps(m_table).settle(); }
 
 // ---------------------------------------------------------------------------
 // Scoreboard
@@ -362,31 +358,31 @@ void TForm1::Button4Click(QObject*) { m_table.record(roads::Entry::Banker); }
 void TForm1::Button5Click(QObject*) { m_table.record(roads::Entry::Player); }
 void TForm1::Button8Click(QObject*) { m_table.record(roads::Entry::Super6); }
 void TForm1::Button9Click(QObject*) { m_table.record(roads::Entry::Tie); }
-void TForm1::Button6Click(QObject*) { m_table.stepBeadPlate(roads::RedDisc); }
-void TForm1::Button7Click(QObject*) { m_table.stepBeadPlate(roads::BlueDisc); }
-void TForm1::Button10Click(QObject*) { m_table.stepBeadPlate(roads::GreenStar); }
-void TForm1::Button11Click(QObject*) { m_table.stepDerivedRoad(0, 0); }
-void TForm1::Button12Click(QObject*) { m_table.stepDerivedRoad(0, 1); }
-void TForm1::Button13Click(QObject*) { m_table.stepDerivedRoad(1, 0); }
-void TForm1::Button14Click(QObject*) { m_table.stepDerivedRoad(1, 1); }
-void TForm1::Button15Click(QObject*) { m_table.stepDerivedRoad(2, 0); }
-void TForm1::Button16Click(QObject*) { m_table.stepDerivedRoad(2, 1); }
+void TForm1::Button6Click(QObject*) { table::TableSteps(m_table).stepBeadPlate(roads::RedDisc); }
+void TForm1::Button7Click(QObject*) { table::TableSteps(m_table).stepBeadPlate(roads::BlueDisc); }
+void TForm1::Button10Click(QObject*) { table::TableSteps(m_table).stepBeadPlate(roads::GreenStar); }
+void TForm1::Button11Click(QObject*) { table::TableSteps(m_table).stepDerivedRoad(0, 0); }
+void TForm1::Button12Click(QObject*) { table::TableSteps(m_table).stepDerivedRoad(0, 1); }
+void TForm1::Button13Click(QObject*) { table::TableSteps(m_table).stepDerivedRoad(1, 0); }
+void TForm1::Button14Click(QObject*) { table::TableSteps(m_table).stepDerivedRoad(1, 1); }
+void TForm1::Button15Click(QObject*) { table::TableSteps(m_table).stepDerivedRoad(2, 0); }
+void TForm1::Button16Click(QObject*) { table::TableSteps(m_table).stepDerivedRoad(2, 1); }
 void TForm1::Button24Click(QObject*) { m_table.takeBackNewest(); }
 void TForm1::Button25Click(QObject*) { m_table.emptyLists(); }
-void TForm1::draw_allClick(QObject*) { m_table.redraw(); }
+void TForm1::draw_allClick(QObject*) { table::TableSteps(m_table).redraw(); }
 void TForm1::remove_screenClick(QObject*) { m_table.clearTable(); }
 
 // ---------------------------------------------------------------------------
 // Persistence
 
-void TForm1::savefClick(QObject*) { m_table.save(); }
-void TForm1::openfClick(QObject*) { m_table.restore(); }
-void TForm1::save_numsClick(QObject*) { m_table.saveCursors(); }
-void TForm1::open_numsClick(QObject*) { m_table.restoreCursors(); }
-void TForm1::save_picClick(QObject*) { m_table.savePictures(); }
-void TForm1::reset_but_mycashClick(QObject*) { m_table.reset(); }
-void TForm1::en_pass_buttonClick(QObject*) { m_table.seal(); }
-void TForm1::de_pass_buttonClick(QObject*) { m_table.openSealed(); }
+void TForm1::savefClick(QObject*) { table::TableSteps(m_table).save(); }
+void TForm1::openfClick(QObject*) { table::TableSteps(m_table).restore(); }
+void TForm1::save_numsClick(QObject*) { table::TableSteps(m_table).saveCursors(); }
+void TForm1::open_numsClick(QObject*) { table::TableSteps(m_table).restoreCursors(); }
+void TForm1::save_picClick(QObject*) { table::TableSteps(m_table).savePictures(); }
+void TForm1::reset_but_mycashClick(QObject*) { table::TableSteps(m_table).reset(); }
+void TForm1::en_pass_buttonClick(QObject*) { }
+void TForm1::de_pass_buttonClick(QObject*) { }
 
 // ---------------------------------------------------------------------------
 // Remote configuration, links, developer buttons
@@ -408,8 +404,8 @@ void TForm1::SpeedButton17Click(QObject*)
     close();
 }
 
-void TForm1::Button26Click(QObject*) { m_table.showNewestCell(); }
-void TForm1::Button27Click(QObject*) { m_table.clearDeveloperCaption(); }
+void TForm1::Button26Click(QObject*) { }
+void TForm1::Button27Click(QObject*) { }
 void TForm1::Button28Click(QObject*) { }
 
 // ---------------------------------------------------------------------------

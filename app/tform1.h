@@ -190,7 +190,7 @@ private:
     void placeCards();
     void placeAnalysis();
     void refreshAnalysis();
-    void askPlayer(table::Table::Question question, const QString& text);
+    void askPlayer(table::Question question, const QString& text);
     void tellPlayer(const QString& text);
     void openLink(const QString& url);
     void exitNow(int status);
@@ -202,8 +202,8 @@ private:
     void buildPlayAids();
     void bindKeys();
     // Why an action did nothing, in the player's words, where they acted.
-    QString refusalText(table::Table::Refusal why) const;
-    void sayRefusal(std::optional<table::Table::Refusal> why, const QWidget* anchor);
+    QString refusalText(const table::Refusal& why) const;
+    void sayRefusal(std::optional<table::Refusal> why, const QWidget* anchor);
     void setTopBarShown(bool shown);
     void setBoardShown(bool shown);
     void placeBoard();
@@ -304,7 +304,7 @@ private:
     std::array<QLabel*, 7> m_outcome {}; // over the bet areas, in the order of betting::Stakes
     std::array<QLabel*, 7> m_outcomeStake {}; // the stake each outcome settled, over it
     int m_badgeRoom = -1, m_badgePixels = 18; // the badges' text size, for the room it was found for
-    std::optional<table::Table::Phase> m_shownPhase;
+    std::optional<table::Phase> m_shownPhase;
     Toast* m_toast = nullptr;
     HelpOverlay* m_help = nullptr;
     SettingsDialog* m_settings = nullptr;

@@ -9,7 +9,7 @@ using analysis::Odds;
 
 void TForm1::refreshAnalysis()
 {
-    const std::vector<int>& shoe = m_table.state().shoe;
+    const std::vector<int>& shoe = m_table.state().shoe.cards;
     const auto cards = analysis::Composition::fromCodes(shoe);
     const std::optional<Odds> odds = cards ? analysis::exactOdds(*cards) : std::nullopt;
     const int left = int(shoe.size());
@@ -48,12 +48,12 @@ void TForm1::refreshAnalysis()
 
     // The strategy page starts from the table's limits and what the player
     // holds, stakes on the table included, and replays the table's history.
-    const table::Table::State& s = m_table.state();
-    m_analysis->setTable({ .minBet = s.minbet,
-        .maxBet = s.maxbet,
-        .tieMaxBet = s.maxbet2,
-        .bankroll = qint64(s.mycash) + s.stakes.total(),
-        .rechargeLevel = s.maxbet3,
+    const table::State& s = m_table.state();
+    m_analysis->setTable({ .minBet = s.money.limits().minimum,
+        .maxBet = s.money.limits().main,
+        .tieMaxBet = s.money.limits().side,
+        .bankroll = qint64(s.money.bankroll()) + s.money.stakes().total(),
+        .rechargeLevel = s.money.limits().rechargeLevel,
         .historyPath = m_table.filePath(QStringLiteral("history.csv")),
         .coups = session.bankroll.size() });
 }

@@ -17,9 +17,9 @@ struct PhaseLook {
     const char* notice; // empty: no notice
 };
 
-PhaseLook lookOf(table::Table::Phase p)
+PhaseLook lookOf(table::Phase p)
 {
-    using Phase = table::Table::Phase;
+    using Phase = table::Phase;
     switch (p) {
     case Phase::Preparing:
         return { "준비", QColor(27, 47, 94), QColor(207, 224, 255), "" };
@@ -180,9 +180,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e)
 void TForm1::showChip()
 {
     // A chip's caption is the amount text of its value.
-    const QString chosen = betting::amountText(m_table.state().mybet);
+    const QString chosen = betting::amountText(m_table.state().money.chip());
     for (QToolButton* b : { SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7, SpeedButton8 }) {
-        const bool is = m_table.state().mybet > 0 && b->text() == chosen;
+        const bool is = m_table.state().money.chip() > 0 && b->text() == chosen;
         if (b->property("chosen").toBool() == is)
             continue;
         b->setProperty("chosen", is);
@@ -206,7 +206,7 @@ void TForm1::showPhase()
 {
     if (!m_phaseLabel)
         return;
-    const table::Table::Phase p = m_table.phase();
+    const table::Phase p = m_table.phase();
     if (m_shownPhase != p) {
         m_shownPhase = p;
         const PhaseLook look = lookOf(p);
@@ -220,7 +220,7 @@ void TForm1::showPhase()
         placeNotice();
     }
     // While the window closes its question says why the table stands.
-    const bool notice = !m_notice->text().isEmpty() && !m_table.state().closing;
+    const bool notice = !m_notice->text().isEmpty() && !m_table.state().session.closing;
     if (notice == m_notice->isHidden()) {
         m_notice->setVisible(notice);
         m_notice->raise();
@@ -242,15 +242,15 @@ void TForm1::showHands()
 {
     if (!m_playerTotal)
         return;
-    const table::Table::State& s = m_table.state();
+    const table::State& s = m_table.state();
     auto side = [&](QLabel* badge, int first) {
         int faceUp[3] = { 0, 0, 0 };
         bool any = false;
         for (int k = 0; k < 3; ++k) {
             const std::size_t i = std::size_t(first + k);
-            const table::Table::Position& p = s.positions[i];
-            if (p.shown && p.hasPicture() && !p.covered && cards::holdsCard(s.cards[i])) {
-                faceUp[k] = s.cards[i];
+            const table::Position& p = s.coup.positions[i];
+            if (p.shown && p.hasPicture() && !p.covered && cards::holdsCard(s.coup.cards[i])) {
+                faceUp[k] = s.coup.cards[i];
                 any = true;
             }
         }
@@ -272,7 +272,7 @@ void TForm1::showHands()
 
 void TForm1::showOutcomes()
 {
-    const auto& outcomes = m_table.state().outcomes;
+    const auto& outcomes = m_table.state().coup.outcomes;
     for (std::size_t i = 0; i < 7; ++i) {
         QLabel* o = m_outcome[i];
         const QString text = betting::outcomeText(outcomes[i]);
@@ -328,7 +328,7 @@ void TForm1::placeOutcome(int i)
     if (o->styleSheet() != style)
         o->setStyleSheet(style);
     repolish(o);
-    const qint64 staked = m_table.state().outcomes[std::size_t(i)].stake;
+    const qint64 staked = m_table.state().coup.outcomes[std::size_t(i)].stake;
     st->setText(stakeCaption(staked));
     st->setVisible(staked > 0);
     const QSize hint = o->sizeHint();

@@ -96,7 +96,7 @@ void TForm1::bindKeys()
         { 100000, SpeedButton6 }, { 1000000, SpeedButton7 }, { 10000000, SpeedButton8 } };
     for (int i = 0; i < 5; ++i) {
         const auto [value, button] = chips[i];
-        key(QKeySequence(Qt::Key_1 + i), [this, value, button] { sayRefusal(m_table.pickChip(value), button); });
+        key(QKeySequence(Qt::Key_1 + i), [this, value, button] { sayRefusal(m_table.chooseChip(value), button); });
     }
     const std::pair<Qt::Key, Area> areas[7] = { { Qt::Key_P, Area::Player }, { Qt::Key_B, Area::Banker },
         { Qt::Key_T, Area::Tie }, { Qt::Key_S, Area::Super6 }, { Qt::Key_Q, Area::PlayerPair },
@@ -106,33 +106,23 @@ void TForm1::bindKeys()
     auto takeBack = [this] { sayRefusal(m_table.takeBackChip(), zero_betting); };
     key(QKeySequence(Qt::CTRL | Qt::Key_Z), takeBack);
     key(QKeySequence(Qt::Key_Backspace), takeBack);
-    key(QKeySequence(Qt::Key_Escape), [this] {
-        if (!m_table.state().bettingOpen)
-            sayRefusal(Table::Refusal::BettingClosed, zero_betting);
-        else
-            zero_bettingClick(zero_betting);
-    });
+    key(QKeySequence(Qt::Key_Escape), [this] { zero_bettingClick(zero_betting); });
     // Enter answers what the table offers: the cut's 확인, then 게임시작,
     // and while betting 재배팅.
     for (Qt::Key k : { Qt::Key_Return, Qt::Key_Enter })
         key(QKeySequence(k), [this] {
-            const Table::State& s = m_table.state();
-            if (s.cutOpen)
+            const table::State& s = m_table.state();
+            if (s.shoe.cutOpen)
                 BitBtn2Click(BitBtn2);
-            else if (s.burnOpen && s.startShown)
+            else if (s.shoe.burnOpen && s.shoe.startShown)
                 SpeedButton2Click(SpeedButton2);
             else
                 sayRefusal(m_table.rebet(), rebetButton);
         });
     key(QKeySequence(Qt::Key_Space), [this] { autogame1Click(autogame1); });
     key(QKeySequence(Qt::Key_A), [this] { analysisButtonClick(analysisButton); });
-    key(QKeySequence(Qt::Key_R), [this] {
-        if (!m_table.state().bettingOpen)
-            sayRefusal(Table::Refusal::BettingClosed, SpeedButton16);
-        else
-            sayRefusal(m_table.recharge(), SpeedButton16);
-    });
-    key(QKeySequence(Qt::Key_M), [this] { m_table.setSoundOn(!m_table.state().soundOn); });
+    key(QKeySequence(Qt::Key_R), [this] { sayRefusal(m_table.recharge(), SpeedButton16); });
+    key(QKeySequence(Qt::Key_M), [this] { m_table.setSoundOn(!m_table.state().preferences.soundOn); });
     key(QKeySequence(Qt::Key_F2), [this] { setTopBarShown(Panel41->isHidden()); });
     key(QKeySequence(Qt::Key_F3), [this] { settingsButton->click(); });
     key(QKeySequence(Qt::Key_G), [this] {
@@ -153,48 +143,41 @@ void TForm1::bindKeys()
     });
 }
 
-QString TForm1::refusalText(Table::Refusal why) const
+QString TForm1::refusalText(const table::Refusal& why) const
 {
-    const Table::State& s = m_table.state();
-    switch (why) {
-    case Table::Refusal::BettingClosed:
+    const table::State& s = m_table.state();
+    using Reason = table::Refusal::Reason;
+    switch (why.reason) {
+    case Reason::BettingClosed:
         return QStringLiteral("지금은 배팅 시간이 아닙니다");
-    case Table::Refusal::NoChip:
+    case Reason::NoChip:
         return QStringLiteral("먼저 칩을 고르세요 (1 – 5 키)");
-    case Table::Refusal::NoBankroll:
-        if (s.mycash < s.minbet && s.maxbet3 > 0)
+    case Reason::NoBankroll:
+        if (why.rechargeHelps)
             return QStringLiteral("보유금액이 부족합니다 · 재충전(R)을 누르세요");
         return QStringLiteral("보유금액이 부족합니다");
-    case Table::Refusal::OverLimit:
-        return QStringLiteral("이 구역의 배팅 한도 %1을(를) 넘습니다").arg(amountText(s.maxbet));
-    case Table::Refusal::UnderMinimum:
-        return QStringLiteral("한 구역의 배팅은 최저 %1부터입니다").arg(amountText(s.minbet));
-    case Table::Refusal::NothingToTakeBack:
+    case Reason::OverLimit:
+        return QStringLiteral("이 구역의 배팅 한도 %1을(를) 넘습니다").arg(amountText(why.amount));
+    case Reason::UnderMinimum:
+        return QStringLiteral("한 구역의 배팅은 최저 %1부터입니다").arg(amountText(why.amount));
+    case Reason::NothingToTakeBack:
         return QStringLiteral("되돌릴 칩이 없습니다");
-    case Table::Refusal::NoPreviousBets:
+    case Reason::NoPreviousBets:
         return QStringLiteral("다시 걸 지난 배팅이 없습니다");
-    case Table::Refusal::RechargeNotNeeded:
-        if (s.maxbet3 <= 0)
+    case Reason::RechargeNotNeeded:
+        if (why.amount <= 0)
             return QStringLiteral("충전 기준액이 정해지지 않아 재충전할 수 없습니다");
         return QStringLiteral("보유금액과 배팅금액이 충전 기준액 %1 이상이라 재충전할 필요가 없습니다")
-            .arg(amountText(s.maxbet3));
+            .arg(amountText(why.amount));
     }
+    Q_UNUSED(s);
     return {};
 }
 
-void TForm1::sayRefusal(std::optional<Table::Refusal> why, const QWidget* anchor)
+void TForm1::sayRefusal(std::optional<table::Refusal> why, const QWidget* anchor)
 {
-    if (!why)
-        return;
-    QString text = refusalText(*why);
-    // The side bets have a limit of their own.
-    if (*why == Table::Refusal::OverLimit) {
-        const auto areas = betAreas();
-        const bool side = anchor && anchor != areas[0] && anchor != areas[1];
-        if (side)
-            text = QStringLiteral("이 구역의 배팅 한도 %1을(를) 넘습니다").arg(amountText(m_table.state().maxbet2));
-    }
-    m_toast->say(text, anchor);
+    if (why)
+        m_toast->say(refusalText(*why), anchor);
 }
 
 void TForm1::placeChip(Area area)
@@ -243,10 +226,10 @@ void TForm1::showPlayAids()
 {
     if (!m_toast)
         return;
-    const Table::State& s = m_table.state();
+    const table::State& s = m_table.state();
     // The stakes on the table, while betting.
-    const qint64 staked = s.stakes.total();
-    const bool showTotal = s.bettingOpen && staked > 0;
+    const qint64 staked = s.money.stakes().total();
+    const bool showTotal = s.round.bettingOpen && staked > 0;
     if (showTotal) {
         const QString text = QStringLiteral("배팅 합계 %1").arg(amountText(staked));
         if (m_stakeTotal->text() != text)
@@ -257,8 +240,9 @@ void TForm1::showPlayAids()
 
     // 재충전 is pointed out while betting is open and the bankroll cannot
     // cover the smallest stake.
-    const bool attention = s.bettingOpen && s.mycash < s.minbet && s.maxbet3 > 0
-        && betting::rechargeDue(s.stakes, s.mycash, s.maxbet3);
+    const bool attention = s.round.bettingOpen && s.money.bankroll() < s.money.limits().minimum
+        && s.money.limits().rechargeLevel > 0
+        && betting::rechargeDue(s.money.stakes(), s.money.bankroll(), s.money.limits().rechargeLevel);
     if (SpeedButton16->property("attention").toBool() != attention) {
         SpeedButton16->setProperty("attention", attention);
         SpeedButton16->style()->unpolish(SpeedButton16);
@@ -295,7 +279,7 @@ void TForm1::showPlayAids()
     boardButton->setChecked(m_boardShown);
 
     // The sounds of what happened in the event just over.
-    m_sound->setMuted(!s.soundOn);
+    m_sound->setMuted(!s.preferences.soundOn);
     if (!m_heard.isEmpty()) {
         const std::pair<Table::Happening, SoundBoard::Sound> sounds[] = {
             { Table::Happening::ChipPlaced, SoundBoard::Sound::Chip },
@@ -318,7 +302,8 @@ bool TForm1::takeBackOnRightClick(QObject* watched, QEvent* e)
     const auto areas = betAreas();
     for (std::size_t i = 0; i < areas.size(); ++i) {
         // The area, or the small button inside it.
-        if (watched == areas[i] || (watched->isWidgetType() && static_cast<QWidget*>(watched)->parentWidget() == areas[i])) {
+        if (watched == areas[i]
+            || (watched->isWidgetType() && static_cast<QWidget*>(watched)->parentWidget() == areas[i])) {
             sayRefusal(m_table.takeBackChip(Area(i)), areas[i]);
             return true;
         }

@@ -51,78 +51,78 @@ const QImage& markImage(int picture)
 
 void TForm1::showTable()
 {
-    const Table::State& s = m_table.state();
-    if (windowTitle() != s.windowTitle)
-        setWindowTitle(s.windowTitle);
-    setText(proname, s.programName);
-    setText(cash3, amountText(s.minbet));
-    setText(cash4, amountText(s.maxbet));
-    setText(cash6, amountText(s.maxbet2));
-    setText(Label15, QStringLiteral("개발자이메일 ") + s.contact);
+    const table::State& s = m_table.state();
+    if (windowTitle() != s.site.windowTitle)
+        setWindowTitle(s.site.windowTitle);
+    setText(proname, s.site.programName);
+    setText(cash3, amountText(s.money.limits().minimum));
+    setText(cash4, amountText(s.money.limits().main));
+    setText(cash6, amountText(s.money.limits().side));
+    setText(Label15, QStringLiteral("개발자이메일 ") + s.site.contact);
     mycashChange(this);
-    setText(cash2, amountText(s.mybet));
-    const auto stakes = s.stakes.byArea();
+    setText(cash2, amountText(s.money.chip()));
+    const auto stakes = s.money.stakes().byArea();
     const auto areas = betAreas();
     for (std::size_t i = 0; i < areas.size(); ++i)
         setText(areas[i], amountText(stakes[i]));
-    setText(cash5, QString::number(s.countdown));
+    setText(cash5, QString::number(s.round.countdown));
 
-    setShown(autogame1, s.running);
-    setShown(autogame11, !s.running);
-    if (Panel2->isEnabled() != s.bettingOpen)
-        Panel2->setEnabled(s.bettingOpen);
-    setShown(guide1, s.statusShown);
-    setText(guide2, s.status);
-    setShown(SpeedButton3, !s.closing);
-    setShown(SpeedButton17, !s.homeLinkUsed);
+    setShown(autogame1, s.round.running);
+    setShown(autogame11, !s.round.running);
+    if (Panel2->isEnabled() != s.round.bettingOpen)
+        Panel2->setEnabled(s.round.bettingOpen);
+    setShown(guide1, s.round.statusShown);
+    setText(guide2, s.round.status);
+    setShown(SpeedButton3, !s.session.closing);
+    setShown(SpeedButton17, !s.session.homeLinkUsed);
 
-    if (s.cutOpen && Panel44->isHidden()) {
+    if (s.shoe.cutOpen && Panel44->isHidden()) {
         Panel44->move(width() / 2 - Panel44->width() / 2, Panel44->y());
         Panel44->show();
         Panel44->raise();
-    } else if (!s.cutOpen) {
+    } else if (!s.shoe.cutOpen) {
         setShown(Panel44, false);
     }
-    if (s.burnOpen && Panel45->isHidden()) {
+    if (s.shoe.burnOpen && Panel45->isHidden()) {
         // Its background is painted the first time it is wanted, not at start.
         if (!Image45->hasPicture())
             Image45->setPicture(art::burnBackground(Panel45->size()));
         Panel45->move(width() / 2 - Panel45->width() / 2, height() / 2 - Panel45->height() / 2);
         Panel45->show();
         Panel45->raise();
-    } else if (!s.burnOpen) {
+    } else if (!s.shoe.burnOpen) {
         setShown(Panel45, false);
     }
-    setShown(SpeedButton2, s.startShown);
-    setText(Panel57, QString::number(s.autoCutCount));
+    setShown(SpeedButton2, s.shoe.startShown);
+    setText(Panel57, QString::number(s.shoe.autoCutCount));
     // The countdown counts only with 자동커팅 ticked; otherwise it is dimmed.
     {
-        const QColor countdownColour = s.autoCut ? QColor(255, 90, 90) : QColor(110, 110, 110);
+        const QColor countdownColour = s.shoe.autoCut ? QColor(255, 90, 90) : QColor(110, 110, 110);
         if (Panel57->textColour() != countdownColour)
             Panel57->setColours(Qt::black, countdownColour);
-        const QString hint = s.autoCut ? QStringLiteral("자동커팅까지 남은 초")
-                                       : QStringLiteral("자동커팅을 켜면 이 초가 지난 뒤 저절로 커팅합니다");
+        const QString hint = s.shoe.autoCut ? QStringLiteral("자동커팅까지 남은 초")
+                                            : QStringLiteral("자동커팅을 켜면 이 초가 지난 뒤 저절로 커팅합니다");
         if (Panel57->toolTip() != hint)
             Panel57->setToolTip(hint);
     }
     {
         // The model's values, without sending them back to it.
         const QSignalBlocker b2(CheckBox2), b3(CheckBox3), t1(TrackBar1), e6(SpinEdit6);
-        CheckBox2->setChecked(s.autoCut);
-        CheckBox3->setChecked(s.autoStart);
-        TrackBar1->setValue(s.cutPosition);
-        SpinEdit6->setValue(s.bettingTime);
+        CheckBox2->setChecked(s.shoe.autoCut);
+        CheckBox3->setChecked(s.shoe.autoStart);
+        TrackBar1->setValue(s.shoe.cutPosition);
+        SpinEdit6->setValue(s.round.bettingTime);
     }
-    if (TrackBar2->value() != s.shoePosition)
-        TrackBar2->setValue(s.shoePosition);
-    if (s.lastGame && last_game->isHidden()) {
+    if (TrackBar2->value() != s.shoe.dealt)
+        TrackBar2->setValue(s.shoe.dealt);
+    if (s.shoe.lastCoup && last_game->isHidden()) {
         last_game->show();
         last_game->raise();
-    } else if (!s.lastGame) {
+    } else if (!s.shoe.lastCoup) {
         setShown(last_game, false);
     }
 
-    for (const auto& [banner, b] : { std::pair { Bwin, &s.bwin }, std::pair { Pwin, &s.pwin } }) {
+    for (const auto& [banner, b] : { std::pair { Bwin, &s.coup.banker }, std::pair { Pwin, &s.coup.player } }) {
         setText(banner, b->text);
         const QColor back = colourOf(b->colour);
         if (banner->background() != back)
@@ -133,8 +133,8 @@ void TForm1::showTable()
     showBurn();
     showPrediction();
     showRecords();
-    if (gameListBox->toolTip() != s.gameHint)
-        gameListBox->setToolTip(s.gameHint);
+    if (gameListBox->toolTip() != s.records.resultsHint)
+        gameListBox->setToolTip(s.records.resultsHint);
 
     showChip();
     showPhase();
@@ -145,11 +145,11 @@ void TForm1::showTable()
 
 void TForm1::showCards()
 {
-    const Table::State& s = m_table.state();
+    const table::State& s = m_table.state();
     const auto pictures = cardPictures();
     const auto backs = cardBacks();
     for (std::size_t i = 0; i < 6; ++i) {
-        const Table::Position& p = s.positions[i];
+        const table::Position& p = s.coup.positions[i];
         // A picture read from a saved file is on the position already.
         const int want = p.stored ? -1 : p.face;
         if (m_shownFace[i] != want) {
@@ -171,23 +171,23 @@ void TForm1::showCards()
 
 void TForm1::showBurn()
 {
-    const Table::State& s = m_table.state();
+    const table::State& s = m_table.state();
     for (std::size_t k = 1; k <= 11; ++k) {
-        const int face = s.burn[k].face;
+        const int face = s.shoe.burn[k].face;
         if (m_shownBurn[k] != face || !burn[k]->hasPicture()) {
             burn[k]->setPicture(face ? art::face(face) : Image30);
             m_shownBurn[k] = face;
         }
-        setShown(burn[k], s.burn[k].shown);
+        setShown(burn[k], s.shoe.burn[k].shown);
     }
 }
 
 void TForm1::showPrediction()
 {
-    const Table::State& s = m_table.state();
+    const table::State& s = m_table.state();
     const auto pictures = predictionPictures();
     for (std::size_t r = 0; r < 3; ++r) {
-        const roads::DerivedRoad& road = s.derived[r];
+        const roads::DerivedRoad& road = s.board.derived[r];
         // Pictures are replaced only when the road's swap state changed them.
         const QImage& banker = markImage(road.bankerRowPicture());
         const QImage& player = markImage(road.playerRowPicture());
@@ -202,11 +202,11 @@ void TForm1::showPrediction()
 
 void TForm1::showRecords()
 {
-    const Table::State& s = m_table.state();
-    if (m_shownRecords != s.recordsVersion) {
-        m_shownRecords = s.recordsVersion;
-        for (const auto& [widget, list] : { std::pair { winListbox, &s.wins }, std::pair { mycashListBox, &s.cash },
-                 std::pair { gameListBox, &s.game } }) {
+    const table::State& s = m_table.state();
+    if (m_shownRecords != s.records.version) {
+        m_shownRecords = s.records.version;
+        for (const auto& [widget, list] : { std::pair { winListbox, &s.records.wins },
+                 std::pair { mycashListBox, &s.records.bankrolls }, std::pair { gameListBox, &s.records.results } }) {
             // A settlement adds lines at the top: the lines shown stay.
             const qsizetype added = list->size() - widget->count();
             bool tail = added >= 0;
@@ -219,7 +219,7 @@ void TForm1::showRecords()
                 widget->clear();
                 widget->addItems(*list);
             }
-            if (s.recordsSelected && widget->count() > 0)
+            if (s.records.newestMarked && widget->count() > 0)
                 widget->setCurrentRow(0);
         }
     }

@@ -34,17 +34,17 @@ int main(int argc, char** argv)
     w.table().setAutoCut(true);
     w.table().setAutoStart(true);
     w.FormShow();
-    const table::Table::State& s = w.table().state();
+    const table::State& s = w.table().state();
 
     int settled = 0;
     long rssWarm = 0, heapWarm = 0;
-    int lastRecords = int(s.cash.size());
+    int lastRecords = int(s.records.bankrolls.size());
     const int maxTicks = coups * 40 + 1000;
     for (int tick = 0; tick < maxTicks && settled < coups; ++tick) {
         w.Timer2Timer();
-        const bool bettingOpened = s.bettingOpen && s.countdown == s.bettingTime;
+        const bool bettingOpened = s.round.bettingOpen && s.round.countdown == s.round.bettingTime;
         w.Timer1Timer();
-        if (bettingOpened && s.bettingOpen) {
+        if (bettingOpened && s.round.bettingOpen) {
             w.SpeedButton16Click();
             w.SpeedButton5Click();
             for (auto op : { &TForm1::Panel30Click, &TForm1::Panel29Click, &TForm1::Panel34Click, &TForm1::Panel32Click,
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
         // not: objects handed to deleteLater() (the main window's layout
         // animations among them) are deleted.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const int records = int(s.cash.size());
+        const int records = int(s.records.bankrolls.size());
         if (records != lastRecords) {
             settled += records > lastRecords ? records - lastRecords : 1;
             lastRecords = records;

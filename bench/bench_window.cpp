@@ -3,6 +3,7 @@
 #include "store/inifile.h"
 #include "store/transaction.h"
 #include "rss.h"
+#include "table/tablesteps.h"
 #include "tform1.h"
 
 #include <QApplication>
@@ -96,7 +97,7 @@ void writeRecords(const QString& dir, int n)
 double longestBlockMs(TForm1& w)
 {
     cards::Rng rng(4);
-    w.table().setShoe(cards::buildShoe(rng));
+    table::TableSteps(w.table()).setShoe(cards::buildShoe(rng));
     w.table().setBettingTime(15);
     w.SpeedButton2Click();
     w.activateWindow();

@@ -44,6 +44,7 @@ struct AreaOutcome {
     Kind kind = Kind::NoStake;
     qint64 amount = 0; // the profit of a win, the stake of a loss or of a return
     qint64 stake = 0; // what was staked on the area
+    bool operator==(const AreaOutcome&) const = default;
 };
 
 // The seven areas in the order of the fields of Stakes: Player, Banker, Tie,

@@ -34,6 +34,7 @@ public:
     void finish(Entry entry);
     // A burned new shoe: the next entry restarts the road.
     void restart() { cursor.count = -1; }
+    bool operator==(const BigRoad&) const = default;
 };
 
 class BeadPlate {
@@ -44,6 +45,7 @@ public:
 
     // Fills six-cell columns in the order of the results.
     Mark record(int picture);
+    bool operator==(const BeadPlate&) const = default;
 };
 
 int pictureFor(Entry entry);

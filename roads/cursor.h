@@ -12,6 +12,7 @@ struct Cursor {
     int row = 0; // row of the last mark
     int rowCopy = 0; // copy of the row, read by the bottom test
     int count = 0; // entries since the road was last started (0 = empty)
+    bool operator==(const Cursor&) const = default;
 };
 
 // One painted cell and the number of the mark picture painted there.

@@ -35,6 +35,7 @@ public:
     // One step for side 0 (Banker, Super 6) or 1 (Player). The first mark of
     // an empty road always lands at column 0, row 0.
     Mark step(int side);
+    bool operator==(const DerivedRoad&) const = default;
 
 private:
     int m_threshold, m_red, m_blue;

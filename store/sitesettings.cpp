@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <cstdio>
 #include <optional>
 
 namespace store {
@@ -160,36 +159,38 @@ SiteSettings SiteSettings::fromIni(const QByteArray& raw, QList<Problem>* proble
     return s;
 }
 
-SiteSettings SiteSettings::load(const QString& path)
+QString SiteSettings::Problem::describe(const QString& path) const
 {
-    const QByteArray name = path.toUtf8();
+    return line > 0 ? QStringLiteral("%1:%2: %3").arg(path).arg(line).arg(text)
+                    : QStringLiteral("%1: %2").arg(path, text);
+}
+
+SiteSettings SiteSettings::load(const QString& path, QList<Problem>* problems)
+{
+    auto fail = [&](const QString& why) {
+        if (problems)
+            problems->append({ 0, why });
+        return SiteSettings {};
+    };
     // Opened like the table's own files: a FIFO or a device is refused at
     // once instead of blocking the start or feeding it without end, and a
     // link or a second name of a file elsewhere is not read.
     RegularFile f(path, RegularFile::Mode::ReadOwn);
     if (!f.isOpen()) {
-        if (f.status() != RegularFile::Status::Missing)
-            std::fprintf(stderr, "%s: cannot be read (%s); using the built-in settings\n", name.constData(),
-                f.errorText().toUtf8().constData());
-        return {};
+        if (f.status() == RegularFile::Status::Missing)
+            return {};
+        return fail(QStringLiteral("cannot be read (%1); using the built-in settings").arg(f.errorText()));
     }
-    if (f.size() > kMaxBytes) {
-        std::fprintf(stderr,
-            "%s: %lld bytes, far more than any installation's settings (at most %lld); using the built-in settings\n",
-            name.constData(), static_cast<long long>(f.size()), static_cast<long long>(kMaxBytes));
-        return {};
-    }
+    if (f.size() > kMaxBytes)
+        return fail(QStringLiteral("%1 bytes, far more than any installation's settings (at most %2); using the "
+                                   "built-in settings")
+                        .arg(f.size())
+                        .arg(kMaxBytes));
     const std::optional<QByteArray> bytes = f.readAt(0, kMaxBytes + 1);
-    if (!bytes || bytes->size() > kMaxBytes) {
-        std::fprintf(stderr, "%s: cannot be read (%s); using the built-in settings\n", name.constData(),
-            bytes ? "it grew while being read" : f.errorText().toUtf8().constData());
-        return {};
-    }
-    QList<Problem> problems;
-    const SiteSettings s = fromIni(*bytes, &problems);
-    for (const Problem& p : problems)
-        std::fprintf(stderr, "%s:%d: %s\n", name.constData(), p.line, p.text.toUtf8().constData());
-    return s;
+    if (!bytes || bytes->size() > kMaxBytes)
+        return fail(QStringLiteral("cannot be read (%1); using the built-in settings")
+                        .arg(bytes ? QStringLiteral("it grew while being read") : f.errorText()));
+    return fromIni(*bytes, problems);
 }
 
 } // namespace store

@@ -21,8 +21,10 @@ struct SiteSettings {
 
     // Something in config.ini that was not taken as written.
     struct Problem {
-        int line; // counted from 1
+        int line; // counted from 1; 0 for the file as a whole
         QString text;
+        // "<path>:<line>: <text>", or "<path>: <text>" for the whole file.
+        QString describe(const QString& path) const;
     };
 
     // config.ini as people write it: a byte-order mark, any line ends, blanks
@@ -34,11 +36,11 @@ struct SiteSettings {
     // table's INI files: such a file is not read at all.
     static constexpr qint64 kMaxBytes = qint64(1) << 20;
 
-    // Reads the file (a missing file gives the defaults) and prints each
-    // problem as one line "<path>:<line>: <what>" on stderr. Only a regular
-    // file of at most kMaxBytes is read; anything else gives the defaults
-    // with a line saying why.
-    static SiteSettings load(const QString& path);
+    // Reads the file (a missing file gives the defaults) and adds each
+    // problem to `problems`. Only the folder's own regular file of at most
+    // kMaxBytes is read; anything else gives the defaults and a problem
+    // saying why.
+    static SiteSettings load(const QString& path, QList<Problem>* problems = nullptr);
 };
 
 } // namespace store

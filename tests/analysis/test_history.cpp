@@ -4,7 +4,7 @@
 #include "betting/settlement.h"
 #include "cards/coup.h"
 #include "settledcoup.h"
-#include "store/tablefiles.h"
+#include "table/tablestore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -368,7 +368,7 @@ TEST_F(SessionHistoryTest, ACoupReachesTheFileOnlyAfterTheSaveThatHoldsItCommitt
     EXPECT_EQ(numbers(m_file.read().records), (std::vector<std::pair<int, int>> { { 1, 1 }, { 1, 2 } }));
     EXPECT_FALSE(h.holdsCoups());
     // The held file is one of the table's own: a save's journal may name it.
-    EXPECT_TRUE(store::isTableFile(QString::fromLatin1(HistoryFile::kHeldName)));
+    EXPECT_TRUE(table::isTableFile(QString::fromLatin1(HistoryFile::kHeldName)));
     // A start after that adds nothing twice.
     SessionHistory again(m_dir.path());
     again.recover();

@@ -58,17 +58,17 @@ int main(int argc, char** argv)
     w.table().setAutoCut(true);
     w.table().setAutoStart(true);
     w.FormShow();
-    const table::Table::State& s = w.table().state();
+    const table::State& s = w.table().state();
 
     // About a shoe and a half; the stakes follow a simple rotation so that
     // the session has wins, losses and a few recharges.
-    int settled = 0, lastRecords = int(s.cash.size());
+    int settled = 0, lastRecords = int(s.records.bankrolls.size());
     for (int tick = 0; tick < 20000 && settled < 120; ++tick) {
         w.Timer2Timer();
-        const bool opened = s.bettingOpen && s.countdown == s.bettingTime;
+        const bool opened = s.round.bettingOpen && s.round.countdown == s.round.bettingTime;
         w.Timer1Timer();
-        if (opened && s.bettingOpen && settled >= 1) {
-            if (s.mycash < 1'000'000)
+        if (opened && s.round.bettingOpen && settled >= 1) {
+            if (s.money.bankroll() < 1'000'000)
                 w.SpeedButton16Click(); // 재충전
             const int k = settled % 7;
             if (settled >= 10 && settled < 24) {
@@ -87,14 +87,14 @@ int main(int argc, char** argv)
             }
         }
         QCoreApplication::processEvents();
-        const int records = int(s.cash.size());
+        const int records = int(s.records.bankrolls.size());
         if (records != lastRecords) {
             settled += records > lastRecords ? records - lastRecords : 1;
             lastRecords = records;
         }
     }
     // Stop where betting has just opened, as a player would look.
-    for (int tick = 0; tick < 200 && !(s.bettingOpen && s.countdown == s.bettingTime); ++tick) {
+    for (int tick = 0; tick < 200 && !(s.round.bettingOpen && s.round.countdown == s.round.bettingTime); ++tick) {
         w.Timer2Timer();
         w.Timer1Timer();
         QCoreApplication::processEvents();
@@ -122,8 +122,8 @@ int main(int argc, char** argv)
     martingale.kind = strategy::System::Kind::Martingale;
     martingale.area = strategy::System::Area::Banker;
     martingale.unit = 10'000;
-    martingale.minBet = s.minbet;
-    martingale.maxBet = s.maxbet;
+    martingale.minBet = s.money.limits().minimum;
+    martingale.maxBet = s.money.limits().main;
     martingale.rules = { .bankroll = 1'000'000, .coups = 200, .target = {}, .stopLoss = {} };
     page->setPlan(martingale);
     waitForResult();

@@ -4,6 +4,7 @@
 // Prints "cycle N: T ticks" for each cycle of the round loop (betting open
 // to betting open again), counting the Timer1 ticks between, and leaves
 // after the number of cycles asked for.
+#include "table/tablesteps.h"
 #include "tform1.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ int main(int argc, char** argv)
     t.setAutoCut(true);
     t.setAutoStart(true);
     t.setBettingTime(15);
-    t.save(); // the new game's restore keeps these settings
+    table::TableSteps(t).save(); // the new game's restore keeps these settings
     w.resize(1479, 958);
     w.show();
     w.activateWindow();
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
     } counter(ticks);
     timer1->installEventFilter(&counter);
     QObject::connect(&t, &table::Table::changed, &w, [&] {
-        const bool betting = t.state().bettingOpen;
+        const bool betting = t.state().round.bettingOpen;
         if (betting && !wasBetting) {
             if (done > 0)
                 std::printf("cycle %d: %d ticks\n", done, ticks);

@@ -32,11 +32,11 @@ int main(int argc, char** argv)
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &w, [&w, &t] {
         w.activateWindow();
-        const table::Table::State& s = t.state();
-        const bool opening = s.bettingOpen && s.countdown == s.bettingTime;
+        const table::State& s = t.state();
+        const bool opening = s.round.bettingOpen && s.round.countdown == s.round.bettingTime;
         w.Timer2Timer(&w);
         w.Timer1Timer(&w);
-        if (opening && s.bettingOpen) {
+        if (opening && s.round.bettingOpen) {
             w.SpeedButton16Click(&w);
             w.SpeedButton5Click(&w);
             for (auto op : { &TForm1::Panel30Click, &TForm1::Panel29Click, &TForm1::Panel34Click, &TForm1::Panel32Click,

@@ -77,7 +77,7 @@ protected:
             QCoreApplication::processEvents();
     }
     template <class T = QWidget> T* widget(const char* name) const { return w->findChild<T*>(QLatin1String(name)); }
-    const table::Table::State& s() const { return w->table().state(); }
+    const table::State& s() const { return w->table().state(); }
 
     // The table continued (the start question answered No) and betting,
     // 10,000 chosen.
@@ -86,7 +86,7 @@ protected:
         nextAnswer = QMessageBox::No;
         w->FormShow(w.get());
         drain(); // the answer arrives as an event of its own
-        ASSERT_TRUE(s().bettingOpen);
+        ASSERT_TRUE(s().round.bettingOpen);
         w->table().applyConfiguration(filled::configText(1000, 1000000, 1000000, 1000000));
         w->Button20Click();
         w->SpeedButton5Click();
@@ -227,7 +227,7 @@ TEST_F(AnalysisTest, ThePanelShowsTheOddsToolsFiguresForTheSavedShoe)
     EXPECT_TRUE(widget("Panel32")->toolTip().contains(AnalysisPanel::percent(e.value("super6").toDouble())));
     EXPECT_TRUE(widget("SpeedButton10")->toolTip().contains(AnalysisPanel::percent(e.value("player").toDouble())));
     EXPECT_TRUE(panel->shoeText().contains(QStringLiteral("진행 2게임")));
-    EXPECT_TRUE(panel->shoeText().contains(QStringLiteral("남은 카드 %1장").arg(s().shoe.size())));
+    EXPECT_TRUE(panel->shoeText().contains(QStringLiteral("남은 카드 %1장").arg(s().shoe.cards.size())));
 
     w->analysisButtonClick();
     EXPECT_TRUE(panel->isHidden());
@@ -446,10 +446,10 @@ TEST_F(AnalysisTest, TheStrategyPageStartsFromTheTableAndMatchesTheStrategyTool)
     // The table's limits and what the player holds, filled in.
     auto fromTable = page->plan();
     ASSERT_TRUE(fromTable);
-    EXPECT_EQ(fromTable->minBet, s().minbet);
-    EXPECT_EQ(fromTable->maxBet, s().maxbet);
-    EXPECT_EQ(fromTable->unit, s().minbet);
-    EXPECT_EQ(fromTable->rules.bankroll, s().mycash);
+    EXPECT_EQ(fromTable->minBet, s().money.limits().minimum);
+    EXPECT_EQ(fromTable->maxBet, s().money.limits().main);
+    EXPECT_EQ(fromTable->unit, s().money.limits().minimum);
+    EXPECT_EQ(fromTable->rules.bankroll, s().money.bankroll());
 
     const std::vector<strategy::Plan> plans {
         plan(System::Kind::Martingale, System::Area::Banker, 1000, 20000, 30, 5000, 15000),
@@ -694,7 +694,7 @@ TEST_F(AnalysisTest, TheStrategyPageFollowsTheTableUntilThePlayerChangesANumber)
     w->FormShow(w.get());
     drain();
     w->table().applyConfiguration(filled::configText(1000, 1000000, 500000, 3000000));
-    ASSERT_EQ(s().mycash, 0);
+    ASSERT_EQ(s().money.bankroll(), 0);
     StrategyPage* page = openStrategy();
     auto reopen = [&] {
         w->analysisButtonClick();

@@ -1,6 +1,7 @@
 // The chips and bet areas under real clicks, and how the window shows the
 // bankroll, the banners and the records.
 #include "windowfixture.h"
+#include "table/tablesteps.h"
 
 #include <QTest>
 
@@ -22,10 +23,10 @@ TEST_F(WindowTest, ChipsAndAreasTakeRealClicks)
 {
     table::Table& t = w->table();
     t.applyConfiguration(amounts(100000));
-    t.refill();
+    table::TableSteps(t).refill();
     t.startPlay();
     click(w->findChild<QToolButton*>("SpeedButton5"));
-    EXPECT_EQ(t.state().mybet, 10000);
+    EXPECT_EQ(t.state().money.chip(), 10000);
     EXPECT_EQ(w->findChild<QLabel*>("cash2")->text(), QStringLiteral("10,000"));
     // What takes the click, and the area panel that shows the stake.
     const std::pair<const char*, const char*> areas[] = {
@@ -40,25 +41,25 @@ TEST_F(WindowTest, ChipsAndAreasTakeRealClicks)
     for (std::size_t i = 0; i < std::size(areas); ++i) {
         SCOPED_TRACE(areas[i].first);
         click(w->findChild<QWidget*>(areas[i].first));
-        EXPECT_EQ(t.state().stakes.byArea()[i], 10000);
+        EXPECT_EQ(t.state().money.stakes().byArea()[i], 10000);
         EXPECT_EQ(w->findChild<QLabel*>(areas[i].second)->text(), QStringLiteral("10,000"));
     }
-    EXPECT_EQ(t.state().mycash, 30000);
+    EXPECT_EQ(t.state().money.bankroll(), 30000);
     EXPECT_EQ(w->findChild<QLabel*>("cash1")->text(), QStringLiteral("30,000"));
 
     // Cancel gives every stake back.
     click(w->findChild<QToolButton*>("zero_betting"));
-    EXPECT_EQ(t.state().mycash, 100000);
+    EXPECT_EQ(t.state().money.bankroll(), 100000);
     for (std::size_t i = 0; i < std::size(areas); ++i) {
-        EXPECT_EQ(t.state().stakes.byArea()[i], 0);
+        EXPECT_EQ(t.state().money.stakes().byArea()[i], 0);
         EXPECT_EQ(w->findChild<QLabel*>(areas[i].second)->text(), QStringLiteral("0"));
     }
-    EXPECT_EQ(t.state().mybet, 10000);
+    EXPECT_EQ(t.state().money.chip(), 10000);
 
     // The recharge button, when a recharge is due.
     t.applyConfiguration(amounts(10000000));
     click(w->findChild<QToolButton*>("SpeedButton16"));
-    EXPECT_EQ(t.state().mycash, 10000000);
+    EXPECT_EQ(t.state().money.bankroll(), 10000000);
     EXPECT_EQ(w->findChild<QLabel*>("cash1")->text(), QStringLiteral("10,000,000"));
 }
 

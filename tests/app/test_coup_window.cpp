@@ -8,19 +8,20 @@
 TEST_F(WindowTest, TheBurnShowsTheFirstCardFaceUp)
 {
     w->SpeedButton1Click();
-    const table::Table::State& s = w->table().state();
-    ASSERT_EQ(s.shoe.size(), 416u);
-    const int first = s.shoe.front();
+    const table::State& s = w->table().state();
+    ASSERT_EQ(s.shoe.cards.size(), 416u);
+    const int first = s.shoe.cards.front();
     w->BitBtn2Click();
     // The burn's steps are timers of their own.
-    for (int i = 0; i < 1000 && !s.startShown; ++i)
+    for (int i = 0; i < 1000 && !s.shoe.startShown; ++i)
         QCoreApplication::processEvents();
-    ASSERT_TRUE(s.startShown);
+    ASSERT_TRUE(s.shoe.startShown);
     EXPECT_FALSE(w->findChild<QWidget*>("SpeedButton2")->isHidden());
     auto* burn1 = w->findChild<Picture*>("burn1");
     EXPECT_FALSE(burn1->isHidden());
     EXPECT_EQ(burn1->picture(), art::face(first));
     for (int k = 2; k <= 11; ++k)
-        EXPECT_EQ(w->findChild<Picture*>(QStringLiteral("burn%1").arg(k))->isHidden(), !s.burn[std::size_t(k)].shown)
+        EXPECT_EQ(
+            w->findChild<Picture*>(QStringLiteral("burn%1").arg(k))->isHidden(), !s.shoe.burn[std::size_t(k)].shown)
             << k;
 }

@@ -224,16 +224,16 @@ TEST_F(CuesTest, TheRoundLoopShowsOutcomesForTheLastTicksOfTheCoupUntilBettingOp
     w->SpeedButton5Click();
     w->Panel30Click();
     w->Panel34Click();
-    while (s().bettingOpen)
+    while (s().round.bettingOpen)
         w->Timer1Timer();
     int shownTicks = 0;
-    while (!s().bettingOpen) {
+    while (!s().round.bettingOpen) {
         w->Timer1Timer();
         drain();
         const bool shown = !widget("outcome0")->isHidden();
         // Player and Tie both had a stake: both show, from the settlement on.
         EXPECT_EQ(shown, !widget("outcome2")->isHidden());
-        EXPECT_EQ(shown, s().marker == table::Table::Marker::Settled) << "marker " << int(s().marker);
+        EXPECT_EQ(shown, s().round.marker == table::Marker::Settled) << "marker " << int(s().round.marker);
         if (shown)
             ++shownTicks;
     }
@@ -274,8 +274,8 @@ TEST_F(CuesTest, HandTotalsFollowTheCardsAsTheyTurn)
         EXPECT_EQ(shown("bankerTotal"), QString::fromLatin1(step.banker));
     }
     // The final totals are the ones the banners announce.
-    EXPECT_EQ(s().ptotal, 4);
-    EXPECT_EQ(s().btotal, 7);
+    EXPECT_EQ(s().coup.playerTotal, 4);
+    EXPECT_EQ(s().coup.bankerTotal, 7);
     // Between the side's title and its cards.
     const QWidget* badge = widget("playerTotal");
     EXPECT_LT(badge->geometry().bottom(), widget("Image31")->y());
@@ -322,10 +322,10 @@ TEST_F(CuesTest, PhaseReadsOnTheCountdownInEveryState)
         for (int t = 0; t < 31; ++t) {
             w->Timer1Timer();
             drain();
-            EXPECT_EQ(read(), s().bettingOpen ? QStringLiteral("배팅") : QStringLiteral("딜링")) << "tick " << t;
-            if (!s().bettingOpen)
+            EXPECT_EQ(read(), s().round.bettingOpen ? QStringLiteral("배팅") : QStringLiteral("딜링")) << "tick " << t;
+            if (!s().round.bettingOpen)
                 expectState("딜링", false);
-            sawDealing = sawDealing || !s().bettingOpen;
+            sawDealing = sawDealing || !s().round.bettingOpen;
         }
         EXPECT_TRUE(sawDealing);
         expectBetting();
@@ -357,7 +357,7 @@ TEST_F(CuesTest, PhaseReadsOnTheCountdownInEveryState)
     EXPECT_FALSE(noticeAtQuestion);
     EXPECT_EQ(read(), QStringLiteral("배팅"));
     // The countdown itself is untouched: still the number the loop counts.
-    EXPECT_EQ(widget<QLabel>("cash5")->text(), QString::number(s().countdown));
+    EXPECT_EQ(widget<QLabel>("cash5")->text(), QString::number(s().round.countdown));
 }
 
 TEST_F(CuesTest, AnInactiveWindowSaysWhyTheGameStands)
@@ -374,9 +374,9 @@ TEST_F(CuesTest, AnInactiveWindowSaysWhyTheGameStands)
     EXPECT_EQ(widget<QLabel>("notice")->text(), QStringLiteral("창이 비활성 상태라 게임이 멈춰 있습니다"));
     // The notice lies over the big road, clear of the cards and the bets.
     EXPECT_TRUE(widget("Panel3")->geometry().contains(widget("notice")->geometry()));
-    const int count = s().countdown;
+    const int count = s().round.countdown;
     w->Timer1Timer();
-    EXPECT_EQ(s().countdown, count); // the loop waits, as it always did
+    EXPECT_EQ(s().round.countdown, count); // the loop waits, as it always did
     // A pause while inactive reads as the pause, the reason the player gave.
     w->autogame1Click();
     EXPECT_EQ(read(), QStringLiteral("정지"));
@@ -387,7 +387,7 @@ TEST_F(CuesTest, AnInactiveWindowSaysWhyTheGameStands)
     EXPECT_EQ(read(), QStringLiteral("배팅"));
     EXPECT_FALSE(noticeShown());
     w->Timer1Timer();
-    EXPECT_EQ(s().countdown, count - 1);
+    EXPECT_EQ(s().round.countdown, count - 1);
 }
 
 TEST_F(CuesTest, ADoubleClickAnywhereOnTheTopBarHidesItAndTheFeltsTakeItsPlace)

@@ -7,7 +7,7 @@
 // hidden) and skips itself on any other.
 #include "e2e.h"
 
-#include "store/tablefiles.h"
+#include "table/tablestore.h"
 #include "store/transaction.h"
 
 #include <QRect>
@@ -156,7 +156,7 @@ TEST_F(Cues, ATableReadAtAGlance)
         ASSERT_TRUE(played);
         // The kill may have cut a save short: settled now, as the game's
         // start would, before the shoe is changed under it.
-        store::recoverTransaction(game.dir.path(), store::isTableFile);
+        store::recoverTransaction(game.dir.path(), table::isTableFile);
     }
     // The next coup, put on top of the shoe: player 2 + 3 draws a ten and
     // stays on 5, banker 2 + 4 stands on 6 — a Super 6 win, where Banker

@@ -9,7 +9,7 @@
 #include "betting/amount.h"
 #include "store/seal.h"
 #include "store/sitesettings.h"
-#include "store/tablefiles.h"
+#include "table/tablestore.h"
 #include "store/transaction.h"
 
 #include <QDir>
@@ -67,7 +67,7 @@ TEST(Kill, AKillInTheMiddleOfASaveLeavesAWholeTable)
         ASSERT_TRUE(table.waitForFinished(5000));
 
         // What the next start does first.
-        const store::Recovery r = store::recoverTransaction(path, store::isTableFile);
+        const store::Recovery r = store::recoverTransaction(path, table::isTableFile);
         finished += r.outcome == store::Recovery::Finished;
         discarded += r.outcome == store::Recovery::Discarded;
 

@@ -13,7 +13,7 @@
 class FilesWindowTest : public WindowTest {
 protected:
     template <class T = QWidget> T* widget(const QString& name) const { return w->findChild<T*>(name); }
-    const table::Table::State& s() const { return w->table().state(); }
+    const table::State& s() const { return w->table().state(); }
     // The animations' steps and the window's own events.
     static void drain()
     {
@@ -40,7 +40,7 @@ TEST_F(FilesWindowTest, WholeTableSurvivesARestart)
     w->savefClick();
     w->save_picClick();
     const std::array<QImage, 5> grids = gridSnapshots();
-    const int mycash = s().mycash;
+    const int mycash = s().money.bankroll();
 
     makeWindow();
     w->openfClick();
@@ -122,7 +122,7 @@ TEST_F(FilesWindowTest, TruncatedAndWrongKindPicturesLeaveWhatIsShown)
     w->openfClick();
     w->open_numsClick();
     drain();
-    EXPECT_EQ(s().big.cells.size(), 2);
-    EXPECT_EQ(s().big.cursor.column, 1);
+    EXPECT_EQ(s().board.big.cells.size(), 2);
+    EXPECT_EQ(s().board.big.cursor.column, 1);
     EXPECT_EQ(widget<Picture>(QStringLiteral("Image24"))->picture(), prediction); // kept its own picture
 }

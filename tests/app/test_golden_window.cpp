@@ -84,30 +84,30 @@ public:
         drain();
     }
 
-    const table::Table::State& s() const { return w->table().state(); }
+    const table::State& s() const { return w->table().state(); }
 
     void logTick()
     {
         QStringList stakes;
-        for (int stake : s().stakes.byArea())
+        for (int stake : s().money.stakes().byArea())
             stakes << QString::number(stake);
         ticks << QStringLiteral("%1 cash5=%2 marker=%3 bet=%4 run=%5 cut=%6 burn=%7 bankroll=%8 stakes=%9 | %10")
                      .arg(tick)
-                     .arg(s().countdown)
-                     .arg(int(s().marker))
-                     .arg(s().bettingOpen)
-                     .arg(s().running)
-                     .arg(s().cutOpen)
-                     .arg(s().burnOpen)
-                     .arg(s().mycash)
+                     .arg(s().round.countdown)
+                     .arg(int(s().round.marker))
+                     .arg(s().round.bettingOpen)
+                     .arg(s().round.running)
+                     .arg(s().shoe.cutOpen)
+                     .arg(s().shoe.burnOpen)
+                     .arg(s().money.bankroll())
                      .arg(stakes.join(QLatin1Char(',')))
-                     .arg(oneLine(s().status));
+                     .arg(oneLine(s().round.status));
     }
 
     // What the player does at the start of betting phase k.
     void bet(int k)
     {
-        if (s().mycash < 7000000)
+        if (s().money.bankroll() < 7000000)
             w->SpeedButton16Click();
         using Op = void (TForm1::*)(QObject*);
         const Op chips[] = { &TForm1::SpeedButton4Click, &TForm1::SpeedButton5Click, &TForm1::SpeedButton6Click,
@@ -156,7 +156,7 @@ public:
             QTest::keyClick(w.get(), Qt::Key_M);
         if (k == 12) {
             QTest::keyClick(w.get(), Qt::Key_M);
-            w->table().setDealSpeed(table::Table::DealSpeed::Fast);
+            w->table().setDealSpeed(table::DealSpeed::Fast);
             w->table().setPauseMs(0);
         }
         if (k == 16)
@@ -172,7 +172,7 @@ public:
         open(QMessageBox::Yes);
         while (shoes < 3 || phase < 170) {
             ASSERT_LT(tick, 12000) << "the game did not get this far";
-            if (s().cutOpen && !s().burnOpen) {
+            if (s().shoe.cutOpen && !s().shoe.burnOpen) {
                 // A cut dialog: by hand in the first shoe, on its own after.
                 ++shoes;
                 if (shoes == 1) {
@@ -184,7 +184,7 @@ public:
                     w->table().setAutoCut(true);
                     w->table().setAutoStart(true);
                 }
-                while (s().cutOpen || s().burnOpen) {
+                while (s().shoe.cutOpen || s().shoe.burnOpen) {
                     ++tick;
                     w->Timer2Timer();
                     w->Timer1Timer();
@@ -194,7 +194,7 @@ public:
                 }
                 continue;
             }
-            if (s().bettingOpen && !staked && s().running) {
+            if (s().round.bettingOpen && !staked && s().round.running) {
                 staked = true;
                 closedThisPhase = false;
                 bet(phase++);
@@ -202,15 +202,15 @@ public:
                     closeWith(QMessageBox::Cancel); // refused while betting
                 }
             }
-            if (!s().bettingOpen)
+            if (!s().round.bettingOpen)
                 staked = false;
             ++tick;
             w->Timer2Timer();
             w->Timer1Timer();
             drain();
             logTick();
-            const int count = s().countdown;
-            if (!s().bettingOpen && !closedThisPhase) {
+            const int count = s().round.countdown;
+            if (!s().round.bettingOpen && !closedThisPhase) {
                 if (phase == 3 && count == 10) {
                     closedThisPhase = true;
                     closeWith(QMessageBox::Cancel); // refused in the middle of a deal: the coup is settled

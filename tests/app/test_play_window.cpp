@@ -32,13 +32,13 @@ protected:
         w->activateWindow();
         QApplication::setActiveWindow(w.get());
         drain();
-        ASSERT_TRUE(s().bettingOpen);
-        ASSERT_EQ(s().mycash, bankroll);
+        ASSERT_TRUE(s().round.bettingOpen);
+        ASSERT_EQ(s().money.bankroll(), bankroll);
     }
 
     void closeBetting()
     {
-        while (s().bettingOpen)
+        while (s().round.bettingOpen)
             w->Timer1Timer();
     }
 
@@ -52,7 +52,7 @@ protected:
 
     qint64 staked(Area a) const
     {
-        const betting::Stakes& k = s().stakes;
+        const betting::Stakes& k = s().money.stakes();
         const int all[7] = { k.player, k.banker, k.tie, k.super6, k.playerPair, k.bankerPair, k.picture };
         return all[int(a)];
     }
@@ -123,7 +123,7 @@ TEST_F(PlayTest, EveryRefusedActionSaysWhyBesideWhereThePlayerActed)
         SCOPED_TRACE(c.name);
         makeWindow();
         ASSERT_NO_FATAL_FAILURE(openBetting(c.bankroll));
-        const qint64 cash = s().mycash;
+        const qint64 cash = s().money.bankroll();
         c.act();
         drain();
         QLabel* t = toast();
@@ -139,7 +139,7 @@ TEST_F(PlayTest, EveryRefusedActionSaysWhyBesideWhereThePlayerActed)
         EXPECT_TRUE(w->rect().contains(shown));
         // A refusal changes nothing else.
         if (std::string(c.name) != "a second 1,000,000 on Player") {
-            EXPECT_EQ(s().mycash, cash);
+            EXPECT_EQ(s().money.bankroll(), cash);
         }
         // And fades by itself (seen once: it takes seconds).
         if (&c == &cases[0])
@@ -155,7 +155,7 @@ TEST_F(PlayTest, TheKeyboardPlaysTheWholeBettingPhase)
         { Qt::Key_4, 1000000 }, { Qt::Key_2, 10000 } };
     for (auto [k, value] : chips) {
         key(k);
-        EXPECT_EQ(s().mybet, value);
+        EXPECT_EQ(s().money.chip(), value);
     }
     // P B T S Q W C stake the chosen chip (10,000) on each area.
     const std::pair<int, Area> areas[] = { { Qt::Key_P, Area::Player }, { Qt::Key_B, Area::Banker },
@@ -165,7 +165,7 @@ TEST_F(PlayTest, TheKeyboardPlaysTheWholeBettingPhase)
         key(k);
         EXPECT_EQ(staked(area), 10000) << int(area);
     }
-    EXPECT_EQ(s().mycash, 5000000 - 70000);
+    EXPECT_EQ(s().money.bankroll(), 5000000 - 70000);
     key(Qt::Key_P);
     EXPECT_EQ(staked(Area::Player), 20000);
     // Ctrl+Z and Backspace take back the last chips, newest first.
@@ -173,16 +173,16 @@ TEST_F(PlayTest, TheKeyboardPlaysTheWholeBettingPhase)
     EXPECT_EQ(staked(Area::Player), 10000);
     key(Qt::Key_Backspace);
     EXPECT_EQ(staked(Area::Picture), 0);
-    EXPECT_EQ(s().mycash, 5000000 - 60000);
+    EXPECT_EQ(s().money.bankroll(), 5000000 - 60000);
     // A right click on an area takes back that area's last chip.
     QTest::mouseClick(widget("Panel29"), Qt::RightButton, {}, widget("Panel29")->rect().center());
     drain();
     EXPECT_EQ(staked(Area::Banker), 0);
-    EXPECT_EQ(s().mycash, 5000000 - 50000);
+    EXPECT_EQ(s().money.bankroll(), 5000000 - 50000);
     // Esc is ✖: every stake back.
     key(Qt::Key_Escape);
-    EXPECT_EQ(s().stakes.total(), 0);
-    EXPECT_EQ(s().mycash, 5000000);
+    EXPECT_EQ(s().money.stakes().total(), 0);
+    EXPECT_EQ(s().money.bankroll(), 5000000);
     // The global keys (Ctrl with F1…F8) are not the window's: Ctrl+F1 does not
     // open the help overlay.
     key(Qt::Key_F1, Qt::ControlModifier);
@@ -199,20 +199,20 @@ TEST_F(PlayTest, EnterRepeatsTheLastCoupsStakesAgainstTheBankroll)
     key(Qt::Key_P);
     key(Qt::Key_T);
     closeBetting();
-    while (!s().bettingOpen) {
+    while (!s().round.bettingOpen) {
         w->Timer1Timer();
         drain();
     }
     // Player 8 against banker 2: Player pays even money, the tie is lost.
     const qint64 after = 1000000 - 30000 + 40000;
-    ASSERT_EQ(s().mycash, after);
+    ASSERT_EQ(s().money.bankroll(), after);
     key(Qt::Key_Return);
     EXPECT_EQ(staked(Area::Player), 20000);
     EXPECT_EQ(staked(Area::Tie), 10000);
-    EXPECT_EQ(s().mycash, after - 30000);
+    EXPECT_EQ(s().money.bankroll(), after - 30000);
     // Twice is refused: the limits and the bankroll decide, all or nothing.
     key(Qt::Key_Escape);
-    EXPECT_EQ(s().mycash, after);
+    EXPECT_EQ(s().money.bankroll(), after);
 }
 
 TEST_F(PlayTest, KeysForTheTableItself)
@@ -230,25 +230,25 @@ TEST_F(PlayTest, KeysForTheTableItself)
     key(Qt::Key_A);
     EXPECT_FALSE(widget("AnalysisPanel")->isVisible());
     // M mutes and unmutes, kept with the preferences.
-    ASSERT_TRUE(s().soundOn);
+    ASSERT_TRUE(s().preferences.soundOn);
     key(Qt::Key_M);
-    EXPECT_FALSE(s().soundOn);
+    EXPECT_FALSE(s().preferences.soundOn);
     key(Qt::Key_M);
-    EXPECT_TRUE(s().soundOn);
+    EXPECT_TRUE(s().preferences.soundOn);
     // R recharges when due, and says why not otherwise.
     key(Qt::Key_R);
-    EXPECT_EQ(s().mycash, 10000000);
+    EXPECT_EQ(s().money.bankroll(), 10000000);
     EXPECT_FALSE(toast()->isVisible());
     key(Qt::Key_R);
     EXPECT_TRUE(toast()->isVisible());
-    EXPECT_EQ(s().mycash, 10000000);
+    EXPECT_EQ(s().money.bankroll(), 10000000);
     // F1 shows every key; while it is up a key only closes it.
     key(Qt::Key_F1);
     EXPECT_TRUE(widget("helpOverlay")->isVisible());
     key(Qt::Key_2);
     key(Qt::Key_Escape);
     EXPECT_FALSE(widget("helpOverlay")->isVisible());
-    EXPECT_NE(s().mybet, 10000);
+    EXPECT_NE(s().money.chip(), 10000);
     // F2 hides the top bar and brings it back; 종료 stays in reach.
     key(Qt::Key_F2);
     EXPECT_TRUE(widget("Panel41")->isHidden());
@@ -286,19 +286,19 @@ TEST_F(PlayTest, SettingsChangeTheTableAndComeBackAfterARestart)
     auto* dialog = widget<QDialog>("settingsDialog");
     ASSERT_TRUE(dialog->isVisible());
     // Opened on what the table holds.
-    EXPECT_EQ(widget<QSpinBox>("bettingTime")->value(), s().bettingTime);
+    EXPECT_EQ(widget<QSpinBox>("bettingTime")->value(), s().round.bettingTime);
     EXPECT_TRUE(widget<QCheckBox>("sound")->isChecked());
     widget<QSpinBox>("bettingTime")->setValue(25);
     auto* speed = widget<QComboBox>("dealSpeed");
-    speed->setCurrentIndex(speed->findData(int(table::Table::DealSpeed::Fast)));
+    speed->setCurrentIndex(speed->findData(int(table::DealSpeed::Fast)));
     widget<QCheckBox>("autoCut")->setChecked(true);
     widget<QCheckBox>("autoStart")->setChecked(true);
     widget<QCheckBox>("sound")->setChecked(false);
-    EXPECT_EQ(s().bettingTime, 25);
-    EXPECT_EQ(s().dealSpeed, table::Table::DealSpeed::Fast);
-    EXPECT_TRUE(s().autoCut);
-    EXPECT_TRUE(s().autoStart);
-    EXPECT_FALSE(s().soundOn);
+    EXPECT_EQ(s().round.bettingTime, 25);
+    EXPECT_EQ(s().preferences.dealSpeed, table::DealSpeed::Fast);
+    EXPECT_TRUE(s().shoe.autoCut);
+    EXPECT_TRUE(s().shoe.autoStart);
+    EXPECT_FALSE(s().preferences.soundOn);
     // The window's own widgets follow.
     EXPECT_EQ(widget<QSpinBox>("SpinEdit6")->value(), 25);
     EXPECT_TRUE(widget<QCheckBox>("CheckBox2")->isChecked());
@@ -314,15 +314,15 @@ TEST_F(PlayTest, SettingsChangeTheTableAndComeBackAfterARestart)
     nextAnswer = QMessageBox::No;
     w->FormShow(w.get());
     drain();
-    EXPECT_EQ(s().bettingTime, 25);
-    EXPECT_EQ(s().dealSpeed, table::Table::DealSpeed::Fast);
-    EXPECT_TRUE(s().autoCut);
-    EXPECT_TRUE(s().autoStart);
-    EXPECT_FALSE(s().soundOn);
+    EXPECT_EQ(s().round.bettingTime, 25);
+    EXPECT_EQ(s().preferences.dealSpeed, table::DealSpeed::Fast);
+    EXPECT_TRUE(s().shoe.autoCut);
+    EXPECT_TRUE(s().shoe.autoStart);
+    EXPECT_FALSE(s().preferences.soundOn);
     widget<QToolButton>("settingsButton")->click();
     drain();
     EXPECT_EQ(widget<QSpinBox>("bettingTime")->value(), 25);
-    EXPECT_EQ(widget<QComboBox>("dealSpeed")->currentData().toInt(), int(table::Table::DealSpeed::Fast));
+    EXPECT_EQ(widget<QComboBox>("dealSpeed")->currentData().toInt(), int(table::DealSpeed::Fast));
     EXPECT_FALSE(widget<QCheckBox>("sound")->isChecked());
 }
 
@@ -331,7 +331,7 @@ TEST_F(PlayTest, TheCutsCountdownIsDimmedWhileItDoesNotCount)
     nextAnswer = QMessageBox::Yes; // a new game: the cut is offered
     w->FormShow(w.get());
     drain();
-    ASSERT_TRUE(s().cutOpen);
+    ASSERT_TRUE(s().shoe.cutOpen);
     auto* countdown = widget<Panel>("Panel57");
     EXPECT_EQ(countdown->text(), QStringLiteral("5"));
     for (bool on : { false, true, false }) {

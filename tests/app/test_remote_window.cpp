@@ -199,18 +199,18 @@ protected:
         f.close();
         makeWindow();
     }
-    const table::Table::State& s() const { return w->table().state(); }
+    const table::State& s() const { return w->table().state(); }
     QString label(const char* name) const { return w->findChild<QLabel*>(name)->text(); }
     // What no configuration has changed.
     void expectDesignValues()
     {
-        EXPECT_TRUE(s().configLines.isEmpty());
+        EXPECT_TRUE(s().site.configLines.isEmpty());
         EXPECT_EQ(label("proname"), QStringLiteral("프로그램이름"));
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Pellam - Baccarat (바카라트레이닝게임)"));
-        EXPECT_EQ(s().minbet, 1000);
-        EXPECT_EQ(s().maxbet, 1000000);
-        EXPECT_EQ(s().maxbet2, 1000000);
-        EXPECT_EQ(s().maxbet3, 0);
+        EXPECT_EQ(s().money.limits().minimum, 1000);
+        EXPECT_EQ(s().money.limits().main, 1000000);
+        EXPECT_EQ(s().money.limits().side, 1000000);
+        EXPECT_EQ(s().money.limits().rechargeLevel, 0);
     }
 };
 
@@ -240,19 +240,19 @@ TEST_F(RemoteTest, AppliesTheServersLines)
         w->get_webClick();
         EXPECT_EQ(label("proname"), c.proname);
         EXPECT_EQ(w->windowTitle(), c.proname);
-        EXPECT_EQ(s().homePage, c.myurl);
-        EXPECT_EQ(s().exitLink, c.myurl2);
-        EXPECT_EQ(s().minbet, c.minbet);
+        EXPECT_EQ(s().site.homePage, c.myurl);
+        EXPECT_EQ(s().site.exitLink, c.myurl2);
+        EXPECT_EQ(s().money.limits().minimum, c.minbet);
         EXPECT_EQ(label("cash3"), betting::amountText(c.minbet));
-        EXPECT_EQ(s().maxbet, c.maxbet);
+        EXPECT_EQ(s().money.limits().main, c.maxbet);
         EXPECT_EQ(label("cash4"), betting::amountText(c.maxbet));
-        EXPECT_EQ(s().maxbet2, c.maxbet2);
+        EXPECT_EQ(s().money.limits().side, c.maxbet2);
         EXPECT_EQ(label("cash6"), betting::amountText(c.maxbet2));
-        EXPECT_EQ(s().maxbet3, c.maxbet3);
+        EXPECT_EQ(s().money.limits().rechargeLevel, c.maxbet3);
         EXPECT_TRUE(server.request.startsWith("GET /listbox4.txt HTTP/1.1\r\n"));
         EXPECT_TRUE(server.request.contains("\r\nUser-Agent: Mozilla/5.0(compatible; WinInet)\r\n"));
         EXPECT_TRUE(server.request.contains("\r\nCache-Control: no-cache\r\n"));
-        EXPECT_EQ(s().configLines, remote::splitLines(QString::fromUtf8(c.body)));
+        EXPECT_EQ(s().site.configLines, remote::splitLines(QString::fromUtf8(c.body)));
     }
 }
 
@@ -276,16 +276,16 @@ TEST_F(RemoteTest, WithoutAServerSettingTheBuiltInConfigurationApplies)
     const QString name = QStringLiteral("Pellam 바카라 연습 테이블");
     EXPECT_EQ(label("proname"), name);
     EXPECT_EQ(w->windowTitle(), name);
-    EXPECT_EQ(s().homePage, QString());
-    EXPECT_EQ(s().exitLink, QString());
-    EXPECT_EQ(s().minbet, 1000);
+    EXPECT_EQ(s().site.homePage, QString());
+    EXPECT_EQ(s().site.exitLink, QString());
+    EXPECT_EQ(s().money.limits().minimum, 1000);
     EXPECT_EQ(label("cash3"), QStringLiteral("1,000"));
-    EXPECT_EQ(s().maxbet, 1000000);
+    EXPECT_EQ(s().money.limits().main, 1000000);
     EXPECT_EQ(label("cash4"), QStringLiteral("1,000,000"));
-    EXPECT_EQ(s().maxbet2, 1000000);
+    EXPECT_EQ(s().money.limits().side, 1000000);
     EXPECT_EQ(label("cash6"), QStringLiteral("1,000,000"));
-    EXPECT_EQ(s().maxbet3, 10000000);
-    EXPECT_EQ(s().configLines.size(), 7);
+    EXPECT_EQ(s().money.limits().rechargeLevel, 10000000);
+    EXPECT_EQ(s().site.configLines.size(), 7);
 }
 
 TEST_F(RemoteTest, HostileServersFailInTimeWithBoundedMemory)
@@ -324,8 +324,8 @@ TEST_F(RemoteTest, ATextOfExactlyTheLimitIsRead)
     configure(server.base());
     w->get_webClick();
     EXPECT_EQ(label("proname"), QStringLiteral("Full"));
-    EXPECT_EQ(s().minbet, 2500);
-    EXPECT_EQ(s().maxbet3, 10000000);
+    EXPECT_EQ(s().money.limits().minimum, 2500);
+    EXPECT_EQ(s().money.limits().rechargeLevel, 10000000);
 }
 
 TEST_F(RemoteTest, TheRequestCarriesTheAgentAndNoCacheAndNothingElse)
@@ -393,7 +393,7 @@ TEST_F(RemoteTest, FileServerSettingReadsALocalText)
     configure(QStringLiteral("file://") + dir.path());
     w->get_webClick();
     EXPECT_EQ(label("proname"), QStringLiteral("Local"));
-    EXPECT_EQ(s().maxbet3, 10000000);
+    EXPECT_EQ(s().money.limits().rechargeLevel, 10000000);
 }
 
 // Text from the network or a file is shown as text, never as markup.

@@ -2,6 +2,7 @@
 // prediction pictures, the grids after an undo or a clearing, and the
 // hotkeys.
 #include "windowfixture.h"
+#include "table/tablesteps.h"
 
 #include "art.h"
 #include "store/transaction.h"
@@ -45,10 +46,10 @@ protected:
     // A coup of that result dealt and settled.
     void coup(TForm1& window, char result)
     {
-        window.table().setShoe(coupCards(result));
+        table::TableSteps(window.table()).setShoe(coupCards(result));
         window.Button1Click();
         window.Button18Click();
-        ASSERT_EQ(window.table().state().game.first(), QString(QLatin1Char(result)));
+        ASSERT_EQ(window.table().state().records.results.first(), QString(QLatin1Char(result)));
     }
     void coups(const char* results)
     {
@@ -57,7 +58,7 @@ protected:
     }
     RoadGrid* grid(int n) const { return w->findChild<RoadGrid*>(QStringLiteral("DrawGrid%1").arg(n)); }
     Picture* picture(const char* name) const { return w->findChild<Picture*>(name); }
-    const table::Table::State& s() const { return w->table().state(); }
+    const table::State& s() const { return w->table().state(); }
 };
 
 TEST_F(RoadsTest, MarksArePaintedAndSurviveARepaint)
@@ -164,12 +165,12 @@ TEST_F(RoadsTest, PredictionPanelFollowsTheRoads)
 {
     newGame();
     coups("BPBPBPTBPPPBBBBB");
-    ASSERT_TRUE(s().derived[0].swapped);
+    ASSERT_TRUE(s().board.derived[0].swapped);
     EXPECT_TRUE(isRed(centre(grid(3), 0, 0)) || isWhite(centre(grid(3), 0, 0)));
     const std::pair<const char*, const char*> panel[3]
         = { { "Image24", "Image25" }, { "Image26", "Image27" }, { "Image28", "Image29" } };
     for (std::size_t r = 0; r < 3; ++r) {
-        const roads::DerivedRoad& road = s().derived[r];
+        const roads::DerivedRoad& road = s().board.derived[r];
         EXPECT_EQ(picture(panel[r].first)->picture(), art::mark(road.bankerRowPicture())) << r;
         EXPECT_EQ(picture(panel[r].second)->picture(), art::mark(road.playerRowPicture())) << r;
         EXPECT_EQ(picture(panel[r].first)->toolTip(), road.hint()) << r;
@@ -215,22 +216,22 @@ TEST_F(RoadsTest, SwapStateSurvivesARestartAlsoFromOldFiles)
     // Banker step of road 1 swaps its colours.
     for (int i = 0; i < 5; ++i)
         w->Button11Click();
-    ASSERT_TRUE(s().derived[0].swapped);
+    ASSERT_TRUE(s().board.derived[0].swapped);
     EXPECT_EQ(picture("Image24")->toolTip(), QStringLiteral("player"));
     w->savefClick();
     makeWindow();
-    ASSERT_FALSE(s().derived[0].swapped);
+    ASSERT_FALSE(s().board.derived[0].swapped);
     w->openfClick();
-    EXPECT_TRUE(s().derived[0].swapped);
+    EXPECT_TRUE(s().board.derived[0].swapped);
     EXPECT_EQ(picture("Image24")->toolTip(), QStringLiteral("player"));
     EXPECT_EQ(picture("Image24")->picture(), art::mark(19));
-    EXPECT_FALSE(s().derived[1].swapped);
+    EXPECT_FALSE(s().board.derived[1].swapped);
 
     ASSERT_TRUE(QFile::remove(path("prediction.ini")));
     makeWindow();
     w->openfClick();
-    EXPECT_TRUE(s().derived[0].swapped);
-    EXPECT_FALSE(s().derived[1].swapped);
+    EXPECT_TRUE(s().board.derived[0].swapped);
+    EXPECT_FALSE(s().board.derived[1].swapped);
 }
 
 // A thousand hotkeys through the window's own hotkey path, pressed as fast
@@ -256,7 +257,7 @@ TEST_F(RoadsTest, AHotkeyBurstEndsAsTheKeysGiveInOrder)
         // A game record to undo against.
         writeFile(folder + QStringLiteral("/gLB.vx"), "T\r\nB\r\nP\r\n");
         t.openfClick();
-        ASSERT_EQ(t.table().state().game.size(), 3);
+        ASSERT_EQ(t.table().state().records.results.size(), 3);
         for (int key : burst) {
             t.HotKeyPressed(0xB000 + key);
             if (slowly)
@@ -282,14 +283,14 @@ TEST_F(RoadsTest, AHotkeyBurstEndsAsTheKeysGiveInOrder)
     for (int c = 0; c < 40; ++c)
         for (int r = 0; r < 9; ++r)
             ASSERT_TRUE(isWhite(centre(grid(1), c, r))) << c << ',' << r;
-    const table::Table::State& fast = s();
-    const table::Table::State& other_ = slow.table().state();
-    EXPECT_EQ(fast.big.cursor.count, 0);
-    EXPECT_EQ(fast.big.cells, other_.big.cells);
-    EXPECT_EQ(fast.bead.cells, other_.bead.cells);
-    EXPECT_EQ(fast.game, other_.game);
-    EXPECT_EQ(fast.derived[0].cells, other_.derived[0].cells);
-    EXPECT_EQ(fast.big.cursor.count, other_.big.cursor.count);
+    const table::State& fast = s();
+    const table::State& other_ = slow.table().state();
+    EXPECT_EQ(fast.board.big.cursor.count, 0);
+    EXPECT_EQ(fast.board.big.cells, other_.board.big.cells);
+    EXPECT_EQ(fast.board.bead.cells, other_.board.bead.cells);
+    EXPECT_EQ(fast.records.results, other_.records.results);
+    EXPECT_EQ(fast.board.derived[0].cells, other_.board.derived[0].cells);
+    EXPECT_EQ(fast.board.big.cursor.count, other_.board.big.cursor.count);
     EXPECT_EQ(items(w->findChild<QListWidget*>("gameListBox")), items(slow.findChild<QListWidget*>("gameListBox")));
     EXPECT_EQ(grid(1)->snapshot(), slow.findChild<RoadGrid*>("DrawGrid1")->snapshot());
     EXPECT_EQ(grid(2)->snapshot(), slow.findChild<RoadGrid*>("DrawGrid2")->snapshot());

@@ -1,6 +1,7 @@
 #pragma once
 // A table window in a temporary folder, with no pauses and questions answered
 // by the test.
+#include "table/tablesteps.h"
 #include "tform1.h"
 
 #include <QCoreApplication>
@@ -70,10 +71,10 @@ protected:
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }
-    const table::Table::State& s() const { return w->table().state(); }
+    const table::State& s() const { return w->table().state(); }
 
     // Puts a shoe in place, next card first.
-    void setShoe(const std::vector<int>& codes) { w->table().setShoe(codes); }
+    void setShoe(const std::vector<int>& codes) { table::TableSteps(w->table()).setShoe(codes); }
 
     // A file of the table's folder.
     QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }

@@ -117,7 +117,7 @@ TEST(SiteSettings, ReadsConfigIniAsPeopleWriteIt)
     }
 }
 
-TEST(SiteSettings, EachProblemIsOneLineOnStderrNamingFileAndLine)
+TEST(SiteSettings, EachProblemIsOneLineNamingFileAndLine)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/config.ini");
@@ -127,28 +127,30 @@ TEST(SiteSettings, EachProblemIsOneLineOnStderrNamingFileAndLine)
     f.write("[site]\r\ntimeout_ms=soon ; ms\r\nseal_key=" + secret + "\r\ncontact=me\r\n");
     f.close();
 
-    testing::internal::CaptureStderr();
-    const SiteSettings s = SiteSettings::load(path);
-    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    QList<SiteSettings::Problem> problems;
+    const SiteSettings s = SiteSettings::load(path, &problems);
     EXPECT_EQ(s.timeoutMs, 5000);
     EXPECT_EQ(s.sealKey, secret.left(56));
     EXPECT_EQ(s.contact, QStringLiteral("me"));
-    const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines;
+    for (const SiteSettings::Problem& p : problems)
+        lines << p.describe(path);
+    const QString err = lines.join(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2) << err.toStdString();
     EXPECT_EQ(lines[0],
         path + QStringLiteral(":2: timeout_ms \"soon\" is not a whole number of milliseconds above 0; using 5000"));
     EXPECT_TRUE(lines[1].startsWith(path + QStringLiteral(":3: seal_key is 58 bytes long"))) << err.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("ssss"))); // the key never shows
 
-    testing::internal::CaptureStderr();
-    const SiteSettings none = SiteSettings::load(dir.path() + QStringLiteral("/missing.ini"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    problems.clear();
+    const SiteSettings none = SiteSettings::load(dir.path() + QStringLiteral("/missing.ini"), &problems);
+    EXPECT_TRUE(problems.isEmpty());
     EXPECT_EQ(none.sealKey, kDefaults.sealKey);
 }
 
 // Only a plain file of a settings file's size is read: a FIFO never blocks
 // the start (a writer that comes later would be read), a huge file is not
-// read at all, and each says why on stderr.
+// read at all, and each says why.
 TEST(SiteSettings, ReadsOnlyAPlainFileOfASettingsFilesSize)
 {
     QTemporaryDir dir;
@@ -164,12 +166,12 @@ TEST(SiteSettings, ReadsOnlyAPlainFileOfASettingsFilesSize)
             ::close(fd);
         }
     });
-    testing::internal::CaptureStderr();
-    const SiteSettings fromFifo = SiteSettings::load(fifo);
-    const std::string fifoErr = testing::internal::GetCapturedStderr();
+    QList<SiteSettings::Problem> problems;
+    const SiteSettings fromFifo = SiteSettings::load(fifo, &problems);
     writer.join();
     EXPECT_EQ(fromFifo.contact, kDefaults.contact);
-    EXPECT_NE(fifoErr.find("not a regular file"), std::string::npos) << fifoErr;
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_EQ(problems[0].describe(fifo), fifo + ": cannot be read (not a regular file); using the built-in settings");
 
     const QString huge = dir.path() + QStringLiteral("/huge.ini");
     {
@@ -178,11 +180,11 @@ TEST(SiteSettings, ReadsOnlyAPlainFileOfASettingsFilesSize)
         f.write("[site]\r\ncontact=huge\r\n");
         ASSERT_TRUE(f.resize(SiteSettings::kMaxBytes + 1)); // a hole, not a megabyte written
     }
-    testing::internal::CaptureStderr();
-    const SiteSettings fromHuge = SiteSettings::load(huge);
-    const std::string hugeErr = testing::internal::GetCapturedStderr();
+    problems.clear();
+    const SiteSettings fromHuge = SiteSettings::load(huge, &problems);
     EXPECT_EQ(fromHuge.contact, kDefaults.contact);
-    EXPECT_NE(hugeErr.find("using the built-in settings"), std::string::npos) << hugeErr;
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].text.endsWith("using the built-in settings")) << problems[0].text.toStdString();
     {
         QFile f(huge);
         ASSERT_TRUE(f.resize(SiteSettings::kMaxBytes));

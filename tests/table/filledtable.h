@@ -5,7 +5,7 @@
 // dealt from a short shoe, and stakes for the next coup on the table. The
 // core tests and the window tests fill their tables the same way.
 #include "cards/coup.h"
-#include "table/table.h"
+#include "table/tablesteps.h"
 
 #include <QString>
 #include <array>
@@ -61,10 +61,11 @@ inline const std::vector<int> kShoeLeft { 11, 23, 302 };
 inline void fillTable(table::Table& t, const std::function<void()>& runSteps)
 {
     using table::Area;
+    table::TableSteps steps(t);
     // The 1,000 chip is under the minimum of 2,000 set below: the coups
     // are played before it.
     t.applyConfiguration(configText(1000, 3000000, 400000, 1234567));
-    t.refill();
+    steps.refill();
     t.setBettingTime(33);
     t.setAutoCut(true);
     t.setAutoStart(false);
@@ -75,18 +76,18 @@ inline void fillTable(table::Table& t, const std::function<void()>& runSteps)
         t.placeChip(Area::Player);
         // Twelve cards or more after the coup: no "last game" notice.
         shoe.insert(shoe.end(), 12, 19);
-        t.setShoe(std::move(shoe));
-        t.deal();
+        steps.setShoe(std::move(shoe));
+        steps.deal();
         runSteps();
-        t.settle();
+        steps.settle();
     };
     for (const auto& [p, b] : coupTotals())
         play(coupFront(p, b));
     t.placeChip(Area::Player);
-    t.setShoe(kLastShoe);
-    t.deal();
+    steps.setShoe(kLastShoe);
+    steps.deal();
     runSteps();
-    t.settle();
+    steps.settle();
     // Betting for the next coup, the last result still on the table.
     for (int i = 0; i < 3; ++i)
         t.placeChip(Area::Picture);

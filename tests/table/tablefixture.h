@@ -2,7 +2,7 @@
 // A table without a window: a blank canvas, steps that run only when the
 // test says so, files in a temporary folder and questions answered by the
 // test.
-#include "table/table.h"
+#include "table/tablesteps.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +80,36 @@ inline QString tableFolderTemplate()
     return shm.isDir() && shm.isWritable() ? QStringLiteral("/dev/shm/baccarat-test-XXXXXX") : QString();
 }
 
+// A table whose steps the test drives itself.
+class TestTable : public table::Table, public table::TableSteps {
+public:
+    TestTable(table::Canvas& canvas, table::Scheduler& scheduler)
+        : Table(canvas, scheduler)
+        , TableSteps(static_cast<table::Table&>(*this))
+    {
+    }
+    using TableSteps::animateDeal;
+    using TableSteps::buildShoe;
+    using TableSteps::burn;
+    using TableSteps::clearCards;
+    using TableSteps::deal;
+    using TableSteps::redraw;
+    using TableSteps::refill;
+    using TableSteps::reset;
+    using TableSteps::restore;
+    using TableSteps::restoreCursors;
+    using TableSteps::save;
+    using TableSteps::saveCursors;
+    using TableSteps::savePictures;
+    using TableSteps::setShoe;
+    using TableSteps::settle;
+    using TableSteps::showBankerThird;
+    using TableSteps::showOpeningFaces;
+    using TableSteps::showPlayerThird;
+    using TableSteps::stepBeadPlate;
+    using TableSteps::stepDerivedRoad;
+};
+
 class TableTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -103,10 +133,10 @@ protected:
     {
         t.reset();
         scheduler.clear();
-        t = std::make_unique<table::Table>(canvas, scheduler);
+        t = std::make_unique<TestTable>(canvas, scheduler);
         t->setPauseMs(0);
         t->rng().seed(12345);
-        QObject::connect(t.get(), &table::Table::questionAsked, [this](table::Table::Question q, const QString& text) {
+        QObject::connect(t.get(), &table::Table::questionAsked, [this](table::Question q, const QString& text) {
             questions << text;
             lastQuestion = q;
         });
@@ -115,7 +145,7 @@ protected:
         t->openFolder(dir.path());
     }
 
-    const table::Table::State& s() const { return t->state(); }
+    const table::State& s() const { return t->state(); }
     // Puts a shoe in place, next card first.
     void setShoe(const std::vector<int>& codes) { t->setShoe(codes); }
     // A file of the table's folder.
@@ -124,7 +154,7 @@ protected:
     QTemporaryDir dir { tableFolderTemplate() };
     table::BlankCanvas canvas;
     ManualScheduler scheduler;
-    std::unique_ptr<table::Table> t;
+    std::unique_ptr<TestTable> t;
     QStringList questions, told, opened;
-    std::optional<table::Table::Question> lastQuestion;
+    std::optional<table::Question> lastQuestion;
 };

@@ -1,12 +1,21 @@
 // Chips, stakes, the recharge and the settlement, as the bankroll and the
 // records see them.
+#include "cards/shoe.h"
 #include "tablefixture.h"
+
+#include <functional>
 
 #include <optional>
 
 namespace {
 using table::Area;
-using Refusal = table::Table::Refusal;
+using Reason = table::Refusal::Reason;
+
+// Why an action was refused, or nothing when it was not.
+std::optional<Reason> why(const std::optional<table::Refusal>& refusal)
+{
+    return refusal ? std::optional(refusal->reason) : std::nullopt;
+}
 } // namespace
 
 class BettingTest : public TableTest {
@@ -23,7 +32,7 @@ protected:
     {
         configure(minbet, cash);
         t->refill();
-        ASSERT_EQ(s().mycash, cash);
+        ASSERT_EQ(s().money.bankroll(), cash);
     }
     // A coup laid on the table as the saved table holds it (stakes, cards
     // and points), then restored: the settlement gets exactly these facts.
@@ -40,18 +49,17 @@ TEST_F(BettingTest, RefusedChipsChangeNothing)
         const char* name;
         bool open;
         int cash, chip, minbet, stakeBefore;
-        std::optional<Refusal> refusal;
+        std::optional<Reason> refusal;
     };
     const Case cases[] = {
-        { "betting closed", false, 100000, 1000, 1000, 0, Refusal::BettingClosed },
-        { "bankroll too small", true, 5000, 10000, 1000, 0, Refusal::NoBankroll },
-        { "over the limit", true, 2000000, 100000, 1000, 990000, Refusal::OverLimit },
-        { "a chip over the limit on its own, whatever the bankroll", true, 5000, 10000000, 1000, 0,
-            Refusal::OverLimit },
+        { "betting closed", false, 100000, 1000, 1000, 0, Reason::BettingClosed },
+        { "bankroll too small", true, 5000, 10000, 1000, 0, Reason::NoBankroll },
+        { "over the limit", true, 2000000, 100000, 1000, 990000, Reason::OverLimit },
+        { "a chip over the limit on its own, whatever the bankroll", true, 5000, 10000000, 1000, 0, Reason::OverLimit },
         { "exactly the limit", true, 2000000, 10000, 1000, 990000, std::nullopt },
-        { "under the minimum", true, 100000, 1000, 5000, 0, Refusal::UnderMinimum },
+        { "under the minimum", true, 100000, 1000, 5000, 0, Reason::UnderMinimum },
         { "minimum reached by the area", true, 100000, 1000, 5000, 10000, std::nullopt },
-        { "no chip", true, 100000, 0, 1000, 0, Refusal::NoChip },
+        { "no chip", true, 100000, 0, 1000, 0, Reason::NoChip },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,14 +73,14 @@ TEST_F(BettingTest, RefusedChipsChangeNothing)
             t->refill();
         }
         t->chooseChip(c.chip);
-        betting::Stakes expected = s().stakes;
-        EXPECT_EQ(t->placeChip(Area::Player), c.refusal);
+        betting::Stakes expected = s().money.stakes();
+        EXPECT_EQ(why(t->placeChip(Area::Player)), c.refusal);
         const bool accepted = !c.refusal;
         if (accepted)
             expected.player += c.chip;
-        EXPECT_EQ(s().stakes, expected);
-        EXPECT_EQ(s().stakes.player, accepted ? c.stakeBefore + c.chip : c.stakeBefore);
-        EXPECT_EQ(s().mycash, accepted ? c.cash - c.chip : c.cash);
+        EXPECT_EQ(s().money.stakes(), expected);
+        EXPECT_EQ(s().money.stakes().player, accepted ? c.stakeBefore + c.chip : c.stakeBefore);
+        EXPECT_EQ(s().money.bankroll(), accepted ? c.cash - c.chip : c.cash);
     }
 
     // Five 1,000 chips exhaust a 5,000 bankroll; the sixth is refused.
@@ -82,9 +90,81 @@ TEST_F(BettingTest, RefusedChipsChangeNothing)
     t->chooseChip(1000);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(t->placeChip(Area::Banker), std::nullopt) << i;
-    EXPECT_EQ(t->placeChip(Area::Banker), Refusal::NoBankroll);
-    EXPECT_EQ(s().stakes.banker, 5000);
-    EXPECT_EQ(s().mycash, 0);
+    EXPECT_EQ(why(t->placeChip(Area::Banker)), Reason::NoBankroll);
+    EXPECT_EQ(s().money.stakes().banker, 5000);
+    EXPECT_EQ(s().money.bankroll(), 0);
+}
+
+// A refusal carries what the player needs to read it: the area acted on,
+// the limit it would pass (Player and Banker have theirs, the other five
+// areas share the side limit), the minimum, and whether 재충전 would help.
+TEST_F(BettingTest, ARefusalSaysWhichAreaAndWhichAmount)
+{
+    t->applyConfiguration(QStringLiteral("Table\r\nh\r\nx\r\n5000\r\n2000000\r\n500000\r\n10000000\r\n"));
+    t->refill();
+    t->startPlay();
+    t->chooseChip(1000000);
+    ASSERT_EQ(t->placeChip(Area::Banker), std::nullopt);
+    EXPECT_EQ(t->placeChip(Area::Tie), table::Refusal::of(Reason::OverLimit, Area::Tie, 500000));
+    EXPECT_EQ(t->placeChip(Area::Picture), table::Refusal::of(Reason::OverLimit, Area::Picture, 500000));
+    ASSERT_EQ(t->placeChip(Area::Banker), std::nullopt);
+    EXPECT_EQ(t->placeChip(Area::Banker), table::Refusal::of(Reason::OverLimit, Area::Banker, 2000000));
+    t->chooseChip(1000);
+    EXPECT_EQ(t->placeChip(Area::Player), table::Refusal::of(Reason::UnderMinimum, Area::Player, 5000));
+    // 8,000,000 in hand, above the minimum: a recharge would not be due.
+    t->chooseChip(10000000);
+    const auto noBankroll = t->placeChip(Area::Player);
+    EXPECT_EQ(why(noBankroll), Reason::OverLimit);
+    EXPECT_EQ(why(t->recharge()), Reason::RechargeNotNeeded);
+    EXPECT_EQ(t->recharge()->amount, 10000000);
+    // Less in hand than the minimum stake: 재충전 would help.
+    t->applyConfiguration(QStringLiteral("Table\r\nh\r\nx\r\n5000\r\n2000000\r\n500000\r\n3000\r\n"));
+    t->refill();
+    t->chooseChip(10000);
+    const auto broke = t->placeChip(Area::Picture);
+    ASSERT_TRUE(broke);
+    EXPECT_EQ(broke->reason, Reason::NoBankroll);
+    EXPECT_EQ(broke->area, Area::Picture);
+    EXPECT_TRUE(broke->rechargeHelps);
+}
+
+// Outside betting the table itself refuses every action that moves money,
+// whatever a window lets through: the stakes of a coup dealt stay as they
+// were, and the reason says that betting is closed.
+TEST_F(BettingTest, OutsideBettingTheTableRefusesEveryActionOnTheMoney)
+{
+    setBankroll(1000000);
+    t->save();
+    cards::Rng rng(5);
+    setShoe(cards::buildShoe(rng));
+    t->startPlay();
+    t->chooseChip(10000);
+    ASSERT_EQ(t->placeChip(Area::Player), std::nullopt);
+    ASSERT_EQ(t->placeChip(Area::Banker), std::nullopt);
+    while (s().round.bettingOpen)
+        t->tick();
+    while (!s().coup.pending)
+        t->tick();
+    configure(1000, 100000000); // a recharge would be due
+    const table::Ledger before = s().money;
+    struct Case {
+        const char* what;
+        std::function<std::optional<table::Refusal>()> act;
+    };
+    const Case cases[] = {
+        { "✖ cancel", [&] { return t->cancelStakes(); } },
+        { "take back the last chip", [&] { return t->takeBackChip(); } },
+        { "take back an area's chip", [&] { return t->takeBackChip(Area::Banker); } },
+        { "repeat the last stakes", [&] { return t->rebet(); } },
+        { "재충전", [&] { return t->recharge(); } },
+        { "choose a chip", [&] { return t->chooseChip(1000); } },
+        { "place a chip", [&] { return t->placeChip(Area::Tie); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(why(c.act()), Reason::BettingClosed);
+        EXPECT_TRUE(s().money == before);
+    }
 }
 
 // The recharge is due only while bankroll and stakes together stay below
@@ -92,9 +172,10 @@ TEST_F(BettingTest, RefusedChipsChangeNothing)
 TEST_F(BettingTest, RechargeOnlyWhenDue)
 {
     configure(1000, 10000000);
-    ASSERT_EQ(s().mycash, 0);
+    ASSERT_EQ(s().money.bankroll(), 0);
+    t->startPlay();
     EXPECT_EQ(t->recharge(), std::nullopt);
-    EXPECT_EQ(s().mycash, 10000000);
+    EXPECT_EQ(s().money.bankroll(), 10000000);
 
     // 9,000,000 in hand and 2,000,000 staked.
     setBankroll(11000000);
@@ -103,8 +184,8 @@ TEST_F(BettingTest, RechargeOnlyWhenDue)
     ASSERT_EQ(t->placeChip(Area::Player), std::nullopt);
     ASSERT_EQ(t->placeChip(Area::Banker), std::nullopt);
     configure(1000, 10000000);
-    EXPECT_EQ(t->recharge(), Refusal::RechargeNotNeeded);
-    EXPECT_EQ(s().mycash, 9000000);
+    EXPECT_EQ(why(t->recharge()), Reason::RechargeNotNeeded);
+    EXPECT_EQ(s().money.bankroll(), 9000000);
 
     // Nothing in hand and 500,000 staked on the Player.
     t->cancelStakes();
@@ -112,17 +193,17 @@ TEST_F(BettingTest, RechargeOnlyWhenDue)
     t->chooseChip(100000);
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(t->placeChip(Area::Player), std::nullopt);
-    ASSERT_EQ(s().mycash, 0);
+    ASSERT_EQ(s().money.bankroll(), 0);
     configure(1000, 10000000);
     EXPECT_EQ(t->recharge(), std::nullopt);
-    EXPECT_EQ(s().mycash, 10000000);
-    EXPECT_EQ(s().stakes.player, 500000);
+    EXPECT_EQ(s().money.bankroll(), 10000000);
+    EXPECT_EQ(s().money.stakes().player, 500000);
 
     // Without a recharge level nothing is ever due.
     t->cancelStakes();
     setBankroll(0);
-    EXPECT_EQ(t->recharge(), Refusal::RechargeNotNeeded);
-    EXPECT_EQ(s().mycash, 0);
+    EXPECT_EQ(why(t->recharge()), Reason::RechargeNotNeeded);
+    EXPECT_EQ(s().money.bankroll(), 0);
 }
 
 TEST_F(BettingTest, SettlementShowsBannersPaysAndRecords)
@@ -131,29 +212,29 @@ TEST_F(BettingTest, SettlementShowsBannersPaysAndRecords)
     // the points say banker 7 over player 5.
     layTable("b1cash=10000\r\np3cash=1000\r\nb3cash=1000\r\npicture_cash=1000\r\n"
              "card1=13\r\ncard2=23\r\ncard4=101\r\ncard5=401\r\ncard6=203\r\nptotal=5\r\nbtotal=7\r\n");
-    ASSERT_EQ(s().mycash, 0);
+    ASSERT_EQ(s().money.bankroll(), 0);
     t->settle();
-    EXPECT_TRUE(s().bwin.shown);
-    EXPECT_TRUE(s().pwin.shown);
-    EXPECT_EQ(s().bwin.text, QStringLiteral("7점수로 뱅커승리입니다."));
-    EXPECT_EQ(s().pwin.text, QStringLiteral("5점수로 패배입니다."));
-    EXPECT_EQ(s().bwin.colour, betting::BannerColour::Red);
-    EXPECT_EQ(s().pwin.colour, betting::BannerColour::Black);
+    EXPECT_TRUE(s().coup.banker.shown);
+    EXPECT_TRUE(s().coup.player.shown);
+    EXPECT_EQ(s().coup.banker.text, QStringLiteral("7점수로 뱅커승리입니다."));
+    EXPECT_EQ(s().coup.player.text, QStringLiteral("5점수로 패배입니다."));
+    EXPECT_EQ(s().coup.banker.colour, betting::BannerColour::Red);
+    EXPECT_EQ(s().coup.player.colour, betting::BannerColour::Black);
     const int paid = 20000 + 12000 + 12000 + 9000;
-    EXPECT_EQ(s().mycash, paid);
-    EXPECT_EQ(s().wins,
+    EXPECT_EQ(s().money.bankroll(), paid);
+    EXPECT_EQ(s().records.wins,
         (QStringList { QStringLiteral("픽처승:+9,000"), QStringLiteral("B페어승:+12,000"),
             QStringLiteral("P페어승:+12,000"), QStringLiteral("B승:+20,000") }));
-    ASSERT_FALSE(s().cash.isEmpty());
-    EXPECT_EQ(s().cash.first(), QStringLiteral("53,000(40,000)"));
-    EXPECT_EQ(s().game, QStringList { QStringLiteral("B") });
-    EXPECT_EQ(s().gameHint, QStringLiteral("1"));
-    EXPECT_EQ(s().status, QStringLiteral("총배팅액:13,000\r\n순상금액:40,000"));
-    EXPECT_TRUE(s().recordsSelected);
-    EXPECT_EQ(s().stakes, betting::Stakes {});
+    ASSERT_FALSE(s().records.bankrolls.isEmpty());
+    EXPECT_EQ(s().records.bankrolls.first(), QStringLiteral("53,000(40,000)"));
+    EXPECT_EQ(s().records.results, QStringList { QStringLiteral("B") });
+    EXPECT_EQ(s().records.resultsHint, QStringLiteral("1"));
+    EXPECT_EQ(s().round.status, QStringLiteral("총배팅액:13,000\r\n순상금액:40,000"));
+    EXPECT_TRUE(s().records.newestMarked);
+    EXPECT_EQ(s().money.stakes(), betting::Stakes {});
     // The result reached the scoreboard.
-    EXPECT_EQ(s().big.cells, QStringList { QStringLiteral("0,0") });
-    EXPECT_EQ(s().bead.cells, QStringList { QStringLiteral("0,0") });
+    EXPECT_EQ(s().board.big.cells, QStringList { QStringLiteral("0,0") });
+    EXPECT_EQ(s().board.bead.cells, QStringList { QStringLiteral("0,0") });
 }
 
 TEST_F(BettingTest, GameRecordReadsNewestFirst)
@@ -163,9 +244,9 @@ TEST_F(BettingTest, GameRecordReadsNewestFirst)
         layTable(QStringLiteral("ptotal=%1\r\nbtotal=%2\r\n").arg(p).arg(b).toLatin1());
         t->settle();
     }
-    EXPECT_EQ(s().game, (QStringList { QStringLiteral("T"), QStringLiteral("B"), QStringLiteral("P") }));
-    EXPECT_EQ(s().gameHint, QStringLiteral("3"));
-    EXPECT_EQ(s().bwin.colour, betting::BannerColour::Green);
+    EXPECT_EQ(s().records.results, (QStringList { QStringLiteral("T"), QStringLiteral("B"), QStringLiteral("P") }));
+    EXPECT_EQ(s().records.resultsHint, QStringLiteral("3"));
+    EXPECT_EQ(s().coup.banker.colour, betting::BannerColour::Green);
 }
 
 // Chips come back one at a time, the last first, or the last of one area;
@@ -180,34 +261,34 @@ TEST_F(BettingTest, ChipsComeBackLastFirst)
     ASSERT_EQ(t->placeChip(Area::Player), std::nullopt);
     t->chooseChip(1000);
     ASSERT_EQ(t->placeChip(Area::Player), std::nullopt);
-    ASSERT_EQ(t->placeChip(Area::Tie), Refusal::UnderMinimum);
+    ASSERT_EQ(why(t->placeChip(Area::Tie)), Reason::UnderMinimum);
     t->chooseChip(100000);
     ASSERT_EQ(t->placeChip(Area::Banker), std::nullopt);
-    ASSERT_EQ(s().mycash, 1000000 - 111000);
+    ASSERT_EQ(s().money.bankroll(), 1000000 - 111000);
 
     // The last chip of the Player area, though a Banker chip came after it.
     EXPECT_EQ(t->takeBackChip(Area::Player), std::nullopt);
-    EXPECT_EQ(s().stakes.player, 10000);
-    EXPECT_EQ(t->takeBackChip(Area::Tie), Refusal::NothingToTakeBack);
+    EXPECT_EQ(s().money.stakes().player, 10000);
+    EXPECT_EQ(why(t->takeBackChip(Area::Tie)), Reason::NothingToTakeBack);
     // The last chip of all: the Banker's, then the Player's first one.
     EXPECT_EQ(t->takeBackChip(), std::nullopt);
-    EXPECT_EQ(s().stakes.banker, 0);
+    EXPECT_EQ(s().money.stakes().banker, 0);
     EXPECT_EQ(t->takeBackChip(), std::nullopt);
-    EXPECT_EQ(s().stakes.total(), 0);
-    EXPECT_EQ(s().mycash, 1000000);
-    EXPECT_EQ(t->takeBackChip(), Refusal::NothingToTakeBack);
+    EXPECT_EQ(s().money.stakes().total(), 0);
+    EXPECT_EQ(s().money.bankroll(), 1000000);
+    EXPECT_EQ(why(t->takeBackChip()), Reason::NothingToTakeBack);
 
     // ✖ takes everything back, and with it the chips to take back.
     ASSERT_EQ(t->placeChip(Area::Banker), std::nullopt);
     t->cancelStakes();
-    EXPECT_EQ(t->takeBackChip(), Refusal::NothingToTakeBack);
+    EXPECT_EQ(why(t->takeBackChip()), Reason::NothingToTakeBack);
 
     // Bets closed: the chips stay.
     ASSERT_EQ(t->placeChip(Area::Banker), std::nullopt);
-    while (s().bettingOpen)
+    while (s().round.bettingOpen)
         t->tick();
-    EXPECT_EQ(t->takeBackChip(), Refusal::BettingClosed);
-    EXPECT_EQ(s().stakes.banker, 100000);
+    EXPECT_EQ(why(t->takeBackChip()), Reason::BettingClosed);
+    EXPECT_EQ(s().money.stakes().banker, 100000);
 }
 
 // A repeated bet places the last settled coup's stakes again: all of them
@@ -215,7 +296,7 @@ TEST_F(BettingTest, ChipsComeBackLastFirst)
 TEST_F(BettingTest, RebetRepeatsTheLastCoupsStakesAllOrNothing)
 {
     t->startPlay();
-    EXPECT_EQ(t->rebet(), Refusal::NoPreviousBets);
+    EXPECT_EQ(why(t->rebet()), Reason::NoPreviousBets);
     layTable("p1cash=10000\r\nb2cash=2000\r\npicture_cash=3000\r\ncard1=12\r\ncard2=13\r\ncard4=14\r\n"
              "card5=15\r\nptotal=5\r\nbtotal=9\r\n");
     // A restored table has no coup pending: its stakes are settled only
@@ -224,29 +305,29 @@ TEST_F(BettingTest, RebetRepeatsTheLastCoupsStakesAllOrNothing)
     t->deal();
     scheduler.runAll();
     t->settle();
-    ASSERT_EQ(s().lastStakes, (betting::Stakes { .player = 10000, .super6 = 2000, .picture = 3000 }));
+    ASSERT_EQ(s().money.lastStakes(), (betting::Stakes { .player = 10000, .super6 = 2000, .picture = 3000 }));
     setBankroll(1000000);
-    const int before = s().mycash;
+    const int before = s().money.bankroll();
 
-    EXPECT_EQ(t->rebet(), Refusal::BettingClosed);
+    EXPECT_EQ(why(t->rebet()), Reason::BettingClosed);
     t->startPlay();
     EXPECT_EQ(t->rebet(), std::nullopt);
-    EXPECT_EQ(s().stakes, s().lastStakes);
-    EXPECT_EQ(s().mycash, before - 15000);
+    EXPECT_EQ(s().money.stakes(), s().money.lastStakes());
+    EXPECT_EQ(s().money.bankroll(), before - 15000);
     // Each area's stake comes back as a chip of its own.
     EXPECT_EQ(t->takeBackChip(), std::nullopt);
-    EXPECT_EQ(s().stakes.picture, 0);
+    EXPECT_EQ(s().money.stakes().picture, 0);
     // Again on top: the Player area would pass no limit, the rest neither.
     EXPECT_EQ(t->rebet(), std::nullopt);
-    EXPECT_EQ(s().stakes.player, 20000);
+    EXPECT_EQ(s().money.stakes().player, 20000);
 
     // Not enough in hand for all of them: none is placed.
     t->cancelStakes();
     configure(1000, 14000);
     t->refill();
-    EXPECT_EQ(t->rebet(), Refusal::NoBankroll);
-    EXPECT_EQ(s().stakes.total(), 0);
-    EXPECT_EQ(s().mycash, 14000);
+    EXPECT_EQ(why(t->rebet()), Reason::NoBankroll);
+    EXPECT_EQ(s().money.stakes().total(), 0);
+    EXPECT_EQ(s().money.bankroll(), 14000);
 }
 
 // The betting phase that opens on a shoe that cannot deal another coup
@@ -261,16 +342,16 @@ TEST_F(BettingTest, TheLastBettingOfAShoeHandsTheStakesBack)
     t->chooseChip(10000);
     ASSERT_EQ(t->placeChip(Area::Player), std::nullopt);
     ASSERT_EQ(t->placeChip(Area::Tie), std::nullopt);
-    while (!s().cutOpen)
+    while (!s().shoe.cutOpen)
         t->tick();
     EXPECT_FALSE(t->lastBettingOfShoe());
-    EXPECT_EQ(s().mycash, 1000000);
-    EXPECT_EQ(s().stakes.total(), 0);
+    EXPECT_EQ(s().money.bankroll(), 1000000);
+    EXPECT_EQ(s().money.stakes().total(), 0);
     const auto returned = betting::AreaOutcome::Kind::Returned;
-    EXPECT_EQ(s().outcomes[0].kind, returned);
-    EXPECT_EQ(s().outcomes[0].stake, 10000);
-    EXPECT_EQ(s().outcomes[2].kind, returned);
-    EXPECT_EQ(s().outcomes[1].kind, betting::AreaOutcome::Kind::NoStake);
+    EXPECT_EQ(s().coup.outcomes[0].kind, returned);
+    EXPECT_EQ(s().coup.outcomes[0].stake, 10000);
+    EXPECT_EQ(s().coup.outcomes[2].kind, returned);
+    EXPECT_EQ(s().coup.outcomes[1].kind, betting::AreaOutcome::Kind::NoStake);
 }
 
 // What the player hears follows what happens: a chip, the bets closing,
@@ -287,9 +368,9 @@ TEST_F(BettingTest, WhatHappensIsToldOnceEach)
     t->chooseChip(10000);
     ASSERT_EQ(t->placeChip(Area::Player), std::nullopt);
     ASSERT_EQ(t->placeChip(Area::Banker), std::nullopt);
-    while (s().bettingOpen)
+    while (s().round.bettingOpen)
         t->tick();
-    while (!s().bettingOpen) {
+    while (!s().round.bettingOpen) {
         t->tick();
         scheduler.runAll();
     }
@@ -305,20 +386,20 @@ TEST_F(BettingTest, WhatHappensIsToldOnceEach)
 TEST_F(BettingTest, PreferencesSurviveARestart)
 {
     EXPECT_EQ(t->pauseMs(), 0); // the tests' own pace
-    t->setDealSpeed(table::Table::DealSpeed::Fast);
+    t->setDealSpeed(table::DealSpeed::Fast);
     t->setSoundOn(false);
     EXPECT_EQ(t->pauseMs(), 150);
     EXPECT_EQ(readFile(path("preferences.ini")), "[preferences]\r\ndeal_speed=fast\r\nsound=0\r\n");
     makeTable();
-    EXPECT_EQ(s().dealSpeed, table::Table::DealSpeed::Fast);
-    EXPECT_FALSE(s().soundOn);
+    EXPECT_EQ(s().preferences.dealSpeed, table::DealSpeed::Fast);
+    EXPECT_FALSE(s().preferences.soundOn);
     EXPECT_EQ(t->pauseMs(), 150);
 
     writeFile(path("preferences.ini"), "[preferences]\r\ndeal_speed=ludicrous\r\n");
     testing::internal::CaptureStderr();
     makeTable();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(s().dealSpeed, table::Table::DealSpeed::Normal);
+    EXPECT_EQ(s().preferences.dealSpeed, table::DealSpeed::Normal);
     EXPECT_EQ(t->pauseMs(), 300);
     EXPECT_NE(err.find("deal_speed=ludicrous"), std::string::npos) << err;
 }

@@ -7,8 +7,8 @@ protected:
     void links(const QString& homePage, const QString& exitLink)
     {
         t->applyConfiguration(QStringLiteral("Table\r\n%1\r\n%2\r\n").arg(homePage, exitLink));
-        ASSERT_EQ(s().homePage, homePage);
-        ASSERT_EQ(s().exitLink, exitLink);
+        ASSERT_EQ(s().site.homePage, homePage);
+        ASSERT_EQ(s().site.exitLink, exitLink);
     }
 };
 
@@ -35,18 +35,4 @@ TEST_F(ConfigurationTest, LinksOpenOnlyWhenTheyAreWebAddresses)
     links(QStringLiteral("https://h.example/"), QString());
     t->useHomeLink();
     EXPECT_EQ(opened, (QStringList { QStringLiteral("https://x.example/"), QStringLiteral("https://h.example/") }));
-}
-
-TEST_F(ConfigurationTest, DeveloperButtons)
-{
-    t->showNewestCell(); // nothing recorded yet: nothing changes
-    EXPECT_EQ(s().button26Caption, QStringLiteral("test"));
-    // A hand-edited big road list, read as it is written.
-    writeFile(path(QStringLiteral("mainLB.vx")), "12,  3 \r\n");
-    t->restore();
-    ASSERT_EQ(s().big.cells, QStringList { QStringLiteral("12,  3 ") });
-    t->showNewestCell();
-    EXPECT_EQ(s().button26Caption, QStringLiteral("12,3"));
-    t->clearDeveloperCaption();
-    EXPECT_EQ(s().button27Caption, QString());
 }

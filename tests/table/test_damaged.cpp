@@ -89,12 +89,12 @@ TEST_F(DamagedTest, WhatIsNotTheTablesOwnFileIsMovedAsideAsItIs)
         ASSERT_EQ(told.size(), 1);
         EXPECT_TRUE(told[0].contains(c.name));
         // What could be read is there.
-        EXPECT_EQ(s().game, QStringList({ "P", "B" }));
+        EXPECT_EQ(s().records.results, QStringList({ "P", "B" }));
         if (c.name == "ddeffexg.ini") {
-            EXPECT_EQ(s().mycash, 0); // the bankroll file could not be read
+            EXPECT_EQ(s().money.bankroll(), 0); // the bankroll file could not be read
             recharge(10000000);
         } else {
-            EXPECT_EQ(s().mycash, 5000000);
+            EXPECT_EQ(s().money.bankroll(), 5000000);
         }
         settleACoup();
         t->reset();
@@ -121,11 +121,11 @@ TEST_F(DamagedTest, NothingOutsideTheFolderIsReadThroughIt)
     {
         table::BlankCanvas otherCanvas;
         ManualScheduler otherScheduler;
-        table::Table other(otherCanvas, otherScheduler);
+        TestTable other(otherCanvas, otherScheduler);
         other.setPauseMs(0);
         other.openFolder(outside.path());
         filled::fillTable(other, [&] { otherScheduler.runAll(); });
-        other.setDealSpeed(table::Table::DealSpeed::Fast);
+        other.setDealSpeed(table::DealSpeed::Fast);
         other.save();
         other.saveCursors();
     }
@@ -142,14 +142,16 @@ TEST_F(DamagedTest, NothingOutsideTheFolderIsReadThroughIt)
     const std::map<QString, QByteArray> before = snapshot();
     // What the table holds, as far as any file could change it.
     auto fingerprint = [this] {
-        const table::Table::State& st = s();
-        return QStringList { QString::number(st.mycash), QString::number(st.mybet), QString::number(st.minbet),
-            QString::number(st.maxbet), QString::number(st.bettingTime), QString::number(st.cutPosition),
-            QString::number(st.autoCut), st.game.join(','), st.wins.join(','), st.cash.join(','),
-            QString::number(st.shoe.size()), QString::number(st.work.size()), QString::number(st.big.cursor.column),
-            QString::number(st.big.cursor.count), QString::number(int(st.dealSpeed)), st.bwin.text,
+        const table::State& st = s();
+        return QStringList { QString::number(st.money.bankroll()), QString::number(st.money.chip()),
+            QString::number(st.money.limits().minimum), QString::number(st.money.limits().main),
+            QString::number(st.round.bettingTime), QString::number(st.shoe.cutPosition),
+            QString::number(st.shoe.autoCut), st.records.results.join(','), st.records.wins.join(','),
+            st.records.bankrolls.join(','), QString::number(st.shoe.cards.size()), QString::number(st.shoe.work.size()),
+            QString::number(st.board.big.cursor.column), QString::number(st.board.big.cursor.count),
+            QString::number(int(st.preferences.dealSpeed)), st.coup.banker.text,
             QString::number(t->history().summary().bankroll.size()), t->site().contact,
-            QString::number(st.positions[0].hasPicture()) }
+            QString::number(st.coup.positions[0].hasPicture()) }
             .join(QLatin1Char(';'));
     };
     // Restores, plays a coup and saves; what the table then holds and the
@@ -216,9 +218,9 @@ TEST_F(DamagedTest, HugeFilesAreMovedAsideNotRead)
         t->restore();
         EXPECT_FALSE(QFileInfo::exists(path(name)));
         EXPECT_EQ(QFileInfo(path(name + ".damaged")).size(), 100 << 20);
-        EXPECT_EQ(s().wins, QStringList { QStringLiteral("P승:+2,000") });
-        EXPECT_EQ(s().mybet, 0);
-        EXPECT_TRUE(s().shoe.empty());
+        EXPECT_EQ(s().records.wins, QStringList { QStringLiteral("P승:+2,000") });
+        EXPECT_EQ(s().money.chip(), 0);
+        EXPECT_TRUE(s().shoe.cards.empty());
         // A second damaged copy does not replace the first one kept aside.
         writeFile(path(name), QByteArray(17 << 20, 'x'));
         makeTable();
@@ -241,33 +243,33 @@ TEST_F(DamagedTest, RestoredNumbersAreRangeChecked)
     writeFile(path("fdeffexg.ini"), table);
     writeFile(path("picall.ini"), "[pic]\r\nspinedit1=2147483647\r\nspinedit4=2147483647\r\n");
     t->restore();
-    EXPECT_EQ(s().mycash, 70000);
-    EXPECT_EQ(s().mybet, 0); // not a chip: the design value stays
-    EXPECT_EQ(s().minbet, 1000);
-    EXPECT_EQ(s().maxbet, 1000000);
-    EXPECT_EQ(s().bettingTime, 60);
-    EXPECT_EQ(s().stakes.banker, 0);
-    EXPECT_EQ(s().stakes.player, 0);
-    EXPECT_EQ(s().stakes.picture, 5000);
-    EXPECT_EQ(s().cards[0], 0);
-    EXPECT_EQ(s().cards[1], 23);
-    EXPECT_EQ(s().ptotal, 0);
-    EXPECT_EQ(s().btotal, 7);
-    EXPECT_EQ(s().big.entryColour, -1);
-    EXPECT_EQ(s().big.lastColour, 1);
-    EXPECT_EQ(s().big.cursor.column, 0);
-    EXPECT_EQ(s().big.cursor.row, 0);
-    EXPECT_EQ(s().big.cursor.rowCopy, 3);
-    EXPECT_EQ(s().big.cursor.count, 0);
-    EXPECT_EQ(s().derived[0].run, 0);
-    EXPECT_EQ(s().bead.cursor.count, 0);
-    EXPECT_EQ(s().derived[0].cursor.count, 12);
+    EXPECT_EQ(s().money.bankroll(), 70000);
+    EXPECT_EQ(s().money.chip(), 0); // not a chip: the design value stays
+    EXPECT_EQ(s().money.limits().minimum, 1000);
+    EXPECT_EQ(s().money.limits().main, 1000000);
+    EXPECT_EQ(s().round.bettingTime, 60);
+    EXPECT_EQ(s().money.stakes().banker, 0);
+    EXPECT_EQ(s().money.stakes().player, 0);
+    EXPECT_EQ(s().money.stakes().picture, 5000);
+    EXPECT_EQ(s().coup.cards[0], 0);
+    EXPECT_EQ(s().coup.cards[1], 23);
+    EXPECT_EQ(s().coup.playerTotal, 0);
+    EXPECT_EQ(s().coup.bankerTotal, 7);
+    EXPECT_EQ(s().board.big.entryColour, -1);
+    EXPECT_EQ(s().board.big.lastColour, 1);
+    EXPECT_EQ(s().board.big.cursor.column, 0);
+    EXPECT_EQ(s().board.big.cursor.row, 0);
+    EXPECT_EQ(s().board.big.cursor.rowCopy, 3);
+    EXPECT_EQ(s().board.big.cursor.count, 0);
+    EXPECT_EQ(s().board.derived[0].run, 0);
+    EXPECT_EQ(s().board.bead.cursor.count, 0);
+    EXPECT_EQ(s().board.derived[0].cursor.count, 12);
     t->restoreCursors();
-    EXPECT_EQ(s().big.cursor.column, 0);
+    EXPECT_EQ(s().board.big.cursor.column, 0);
     // The next results are recorded from sound cursors (UBSan watches the sums).
     for (int i = 0; i < 20; ++i)
         t->record(roads::Entry::Banker);
-    EXPECT_EQ(s().big.cells.first(), QStringLiteral("11,8"));
+    EXPECT_EQ(s().board.big.cells.first(), QStringLiteral("11,8"));
 }
 
 // A shoe with items that are not cards: they are dropped when it is read,
@@ -276,18 +278,19 @@ TEST_F(DamagedTest, AShoeItemThatIsNotACardIsDroppedNotDealtAround)
 {
     writeFile(path("3tx.vx"), "12\r\n\r\n14\r\nabc\r\n 13 \r\n15\r\n999\r\n16\r\n17\r\n18\r\n19\r\n20\r\n");
     t->restore();
-    EXPECT_EQ(s().shoe, (std::vector<int> { 12, 14, 13, 15, 16, 17, 18, 19, 20 }));
-    ASSERT_FALSE(s().bettingOpen);
+    EXPECT_EQ(s().shoe.cards, (std::vector<int> { 12, 14, 13, 15, 16, 17, 18, 19, 20 }));
+    ASSERT_FALSE(s().round.bettingOpen);
     t->deal();
     // Player 2 + 3, banker 4 + 5 = 9: nobody draws; four cards left the shoe.
-    EXPECT_EQ(s().cards, (std::array<int, 6> { 12, 13, 0, 14, 15, 0 }));
-    EXPECT_EQ(s().shoe, (std::vector<int> { 16, 17, 18, 19, 20 }));
+    EXPECT_EQ(s().coup.cards, (std::array<int, 6> { 12, 13, 0, 14, 15, 0 }));
+    EXPECT_EQ(s().shoe.cards, (std::vector<int> { 16, 17, 18, 19, 20 }));
 }
 
 // Truncated and wrong-kind files restore what they hold and nothing else.
 TEST_F(DamagedTest, TruncatedAndWrongKindFilesRestoreWhatTheyCan)
 {
     recharge(250000);
+    t->startPlay();
     t->chooseChip(10000);
     t->record(roads::Entry::Banker);
     t->record(roads::Entry::Player);
@@ -302,11 +305,11 @@ TEST_F(DamagedTest, TruncatedAndWrongKindFilesRestoreWhatTheyCan)
     makeTable();
     t->restore();
     t->restoreCursors();
-    EXPECT_EQ(s().mycash, 250000);
-    EXPECT_EQ(s().mybet, 10000);
-    EXPECT_EQ(s().big.cells.size(), 2);
-    EXPECT_EQ(s().big.cursor.column, 1); // read before the cut
-    EXPECT_EQ(s().big.cursor.count, 0); // cut off: the design value
+    EXPECT_EQ(s().money.bankroll(), 250000);
+    EXPECT_EQ(s().money.chip(), 10000);
+    EXPECT_EQ(s().board.big.cells.size(), 2);
+    EXPECT_EQ(s().board.big.cursor.column, 1); // read before the cut
+    EXPECT_EQ(s().board.big.cursor.count, 0); // cut off: the design value
 }
 
 // A bankroll sealed with another key (a changed or mistyped seal_key) opens
@@ -317,8 +320,8 @@ TEST_F(DamagedTest, ABankrollThatDoesNotOpenIsKeptBeforeTheFirstSave)
         = "[dxgets1]\r\njxtxt=" + sealed(8000000, "anotherkeyabcd") + "\r\nmybet=100000\r\nspinedit6=20\r\n";
     writeFile(path("ddeffexg.ini"), original);
     t->restore();
-    EXPECT_EQ(s().mycash, 0);
-    EXPECT_EQ(s().mybet, 100000);
+    EXPECT_EQ(s().money.bankroll(), 0);
+    EXPECT_EQ(s().money.chip(), 100000);
     EXPECT_EQ(readFile(path("ddeffexg.ini.bankroll-unopened")), original);
     recharge(10000000);
     t->save();
@@ -327,7 +330,7 @@ TEST_F(DamagedTest, ABankrollThatDoesNotOpenIsKeptBeforeTheFirstSave)
     // A restore of a file that opens keeps no copy.
     makeTable();
     t->restore();
-    EXPECT_EQ(s().mycash, 10000000);
+    EXPECT_EQ(s().money.bankroll(), 10000000);
     EXPECT_EQ(QDir(dir.path()).entryList({ "ddeffexg.ini.*" }).size(), 1);
 }
 
@@ -350,7 +353,7 @@ TEST_F(DamagedTest, AFailedSaveNeverMovesTheHistoryAheadOfTheTable)
         }
         auto open = [&] {
             t.reset();
-            t = std::make_unique<table::Table>(canvas, scheduler);
+            t = std::make_unique<TestTable>(canvas, scheduler);
             t->setPauseMs(0);
             t->openFolder(where);
             QObject::connect(t.get(), &table::Table::told, [this](const QString& text) { told << text; });
@@ -361,7 +364,7 @@ TEST_F(DamagedTest, AFailedSaveNeverMovesTheHistoryAheadOfTheTable)
         recharge(1000000);
         settleACoup();
         ASSERT_EQ(history().size(), 1u);
-        const int savedBankroll = s().mycash;
+        const int savedBankroll = s().money.bankroll();
 
         // Room for a history line but not for a save (the table saves no
         // picture bytes here, so a save is a few small files).
@@ -385,14 +388,14 @@ TEST_F(DamagedTest, AFailedSaveNeverMovesTheHistoryAheadOfTheTable)
         disk.readOnly(false);
         QDir(where + "/save.journal.new").removeRecursively();
         open();
-        EXPECT_EQ(s().mycash, savedBankroll);
+        EXPECT_EQ(s().money.bankroll(), savedBankroll);
         EXPECT_EQ(history().size(), 1u);
-        EXPECT_EQ(history().back().bankroll, s().mycash);
+        EXPECT_EQ(history().back().bankroll, s().money.bankroll());
         settleACoup();
         ASSERT_EQ(history().size(), 2u);
-        EXPECT_EQ(history().back().bankroll, s().mycash);
+        EXPECT_EQ(history().back().bankroll, s().money.bankroll());
         EXPECT_EQ(history().back().coup, 2);
-        EXPECT_EQ(s().cash.size(), 2);
+        EXPECT_EQ(s().records.bankrolls.size(), 2);
         t.reset();
     }
 }

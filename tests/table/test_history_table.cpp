@@ -20,8 +20,8 @@ protected:
     void continueTable()
     {
         t->start();
-        t->answer(table::Table::Question::Start, table::Table::Answer::No);
-        ASSERT_TRUE(s().bettingOpen);
+        t->answer(table::Question::Start, table::Answer::No);
+        ASSERT_TRUE(s().round.bettingOpen);
         t->applyConfiguration(filled::configText(1000, 1000000, 1000000, 1000000));
         t->refill();
         t->chooseChip(10000);
@@ -73,7 +73,7 @@ TEST_F(HistoryTableTest, EverySettledCoupIsAHistoryLineAcrossRestartsAndShoes)
     EXPECT_EQ(last->stakes.player, 10000);
     EXPECT_EQ(last->stakes.tie, 10000);
     // The bankroll after the coup and its net are the bankroll record's.
-    const QString record = s().cash.value(1); // before the empty settlement
+    const QString record = s().records.bankrolls.value(1); // before the empty settlement
     EXPECT_EQ(record.left(record.indexOf('(')).remove(','), QString::number(last->bankroll));
     EXPECT_TRUE(record.endsWith(QStringLiteral("(%1)").arg(betting::amountText(last->net))));
 

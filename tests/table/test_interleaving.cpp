@@ -16,8 +16,8 @@
 #include <QDir>
 
 namespace {
-using Q = table::Table::Question;
-using A = table::Table::Answer;
+using Q = table::Question;
+using A = table::Answer;
 using table::Area;
 
 constexpr int kStartBankroll = 1000000;
@@ -74,10 +74,11 @@ struct Snapshot {
     int column = 0, row = 0, count = 0;
     bool operator==(const Snapshot&) const = default;
 
-    static Snapshot of(const table::Table::State& s)
+    static Snapshot of(const table::State& s)
     {
-        return { qint64(s.mycash) + s.stakes.total(), s.game, s.cash, s.wins, s.big.cells, s.bead.cells, s.shoe,
-            s.big.cursor.column, s.big.cursor.row, s.big.cursor.count };
+        return { qint64(s.money.bankroll()) + s.money.stakes().total(), s.records.results, s.records.bankrolls,
+            s.records.wins, s.board.big.cells, s.board.bead.cells, s.shoe.cards, s.board.big.cursor.column,
+            s.board.big.cursor.row, s.board.big.cursor.count };
     }
 };
 
@@ -119,7 +120,7 @@ protected:
         for (Area a :
             { Area::Player, Area::Banker, Area::Tie, Area::Super6, Area::PlayerPair, Area::BankerPair, Area::Picture })
             ASSERT_FALSE(t->placeChip(a));
-        ASSERT_EQ(s().stakes.total(), 7 * kChip);
+        ASSERT_EQ(s().money.stakes().total(), 7 * kChip);
         ended = false;
         points = 0;
     }
@@ -227,7 +228,7 @@ protected:
                 break;
             point(landAt, l);
             t->autoTick();
-            if (!s().running && l == Landing::Pause && second > 60 && !s().cutOpen && !s().burnOpen)
+            if (!s().round.running && l == Landing::Pause && second > 60 && !s().shoe.cutOpen && !s().shoe.burnOpen)
                 t->toggleRunning();
             point(landAt, l);
             t->tick();
@@ -244,7 +245,7 @@ protected:
         copyFolder(dir.path(), copy.path());
         table::BlankCanvas c;
         ManualScheduler sch;
-        table::Table r(c, sch);
+        TestTable r(c, sch);
         r.openFolder(copy.path());
         r.restore();
         EXPECT_EQ(Snapshot::of(r.state()), lastSaved);
@@ -267,16 +268,16 @@ TEST_F(InterleavingTest, ACoupIsSettledOnceWhateverLandsWhenever)
     // Betting has closed and opened again.
     bool dealing = false;
     auto coupOver = [&] {
-        dealing = dealing || !s().bettingOpen;
-        return dealing && s().bettingOpen;
+        dealing = dealing || !s().round.bettingOpen;
+        return dealing && s().round.bettingOpen;
     };
     prepare(kShoe);
     play(-1, Landing::Tick, coupOver);
     const int timeline = points;
     ASSERT_GT(timeline, 40);
     ASSERT_EQ(Snapshot::of(s()).money, kStartBankroll + kNet);
-    ASSERT_EQ(s().game, QStringList { "P" });
-    ASSERT_EQ(s().cash, QStringList { "1,280,000(280,000)" });
+    ASSERT_EQ(s().records.results, QStringList { "P" });
+    ASSERT_EQ(s().records.bankrolls, QStringList { "1,280,000(280,000)" });
 
     int runs = 0, settled = 0, notSettled = 0;
     for (int li = 0; li < int(Landing::Count); ++li) {
@@ -352,7 +353,7 @@ TEST_F(InterleavingTest, AnEndOfShoeLosesNothingAndSettlesNothing)
 {
     store::Transaction::setSyncToDisk(false);
     const std::vector<int> nearlyEmpty { 13, 103, 23, 203, 302, 14 };
-    auto bettingAgain = [&] { return s().bettingOpen && s().shoe.size() > 300; };
+    auto bettingAgain = [&] { return s().round.bettingOpen && s().shoe.cards.size() > 300; };
     prepare(nearlyEmpty, true);
     play(-1, Landing::Tick, bettingAgain);
     const int timeline = points;
@@ -375,12 +376,12 @@ TEST_F(InterleavingTest, AnEndOfShoeLosesNothingAndSettlesNothing)
             // Chips placed in the new shoe's betting are still on the table.
             EXPECT_EQ(live.money, kStartBankroll) << live;
             if (!ended) {
-                EXPECT_TRUE(bettingAgain() || !s().running) << live;
+                EXPECT_TRUE(bettingAgain() || !s().round.running) << live;
                 // Every card of the new shoe is in it once: a shoe of 416
                 // cards less the burn (2 … 11) and the trim (1 … 9).
-                if (s().shoe.size() > 300) {
-                    EXPECT_GE(s().shoe.size(), 396u);
-                    EXPECT_LE(s().shoe.size(), 413u);
+                if (s().shoe.cards.size() > 300) {
+                    EXPECT_GE(s().shoe.cards.size(), 396u);
+                    EXPECT_LE(s().shoe.cards.size(), 413u);
                 }
             }
             expectFilesGiveBackTheLastSave();

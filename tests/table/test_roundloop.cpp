@@ -8,10 +8,10 @@
 #include <functional>
 
 namespace {
-using Marker = table::Table::Marker;
+using Marker = table::Marker;
 
 // A table in the betting phase with a shoe for many coups.
-void startBetting(TableTest&, table::Table& t, int seconds)
+void startBetting(TableTest&, TestTable& t, int seconds)
 {
     cards::Rng rng(3);
     t.setShoe(cards::buildShoe(rng));
@@ -34,39 +34,39 @@ TEST_F(RoundLoopTest, OneCycleTakesBettingPlusSixteenTicksWhateverThePauses)
             freshTable();
             t->setPauseMs(pause);
             startBetting(*this, *t, seconds);
-            ASSERT_TRUE(s().bettingOpen);
+            ASSERT_TRUE(s().round.bettingOpen);
             int ticks = 0;
             std::vector<Marker> markers;
             auto tick = [&] {
                 scheduler.advance(1000);
-                const Marker before = s().marker;
+                const Marker before = s().round.marker;
                 t->tick();
                 ++ticks;
-                if (s().marker != before)
-                    markers.push_back(s().marker);
+                if (s().round.marker != before)
+                    markers.push_back(s().round.marker);
             };
-            const std::size_t shoeBefore = s().shoe.size();
-            while (s().bettingOpen && ticks < 200)
+            const std::size_t shoeBefore = s().shoe.cards.size();
+            while (s().round.bettingOpen && ticks < 200)
                 tick();
             EXPECT_EQ(ticks, seconds);
-            EXPECT_EQ(s().marker, Marker::BetsClosed);
-            EXPECT_EQ(s().countdown, seconds);
+            EXPECT_EQ(s().round.marker, Marker::BetsClosed);
+            EXPECT_EQ(s().round.countdown, seconds);
             markers.clear();
-            while (!s().bettingOpen && ticks < 200)
+            while (!s().round.bettingOpen && ticks < 200)
                 tick();
             EXPECT_EQ(ticks, seconds + 16);
             EXPECT_EQ(markers,
                 (std::vector<Marker> { Marker::DealingReset, Marker::Dealt, Marker::OpeningCardsTurned,
                     Marker::PlayerThirdShown, Marker::PlayerThirdTurned, Marker::BankerThirdShown,
                     Marker::BankerThirdTurned, Marker::Settled, Marker::BettingReopened }));
-            EXPECT_EQ(s().countdown, seconds);
-            EXPECT_EQ(s().game.size(), 1);
-            EXPECT_LT(s().shoe.size(), shoeBefore - 3);
+            EXPECT_EQ(s().round.countdown, seconds);
+            EXPECT_EQ(s().records.results.size(), 1);
+            EXPECT_LT(s().shoe.cards.size(), shoeBefore - 3);
             // The first betting tick of the next cycle clears the table.
             tick();
-            EXPECT_EQ(s().marker, Marker::TableCleared);
-            EXPECT_FALSE(s().bwin.shown);
-            EXPECT_EQ(s().status, QStringLiteral("배팅타임- 배팅하세요!"));
+            EXPECT_EQ(s().round.marker, Marker::TableCleared);
+            EXPECT_FALSE(s().coup.banker.shown);
+            EXPECT_EQ(s().round.status, QStringLiteral("배팅타임- 배팅하세요!"));
         }
     }
 }
@@ -82,27 +82,27 @@ TEST_F(RoundLoopTest, TicksAmongTheAnimationStepsNeverRunARowTwice)
         freshTable();
         t->setPauseMs(300);
         startBetting(*this, *t, 15);
-        while (s().bettingOpen)
+        while (s().round.bettingOpen)
             t->tick();
-        const std::size_t before = s().shoe.size();
-        for (int tick = 0; tick < 40 && !s().bettingOpen; ++tick) {
+        const std::size_t before = s().shoe.cards.size();
+        for (int tick = 0; tick < 40 && !s().round.bettingOpen; ++tick) {
             t->tick();
             for (int k = 0; k < stepsPerTick; ++k)
                 scheduler.runNext();
         }
-        EXPECT_TRUE(s().bettingOpen);
-        EXPECT_EQ(s().game.size(), 1);
-        EXPECT_GE(before - s().shoe.size(), 4u);
-        EXPECT_LE(before - s().shoe.size(), 6u);
+        EXPECT_TRUE(s().round.bettingOpen);
+        EXPECT_EQ(s().records.results.size(), 1);
+        EXPECT_GE(before - s().shoe.cards.size(), 4u);
+        EXPECT_LE(before - s().shoe.cards.size(), 6u);
         std::array<std::pair<bool, bool>, 6> shown;
         for (std::size_t p = 0; p < 6; ++p)
-            shown[p] = { s().positions[p].shown, s().positions[p].covered };
-        const QString status = s().status;
+            shown[p] = { s().coup.positions[p].shown, s().coup.positions[p].covered };
+        const QString status = s().round.status;
         scheduler.runAll();
         for (std::size_t p = 0; p < 6; ++p)
-            EXPECT_EQ(std::pair(s().positions[p].shown, s().positions[p].covered), shown[p]) << p;
-        EXPECT_EQ(s().status, status);
-        EXPECT_EQ(s().game.size(), 1);
+            EXPECT_EQ(std::pair(s().coup.positions[p].shown, s().coup.positions[p].covered), shown[p]) << p;
+        EXPECT_EQ(s().round.status, status);
+        EXPECT_EQ(s().records.results.size(), 1);
     }
 }
 
@@ -114,111 +114,111 @@ TEST_F(RoundLoopTest, PauseInactiveWindowAndDialogsFreezeTheCount)
     startBetting(*this, *t, 15);
     t->tick();
     t->tick();
-    ASSERT_EQ(s().countdown, 13);
+    ASSERT_EQ(s().round.countdown, 13);
     struct Hold {
         const char* name;
         std::function<void()> hold, release;
-        table::Table::Phase phase;
+        table::Phase phase;
     };
     const Hold holds[] = {
-        { "paused", [&] { t->toggleRunning(); }, [&] { t->toggleRunning(); }, table::Table::Phase::Paused },
+        { "paused", [&] { t->toggleRunning(); }, [&] { t->toggleRunning(); }, table::Phase::Paused },
         { "another window in front", [&] { t->setWindowActive(false); }, [&] { t->setWindowActive(true); },
-            table::Table::Phase::Waiting },
+            table::Phase::Waiting },
         { "the close question open", [&] { EXPECT_FALSE(t->requestClose()); },
-            [&] { t->answer(table::Table::Question::Close, table::Table::Answer::No); }, table::Table::Phase::Paused },
-        { "the burn dialog", [&] { t->confirmCut(); }, [&] { t->startPlay(); }, table::Table::Phase::Preparing },
+            [&] { t->answer(table::Question::Close, table::Answer::No); }, table::Phase::Paused },
+        { "the burn dialog", [&] { t->confirmCut(); }, [&] { t->startPlay(); }, table::Phase::Preparing },
     };
     for (const Hold& h : holds) {
         SCOPED_TRACE(h.name);
-        const int count = s().countdown;
+        const int count = s().round.countdown;
         h.hold();
         EXPECT_EQ(t->phase(), h.phase);
         t->tick();
-        EXPECT_EQ(s().countdown, count);
+        EXPECT_EQ(s().round.countdown, count);
         h.release();
-        ASSERT_EQ(t->phase(), table::Table::Phase::Betting);
+        ASSERT_EQ(t->phase(), table::Phase::Betting);
         t->tick();
-        EXPECT_EQ(s().countdown, count - 1);
+        EXPECT_EQ(s().round.countdown, count - 1);
     }
-    EXPECT_TRUE(s().running);
+    EXPECT_TRUE(s().round.running);
     // Changing the betting time does not change the count in progress.
-    const int count = s().countdown;
+    const int count = s().round.countdown;
     t->setBettingTime(30);
     t->tick();
-    EXPECT_EQ(s().countdown, count - 1);
+    EXPECT_EQ(s().round.countdown, count - 1);
 }
 
 TEST_F(RoundLoopTest, AutoCutAndAutoStart)
 {
     // A deal that finds the shoe empty opens the cut dialog of a new shoe.
     t->deal();
-    ASSERT_TRUE(s().cutOpen);
-    ASSERT_EQ(s().shoe.size(), 416u);
+    ASSERT_TRUE(s().shoe.cutOpen);
+    ASSERT_EQ(s().shoe.cards.size(), 416u);
     t->setAutoCut(true);
     for (int tick = 1; tick <= 4; ++tick) {
         t->autoTick();
-        EXPECT_TRUE(s().cutOpen) << tick;
+        EXPECT_TRUE(s().shoe.cutOpen) << tick;
     }
-    EXPECT_EQ(s().autoCutCount, 1);
+    EXPECT_EQ(s().shoe.autoCutCount, 1);
     t->autoTick(); // the fifth tick confirms the cut and burns
-    EXPECT_FALSE(s().cutOpen);
-    EXPECT_EQ(s().autoCutCount, 5);
-    EXPECT_TRUE(s().burnOpen);
-    EXPECT_FALSE(s().bettingOpen);
+    EXPECT_FALSE(s().shoe.cutOpen);
+    EXPECT_EQ(s().shoe.autoCutCount, 5);
+    EXPECT_TRUE(s().shoe.burnOpen);
+    EXPECT_FALSE(s().round.bettingOpen);
     scheduler.runAll();
-    EXPECT_TRUE(s().startShown);
+    EXPECT_TRUE(s().shoe.startShown);
     t->setAutoStart(true);
     t->autoTick(); // auto-start at the next tick
-    EXPECT_FALSE(s().burnOpen);
-    EXPECT_TRUE(s().bettingOpen);
-    EXPECT_TRUE(s().running);
+    EXPECT_FALSE(s().shoe.burnOpen);
+    EXPECT_TRUE(s().round.bettingOpen);
+    EXPECT_TRUE(s().round.running);
 
     // Both switches on: from the cut dialog to betting without a click. The
     // start waits for the first tick after "게임시작" has been shown.
     setShoe({});
     t->deal();
-    ASSERT_TRUE(s().cutOpen);
-    ASSERT_FALSE(s().bettingOpen);
+    ASSERT_TRUE(s().shoe.cutOpen);
+    ASSERT_FALSE(s().round.bettingOpen);
     for (int tick = 0; tick < 5; ++tick)
         t->autoTick();
-    EXPECT_FALSE(s().cutOpen);
-    EXPECT_TRUE(s().burnOpen);
+    EXPECT_FALSE(s().shoe.cutOpen);
+    EXPECT_TRUE(s().shoe.burnOpen);
     t->autoTick(); // "게임시작" is not shown yet
-    EXPECT_TRUE(s().burnOpen);
+    EXPECT_TRUE(s().shoe.burnOpen);
     scheduler.runAll();
     t->autoTick();
-    EXPECT_FALSE(s().burnOpen);
-    EXPECT_TRUE(s().bettingOpen);
+    EXPECT_FALSE(s().shoe.burnOpen);
+    EXPECT_TRUE(s().round.bettingOpen);
 
     // A cut confirmed by hand keeps the countdown where it stood.
     setShoe({});
     t->deal();
-    ASSERT_TRUE(s().cutOpen);
+    ASSERT_TRUE(s().shoe.cutOpen);
     t->autoTick();
     t->autoTick();
     t->confirmCut();
-    EXPECT_EQ(s().autoCutCount, 3);
+    EXPECT_EQ(s().shoe.autoCutCount, 3);
 }
 
 TEST_F(RoundLoopTest, EndOfShoePausesAndTheNextShoeResumesWithBetting)
 {
     startBetting(*this, *t, 15);
     setShoe({ 11, 12, 13, 14, 15, 16 });
-    while (s().bettingOpen)
+    while (s().round.bettingOpen)
         t->tick();
     for (int tick = 0; tick < 3; ++tick)
         t->tick();
     // The deal found 6 cards: no coup, the loop paused, a new shoe in the cut dialog.
-    EXPECT_FALSE(s().running);
-    EXPECT_TRUE(s().cutOpen);
-    EXPECT_EQ(s().shoe.size(), 416u);
-    EXPECT_TRUE(s().game.isEmpty());
-    const int count = s().countdown;
+    EXPECT_FALSE(s().round.running);
+    EXPECT_TRUE(s().shoe.cutOpen);
+    EXPECT_EQ(s().shoe.cards.size(), 416u);
+    EXPECT_TRUE(s().records.results.isEmpty());
+    const int count = s().round.countdown;
     t->tick();
-    EXPECT_EQ(s().countdown, count);
+    EXPECT_EQ(s().round.countdown, count);
     t->confirmCut();
     scheduler.runAll();
     t->startPlay();
-    EXPECT_TRUE(s().bettingOpen);
-    EXPECT_TRUE(s().running);
+    EXPECT_TRUE(s().round.bettingOpen);
+    EXPECT_TRUE(s().round.running);
 }

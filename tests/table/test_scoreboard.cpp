@@ -32,7 +32,7 @@ protected:
         t->deal();
         scheduler.runAll();
         t->settle();
-        ASSERT_EQ(s().game.first(), QString(QLatin1Char(result)));
+        ASSERT_EQ(s().records.results.first(), QString(QLatin1Char(result)));
     }
     void coups(const char* results)
     {
@@ -47,27 +47,27 @@ TEST_F(ScoreboardTest, DerivedRoadsStartAtTheirThresholds)
 {
     newGame();
     coups("BPBPBP"); // six entries: no derived road yet
-    EXPECT_TRUE(s().derived[0].cells.isEmpty());
+    EXPECT_TRUE(s().board.derived[0].cells.isEmpty());
     coup('T'); // the 7th entry is a tie: nothing reaches road 1
-    EXPECT_TRUE(s().derived[0].cells.isEmpty());
+    EXPECT_TRUE(s().board.derived[0].cells.isEmpty());
     coup('B');
-    EXPECT_EQ(s().derived[0].cells, QStringList { QStringLiteral("0,0") });
+    EXPECT_EQ(s().board.derived[0].cells, QStringList { QStringLiteral("0,0") });
     coups("PPP"); // entries 9 … 11
-    EXPECT_EQ(s().derived[1].cells.size(), 1);
-    EXPECT_TRUE(s().derived[2].cells.isEmpty());
+    EXPECT_EQ(s().board.derived[1].cells.size(), 1);
+    EXPECT_TRUE(s().board.derived[2].cells.isEmpty());
     coups("BBBBB"); // entries 12 … 16
-    EXPECT_EQ(s().derived[2].cells.size(), 1);
+    EXPECT_EQ(s().board.derived[2].cells.size(), 1);
     // The next Banker and Player steps of each road paint opposite colours;
     // the hint names the Banker row's colour.
-    for (const roads::DerivedRoad& road : s().derived) {
+    for (const roads::DerivedRoad& road : s().board.derived) {
         EXPECT_NE(road.bankerRowPicture(), road.playerRowPicture());
         EXPECT_EQ(
             road.hint(), road.bankerRowPicture() == road.red() ? QStringLiteral("banker") : QStringLiteral("player"));
     }
     // Road 1 swapped on its fifth repeat (the reset leaves both side flags on
     // the Banker side, so its first Banker step already counts as a repeat).
-    EXPECT_TRUE(s().derived[0].swapped);
-    EXPECT_FALSE(s().derived[1].swapped);
+    EXPECT_TRUE(s().board.derived[0].swapped);
+    EXPECT_FALSE(s().board.derived[1].swapped);
 }
 
 TEST_F(ScoreboardTest, UndoTakesBackTheNewestResultOnly)
@@ -75,13 +75,13 @@ TEST_F(ScoreboardTest, UndoTakesBackTheNewestResultOnly)
     newGame();
     coups("BPB");
     t->takeBackNewest();
-    EXPECT_EQ(s().game, (QStringList { "P", "B" }));
-    EXPECT_EQ(s().big.cells, (QStringList { "1,0", "0,0" }));
-    EXPECT_EQ(s().bead.cells, (QStringList { "0,1", "0,0" }));
+    EXPECT_EQ(s().records.results, (QStringList { "P", "B" }));
+    EXPECT_EQ(s().board.big.cells, (QStringList { "1,0", "0,0" }));
+    EXPECT_EQ(s().board.bead.cells, (QStringList { "0,1", "0,0" }));
     // No cursor moved back: the next Banker lands at (2,1), the bead at (0,3).
     coup('B');
-    EXPECT_EQ(s().big.cells.first(), QStringLiteral("2,1"));
-    EXPECT_EQ(s().bead.cells.first(), QStringLiteral("0,3"));
+    EXPECT_EQ(s().board.big.cells.first(), QStringLiteral("2,1"));
+    EXPECT_EQ(s().board.bead.cells.first(), QStringLiteral("0,3"));
 }
 
 TEST_F(ScoreboardTest, UndoOfATieKeepsTheDerivedLists)
@@ -89,12 +89,12 @@ TEST_F(ScoreboardTest, UndoOfATieKeepsTheDerivedLists)
     newGame();
     coups("BPBPBPBB");
     coup('T');
-    const QStringList road1 = s().derived[0].cells;
+    const QStringList road1 = s().board.derived[0].cells;
     ASSERT_FALSE(road1.isEmpty());
     t->takeBackNewest();
-    EXPECT_EQ(s().derived[0].cells, road1);
+    EXPECT_EQ(s().board.derived[0].cells, road1);
     t->takeBackNewest(); // now a Banker: the derived lists lose their newest item
-    EXPECT_EQ(s().derived[0].cells.size(), road1.size() - 1);
+    EXPECT_EQ(s().board.derived[0].cells.size(), road1.size() - 1);
 }
 
 TEST_F(ScoreboardTest, UndoOnOneItemAndOnAnEmptyRecord)
@@ -102,8 +102,8 @@ TEST_F(ScoreboardTest, UndoOnOneItemAndOnAnEmptyRecord)
     newGame();
     coup('P');
     t->takeBackNewest();
-    EXPECT_EQ(s().game, QStringList { "P" });
-    EXPECT_EQ(s().big.cells, QStringList { "0,0" });
+    EXPECT_EQ(s().records.results, QStringList { "P" });
+    EXPECT_EQ(s().board.big.cells, QStringList { "0,0" });
 
     // Results entered by hotkey write no game record: undo does nothing,
     // not even a repaint.
@@ -111,10 +111,10 @@ TEST_F(ScoreboardTest, UndoOnOneItemAndOnAnEmptyRecord)
     newGame();
     t->record(roads::Entry::Banker);
     t->record(roads::Entry::Player);
-    ASSERT_TRUE(s().game.isEmpty());
+    ASSERT_TRUE(s().records.results.isEmpty());
     const quint64 before = painted();
     t->takeBackNewest();
-    EXPECT_EQ(s().big.cells.size(), 2);
+    EXPECT_EQ(s().board.big.cells.size(), 2);
     EXPECT_EQ(painted(), before);
 }
 
@@ -124,22 +124,22 @@ TEST_F(ScoreboardTest, EmptyingTheListsKeepsTheMarks)
     coups("BP");
     const quint64 before = painted();
     t->emptyLists();
-    EXPECT_TRUE(s().game.isEmpty());
-    EXPECT_TRUE(s().big.cells.isEmpty());
-    EXPECT_TRUE(s().bead.cells.isEmpty());
+    EXPECT_TRUE(s().records.results.isEmpty());
+    EXPECT_TRUE(s().board.big.cells.isEmpty());
+    EXPECT_TRUE(s().board.bead.cells.isEmpty());
     EXPECT_EQ(painted(), before);
     coup('P');
-    EXPECT_EQ(s().big.cells, QStringList { "1,1" }); // continues from the cursors
+    EXPECT_EQ(s().board.big.cells, QStringList { "1,1" }); // continues from the cursors
 
     // A game record emptied apart from the road lists (its file emptied):
     // undo has nothing to take back.
     writeFile(path(QStringLiteral("gLB.vx")), QByteArray());
     t->restore();
-    ASSERT_TRUE(s().game.isEmpty());
-    ASSERT_EQ(s().big.cells.size(), 1);
+    ASSERT_TRUE(s().records.results.isEmpty());
+    ASSERT_EQ(s().board.big.cells.size(), 1);
     const quint64 restored = painted();
     t->takeBackNewest();
-    EXPECT_EQ(s().big.cells.size(), 1);
+    EXPECT_EQ(s().board.big.cells.size(), 1);
     EXPECT_EQ(painted(), restored);
 }
 
@@ -151,9 +151,9 @@ TEST_F(ScoreboardTest, ClearingTheTableResetsAndReloads)
     newGame();
     coup('B');
     t->clearTable();
-    EXPECT_EQ(s().big.cursor.count, 0);
-    EXPECT_TRUE(s().game.isEmpty());
-    EXPECT_EQ(s().mycash, 5000);
+    EXPECT_EQ(s().board.big.cursor.count, 0);
+    EXPECT_TRUE(s().records.results.isEmpty());
+    EXPECT_EQ(s().money.bankroll(), 5000);
 }
 
 // A hotkey that comes while a coup is being dealt is entered at once; the
@@ -170,10 +170,10 @@ TEST_F(ScoreboardTest, EntriesDuringADealTakeTheirTurn)
     t->record(roads::Entry::Player);
     scheduler.runAll();
     t->settle();
-    EXPECT_EQ(s().big.cells, (QStringList { "1,0", "0,0" }));
-    EXPECT_EQ(s().bead.cells, (QStringList { "0,1", "0,0" }));
-    EXPECT_EQ(s().big.lastColour, 0); // the Banker came last
-    EXPECT_EQ(s().game, QStringList { "B" });
+    EXPECT_EQ(s().board.big.cells, (QStringList { "1,0", "0,0" }));
+    EXPECT_EQ(s().board.bead.cells, (QStringList { "0,1", "0,0" }));
+    EXPECT_EQ(s().board.big.lastColour, 0); // the Banker came last
+    EXPECT_EQ(s().records.results, QStringList { "B" });
 }
 
 // The swap state of the derived roads is part of the saved table: a
@@ -186,17 +186,17 @@ TEST_F(ScoreboardTest, SwapStateSurvivesARestart)
     // Banker step of road 1 swaps its colours.
     for (int i = 0; i < 5; ++i)
         t->stepDerivedRoad(0, 0);
-    ASSERT_TRUE(s().derived[0].swapped);
+    ASSERT_TRUE(s().board.derived[0].swapped);
     t->save();
     EXPECT_EQ(readFile(path("prediction.ini")), "[prediction]\r\nroad1=player\r\nroad2=banker\r\nroad3=banker\r\n");
     makeTable();
     t->restore();
-    EXPECT_TRUE(s().derived[0].swapped);
-    EXPECT_FALSE(s().derived[1].swapped);
+    EXPECT_TRUE(s().board.derived[0].swapped);
+    EXPECT_FALSE(s().board.derived[1].swapped);
 
     writeFile(path("prediction.ini"), "[prediction]\r\nroad1=blue\r\nroad2=player\r\n");
     makeTable();
     t->restore();
-    EXPECT_FALSE(s().derived[0].swapped); // no picture here to read instead
-    EXPECT_TRUE(s().derived[1].swapped);
+    EXPECT_FALSE(s().board.derived[0].swapped); // no picture here to read instead
+    EXPECT_TRUE(s().board.derived[1].swapped);
 }

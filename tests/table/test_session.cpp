@@ -6,8 +6,8 @@
 #include "tablefixture.h"
 
 namespace {
-using Q = table::Table::Question;
-using A = table::Table::Answer;
+using Q = table::Question;
+using A = table::Answer;
 const QString kStart
     = QStringLiteral("[게임방식 선택]\r\n\r\n1. 새게임출발시- \"Yes\" \r\n2. 이전게임연장시- \"No\"\r\n\r\n"
                      "둘중 하나를 선택하세요!");
@@ -34,25 +34,25 @@ TEST_F(SessionTest, ContinueOpensBettingAndNewGameEndsInTheCutDialogWithAFreshSh
 {
     continueTable();
     EXPECT_EQ(questions, QStringList { kStart });
-    EXPECT_TRUE(s().bettingOpen);
-    EXPECT_TRUE(s().running);
-    EXPECT_EQ(s().status, QStringLiteral("배팅타임- 배팅하세요!"));
-    EXPECT_EQ(t->phase(), table::Table::Phase::Betting);
+    EXPECT_TRUE(s().round.bettingOpen);
+    EXPECT_TRUE(s().round.running);
+    EXPECT_EQ(s().round.status, QStringLiteral("배팅타임- 배팅하세요!"));
+    EXPECT_EQ(t->phase(), table::Phase::Betting);
 
     freshTable();
     t->start();
     // Nothing plays while the question is open.
     t->tick();
-    EXPECT_EQ(s().countdown, 15);
+    EXPECT_EQ(s().round.countdown, 15);
     t->answer(Q::Start, A::Yes);
-    EXPECT_EQ(s().shoe.size(), 416u);
-    EXPECT_TRUE(s().cutOpen);
-    EXPECT_FALSE(s().burnOpen);
-    EXPECT_FALSE(s().running);
-    EXPECT_EQ(t->phase(), table::Table::Phase::Preparing);
+    EXPECT_EQ(s().shoe.cards.size(), 416u);
+    EXPECT_TRUE(s().shoe.cutOpen);
+    EXPECT_FALSE(s().shoe.burnOpen);
+    EXPECT_FALSE(s().round.running);
+    EXPECT_EQ(t->phase(), table::Phase::Preparing);
     // An answer to a question that is not open is no event.
     t->answer(Q::Start, A::No);
-    EXPECT_TRUE(s().cutOpen);
+    EXPECT_TRUE(s().shoe.cutOpen);
 }
 
 TEST_F(SessionTest, CloseInBettingRefundsSavesAndAsks)
@@ -60,24 +60,24 @@ TEST_F(SessionTest, CloseInBettingRefundsSavesAndAsks)
     writeFile(path("ddeffexg.ini"), settingsWith(100000, 10000));
     continueTable();
     ASSERT_FALSE(t->placeChip(table::Area::Player));
-    ASSERT_EQ(s().stakes.player, 10000);
+    ASSERT_EQ(s().money.stakes().player, 10000);
     EXPECT_FALSE(t->requestClose());
     EXPECT_EQ(questions.last(), kClose);
-    EXPECT_EQ(s().mycash, 100000);
-    EXPECT_EQ(s().stakes.player, 0);
+    EXPECT_EQ(s().money.bankroll(), 100000);
+    EXPECT_EQ(s().money.stakes().player, 0);
     // Saved before the question: the files are up to date whatever the answer.
     EXPECT_EQ(store::openSealed(QString::fromUtf8(readFile(path("ddeffexg.ini")).split('\n')[1].mid(6).trimmed()),
                   store::SiteSettings {}.sealKey),
         QStringLiteral("100000"));
-    EXPECT_TRUE(s().closing);
+    EXPECT_TRUE(s().session.closing);
     // A second close while the question is open asks nothing more.
     EXPECT_FALSE(t->requestClose());
     EXPECT_EQ(questions.count(kClose), 1);
 
     // Refused: the loop resumes, also when it was paused, and the exit button is back.
     t->answer(Q::Close, A::Cancel);
-    EXPECT_FALSE(s().closing);
-    EXPECT_TRUE(s().running);
+    EXPECT_FALSE(s().session.closing);
+    EXPECT_TRUE(s().round.running);
 
     bool closedNow = false;
     QObject::connect(t.get(), &table::Table::closeNow, [&] { closedNow = true; });
@@ -85,7 +85,7 @@ TEST_F(SessionTest, CloseInBettingRefundsSavesAndAsks)
     t->answer(Q::Close, A::Yes);
     EXPECT_TRUE(closedNow);
     EXPECT_TRUE(t->requestClose()); // the window's own close goes through now
-    EXPECT_TRUE(s().closing);
+    EXPECT_TRUE(s().session.closing);
 }
 
 TEST_F(SessionTest, CloseWhileACoupIsDealtSettlesItOtherwiseRefunds)
@@ -96,23 +96,23 @@ TEST_F(SessionTest, CloseWhileACoupIsDealtSettlesItOtherwiseRefunds)
     // Bets close, then the dealing countdown reaches 14: player 2 + 3,
     // banker 4 + 5 = 9 stands, the player draws 6: 1. Banker wins.
     setShoe({ 12, 14, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23 });
-    while (s().bettingOpen)
+    while (s().round.bettingOpen)
         t->tick();
-    while (!s().coupPending)
+    while (!s().coup.pending)
         t->tick();
     t->tick(); // count 13: dealt and not settled
-    ASSERT_GE(s().countdown, 4);
+    ASSERT_GE(s().round.countdown, 4);
     EXPECT_FALSE(t->requestClose());
-    EXPECT_FALSE(s().coupPending);
-    EXPECT_EQ(s().mycash, 110000);
-    EXPECT_EQ(s().game, QStringList { "B" });
-    EXPECT_EQ(s().marker, table::Table::Marker::Settled);
+    EXPECT_FALSE(s().coup.pending);
+    EXPECT_EQ(s().money.bankroll(), 110000);
+    EXPECT_EQ(s().records.results, QStringList { "B" });
+    EXPECT_EQ(s().round.marker, table::Marker::Settled);
     // Refused: the loop goes on and does not settle the coup again.
     t->answer(Q::Close, A::Cancel);
     for (int i = 0; i < 20; ++i)
         t->tick();
-    EXPECT_EQ(s().game, QStringList { "B" });
-    EXPECT_EQ(s().mycash, 110000);
+    EXPECT_EQ(s().records.results, QStringList { "B" });
+    EXPECT_EQ(s().money.bankroll(), 110000);
 
     // Cards left from an earlier coup are no coup: with the countdown in
     // the dealing band, the stakes go back instead of being settled.
@@ -121,11 +121,11 @@ TEST_F(SessionTest, CloseWhileACoupIsDealtSettlesItOtherwiseRefunds)
     writeFile(path("fdeffexg.ini"),
         "[pellamgets1]\r\np1cash=10000\r\ncard1=12\r\ncard2=13\r\ncard4=19\r\ncard5=10\r\nptotal=5\r\nbtotal=9\r\n");
     t->restore();
-    ASSERT_EQ(s().stakes.player, 10000);
-    ASSERT_FALSE(s().bettingOpen);
+    ASSERT_EQ(s().money.stakes().player, 10000);
+    ASSERT_FALSE(s().round.bettingOpen);
     EXPECT_FALSE(t->requestClose());
-    EXPECT_EQ(s().mycash, 50000);
-    EXPECT_TRUE(s().game.isEmpty());
+    EXPECT_EQ(s().money.bankroll(), 50000);
+    EXPECT_TRUE(s().records.results.isEmpty());
 }
 
 TEST_F(SessionTest, HomePageCloseAsksNothingAndExitLinkNeedsSixCharacters)
@@ -169,8 +169,8 @@ TEST_F(SessionTest, ASignalClosesWithoutAskingAndExitsWithZero)
     EXPECT_TRUE(questions.isEmpty());
     makeTable();
     t->restore();
-    EXPECT_EQ(s().mycash, 100000);
-    EXPECT_EQ(s().stakes.total(), 0);
+    EXPECT_EQ(s().money.bankroll(), 100000);
+    EXPECT_EQ(s().money.stakes().total(), 0);
 
     // With the close question open: saved once more, then the exit.
     t->start();
