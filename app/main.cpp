@@ -1,6 +1,6 @@
 #include "remote/webfetch.h"
 #include "store/folderlock.h"
-#include "tform1.h"
+#include "window/tablewindow.h"
 
 #include <QApplication>
 #include <QFont>
@@ -101,18 +101,17 @@ int main(int argc, char* argv[])
     // configuration fetch at the end of FormCreate finds it ready.
     remote::preloadFetch();
 
-    TForm1 Form1;
-    Form1.setDirectory(dir);
+    TableWindow window;
+    window.setDirectory(dir);
     for (const QString& line : taken.movedAside)
-        Form1.table().reportMovedAside(line);
-    Form1.m_formShowOnShow = true;
+        window.table().reportMovedAside(line);
     // A signal ends the process at once, after the table is saved; the lock
     // goes first so that the next start finds the folder free.
-    Form1.m_exit = [&lock](int code) {
-        lock.release();
-        std::fflush(stderr);
-        ::_exit(code);
-    };
+    window.setHooks({ .ask = {}, .openUrl = {}, .exit = [&lock](int code) {
+                         lock.release();
+                         std::fflush(stderr);
+                         ::_exit(code);
+                     } });
 
     // SIGTERM, SIGINT, SIGHUP and the end of the desktop session close the
     // table the way the exit button does, without its question: pictures
@@ -125,7 +124,7 @@ int main(int argc, char* argv[])
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [&]() {
             char c;
             [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
-            Form1.sessionEnd();
+            window.endSession();
         });
         struct sigaction sa = {};
         sa.sa_handler = onSignal;
@@ -135,9 +134,11 @@ int main(int argc, char* argv[])
         sigaction(SIGINT, &sa, nullptr);
         sigaction(SIGHUP, &sa, nullptr);
     }
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, [&](QSessionManager&) { Form1.sessionEnd(); });
+    QObject::connect(
+        &app, &QGuiApplication::commitDataRequest, &window, [&](QSessionManager&) { window.endSession(); });
 
-    Form1.FormCreate(&Form1);
-    Form1.show();
+    // The configuration is fetched while the event loop runs; the window
+    // shows itself once it is applied.
+    window.begin();
     return app.exec();
 }

@@ -3,7 +3,7 @@
 // with auto cut and auto start, and reports how much memory each coup adds
 // once the table has warmed up.
 #include "rss.h"
-#include "tform1.h"
+#include "window/tablewindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,18 +22,20 @@ int main(int argc, char** argv)
     const int coups = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
     const int warmUp = 100;
 
-    TForm1 w;
+    TableWindow w;
     w.setDirectory(dir.path());
     // A second argument sets the animation pauses (300 ms in play).
     w.table().setPauseMs(argc > 2 ? QByteArray(argv[2]).toInt() : 0);
-    w.m_fullScreen = false;
-    w.m_ask = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; };
+    w.setFullScreen(false);
+    w.setHooks({ .ask = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; },
+        .openUrl = {},
+        .exit = {} });
     w.resize(1920, 1080);
     w.show();
-    w.get_webClick(); // the built-in configuration: a recharge level of 10,000,000
+    w.fetchConfiguration(); // the built-in configuration: a recharge level of 10,000,000
     w.table().setAutoCut(true);
     w.table().setAutoStart(true);
-    w.FormShow();
+    w.startSession();
     const table::State& s = w.table().state();
 
     int settled = 0;
@@ -41,15 +43,15 @@ int main(int argc, char** argv)
     int lastRecords = int(s.records.bankrolls.size());
     const int maxTicks = coups * 40 + 1000;
     for (int tick = 0; tick < maxTicks && settled < coups; ++tick) {
-        w.Timer2Timer();
+        w.table().autoTick();
         const bool bettingOpened = s.round.bettingOpen && s.round.countdown == s.round.bettingTime;
-        w.Timer1Timer();
+        w.table().tick();
         if (bettingOpened && s.round.bettingOpen) {
-            w.SpeedButton16Click();
-            w.SpeedButton5Click();
-            for (auto op : { &TForm1::Panel30Click, &TForm1::Panel29Click, &TForm1::Panel34Click, &TForm1::Panel32Click,
-                     &TForm1::Panel38Click, &TForm1::Panel36Click, &TForm1::SpeedButton15Click })
-                (w.*op)(nullptr);
+            table::Table& t = w.table();
+            t.recharge();
+            t.chooseChip(10000);
+            for (int area = 0; area < table::kAreaCount; ++area)
+                t.placeChip(table::Area(area));
         }
         QCoreApplication::processEvents();
         // What the event loop does between events and processEvents() does

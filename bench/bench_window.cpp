@@ -4,12 +4,13 @@
 #include "store/transaction.h"
 #include "rss.h"
 #include "table/tablesteps.h"
-#include "tform1.h"
+#include "window/tablewindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -47,31 +48,31 @@ void report(const char* name, double value, const char* unit, const char* target
     std::fflush(stdout);
 }
 
-std::unique_ptr<TForm1> makeWindow(const QString& dir)
+std::unique_ptr<TableWindow> makeWindow(const QString& dir)
 {
-    auto w = std::make_unique<TForm1>();
+    auto w = std::make_unique<TableWindow>();
     w->setDirectory(dir);
     w->table().setPauseMs(0);
-    w->m_fullScreen = false;
+    w->setFullScreen(false);
     w->resize(1920, 1080);
     w->show();
     return w;
 }
 
 // Records n results on the scoreboard (the hotkey path).
-void recordCoups(TForm1& w, int n)
+void recordCoups(TableWindow& w, int n)
 {
     cards::Rng rng(9);
     for (int i = 0; i < n; ++i) {
         const int r = cards::drawIndex(rng, 100);
         if (r < 45)
-            w.Button5Click();
+            w.table().record(roads::Entry::Player);
         else if (r < 90)
-            w.Button4Click();
+            w.table().record(roads::Entry::Banker);
         else if (r < 95)
-            w.Button8Click();
+            w.table().record(roads::Entry::Super6);
         else
-            w.Button9Click();
+            w.table().record(roads::Entry::Tie);
     }
 }
 
@@ -94,12 +95,12 @@ void writeRecords(const QString& dir, int n)
 
 // The longest stretch without event processing while one coup is played:
 // a zero-interval timer notes every return to the event loop.
-double longestBlockMs(TForm1& w)
+double longestBlockMs(TableWindow& w)
 {
     cards::Rng rng(4);
     table::TableSteps(w.table()).setShoe(cards::buildShoe(rng));
     w.table().setBettingTime(15);
-    w.SpeedButton2Click();
+    w.table().startPlay();
     w.activateWindow();
     QElapsedTimer clock;
     clock.start();
@@ -113,7 +114,7 @@ double longestBlockMs(TForm1& w)
     beat.start(0);
     for (int t = 0; t < 31; ++t) {
         last = clock.nsecsElapsed();
-        w.Timer1Timer();
+        w.table().tick();
         const qint64 now = clock.nsecsElapsed();
         longest = std::max(longest, now - last);
         QCoreApplication::processEvents();
@@ -134,27 +135,28 @@ int main(int argc, char** argv)
     auto w = makeWindow(dir.path());
     // Each save follows a coup: a result on the roads and new record lines,
     // as after a settlement, so the files really change between saves.
-    auto saveAfterCoup = [&w] {
+    auto steps = [](TableWindow& window) { return table::TableSteps(window.table()); };
+    auto saveAfterCoup = [&w, &steps] {
         recordCoups(*w, 1);
         QElapsedTimer e;
         e.start();
-        w->savefClick();
-        w->save_picClick();
+        steps(*w).save();
+        steps(*w).savePictures();
         return double(e.nsecsElapsed()) / 1e6;
     };
     const double save = selfTimedMs(saveAfterCoup);
-    report("save (savef + save_pic) after a coup, fresh", save, "ms", "target < 30");
+    report("save of the table and its pictures after a coup, fresh", save, "ms", "target < 30");
     // The same without waiting for the disk: what the all-or-nothing save
     // costs beyond the flushes that make it survive a power loss.
     store::Transaction::setSyncToDisk(false);
     report("  the same without waiting for the disk", selfTimedMs(saveAfterCoup), "ms");
     store::Transaction::setSyncToDisk(true);
-    w->savefClick();
-    w->save_picClick();
+    steps(*w).save();
+    steps(*w).savePictures();
     auto r = makeWindow(dir.path());
-    const double restore = timeMs([&] { r->openfClick(); });
-    report("restore (openf), fresh table", restore, "ms", "target < 50");
-    report("shoe build with its yields (SpeedButton1)", timeMs([&] { w->SpeedButton1Click(); }, 5), "ms");
+    const double restore = timeMs([&] { steps(*r).restore(); });
+    report("restore, fresh table", restore, "ms", "target < 50");
+    report("shoe build", timeMs([&] { steps(*w).buildShoe(); }, 5), "ms");
     report("longest block of the loop in one coup", longestBlockMs(*w), "ms", "target < 50");
 
     const long rssBefore = rssKb();
@@ -164,22 +166,22 @@ int main(int argc, char** argv)
     recordCoups(*w, 10000);
     const double perResult = double(fill.elapsed()) / 10000.0;
     store::Transaction::setSyncToDisk(true);
-    w->savefClick();
+    steps(*w).save();
     writeRecords(dir.path(), 10000);
-    w->openfClick();
+    steps(*w).restore();
     const long rssAfter = rssKb();
     report("recording 10,000 results, per result", perResult, "ms");
     report("memory added by 10,000 recorded coups", double(rssAfter - rssBefore) / 1024.0, "MiB");
     const double save10k = selfTimedMs(saveAfterCoup, 7);
     report("save with 10,000 coups", save10k, "ms", "target < 3 x fresh");
     report("  ratio to fresh", save10k / save, "x");
-    w->savefClick();
+    steps(*w).save();
     auto r10k = makeWindow(dir.path());
-    const double restore10k = timeMs([&] { r10k->openfClick(); }, 7);
+    const double restore10k = timeMs([&] { steps(*r10k).restore(); }, 7);
     report("restore with 10,000 coups", restore10k, "ms", "target < 3 x fresh");
     report("  ratio to fresh", restore10k / restore, "x");
-    report("redraw (draw_all) with 10,000 coups", timeMs([&] { r10k->draw_allClick(); }, 7), "ms");
-    report("settlement + save with 10,000 coups", timeMs([&] { r10k->Button18Click(); }, 7), "ms");
+    report("redraw with 10,000 coups", timeMs([&] { steps(*r10k).redraw(); }, 7), "ms");
+    report("settlement + save with 10,000 coups", timeMs([&] { steps(*r10k).settle(); }, 7), "ms");
     // Reading an INI file takes time in proportion to its size (a damaged
     // file of many keys once took half a minute).
     QByteArray manyKeys = "[s]\r\n";

@@ -58,7 +58,7 @@ RemoteConfig parseConfig(const QString& text)
     if (l.size() < 3 || l[2].size() > kMaxLinkChars)
         return c;
     c.exitLink = l[2];
-    std::optional<int>* amounts[4] = { &c.minbet, &c.maxbet, &c.maxbet2, &c.maxbet3 };
+    std::optional<int>* amounts[4] = { &c.minimumStake, &c.mainLimit, &c.sideLimit, &c.rechargeLevel };
     for (int i = 0; i < 4; ++i) {
         if (l.size() < 4 + i)
             return c;

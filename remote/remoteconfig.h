@@ -14,10 +14,10 @@ struct RemoteConfig {
     std::optional<QString> programName; // line 1
     std::optional<QString> homePage; // line 2
     std::optional<QString> exitLink; // line 3
-    std::optional<int> minbet; // line 4
-    std::optional<int> maxbet; // line 5
-    std::optional<int> maxbet2; // line 6
-    std::optional<int> maxbet3; // line 7: recharge level
+    std::optional<int> minimumStake; // line 4
+    std::optional<int> mainLimit; // line 5
+    std::optional<int> sideLimit; // line 6
+    std::optional<int> rechargeLevel; // line 7: recharge level
 };
 
 // A longer program name is cut (at a character boundary): what is left still

@@ -4,12 +4,10 @@
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
-#include <QEventLoop>
 #include <QStringDecoder>
 #include <QThread>
 #include <QUrl>
 
-#include <cstdio>
 #include <dlfcn.h>
 #include <memory>
 #include <mutex>
@@ -41,28 +39,30 @@ namespace {
         decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
         decltype(&curl_slist_append) slist_append = nullptr;
         decltype(&curl_slist_free_all) slist_free_all = nullptr;
+        decltype(&curl_easy_strerror) easy_strerror = nullptr;
     };
 
-    template <typename F>
-    bool resolve(void* library, const char* name, F& f)
+    template <typename F> bool resolve(void* library, const char* name, F& f)
     {
         f = reinterpret_cast<F>(::dlsym(library, name));
         return f != nullptr;
     }
 
-    // The library, opened and initialised once per process; null (said once
-    // on stderr) when it cannot be, and every fetch then fails as without a
+    // The library, opened and initialised once per process; null when it
+    // cannot be (`why` says why), and every fetch then fails as without a
     // network.
-    const Curl* curl()
+    const Curl* curl(QString* why = nullptr)
     {
         static Curl api;
         static const Curl* loaded = nullptr;
+        static QString problem;
         static std::once_flag once;
         std::call_once(once, [] {
             // Never closed: curl keeps global state until the process ends.
             void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
             if (!library) {
-                std::fprintf(stderr, "baccarat: no configuration can be fetched: %s\n", ::dlerror());
+                problem
+                    = QStringLiteral("the HTTP library cannot be loaded: %1").arg(QString::fromLocal8Bit(::dlerror()));
                 return;
             }
             const bool all = resolve(library, "curl_global_init", api.global_init)
@@ -72,18 +72,20 @@ namespace {
                 && resolve(library, "curl_easy_getinfo", api.easy_getinfo)
                 && resolve(library, "curl_easy_cleanup", api.easy_cleanup)
                 && resolve(library, "curl_slist_append", api.slist_append)
-                && resolve(library, "curl_slist_free_all", api.slist_free_all);
+                && resolve(library, "curl_slist_free_all", api.slist_free_all)
+                && resolve(library, "curl_easy_strerror", api.easy_strerror);
             if (!all) {
-                std::fprintf(stderr, "baccarat: no configuration can be fetched: libcurl.so.4 lacks %s\n",
-                    ::dlerror());
+                problem = QStringLiteral("the HTTP library lacks %1").arg(QString::fromLocal8Bit(::dlerror()));
                 return;
             }
             if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-                std::fprintf(stderr, "baccarat: no configuration can be fetched: libcurl did not start\n");
+                problem = QStringLiteral("the HTTP library did not start");
                 return;
             }
             loaded = &api;
         });
+        if (why)
+            *why = problem;
         return loaded;
     }
 
@@ -97,6 +99,7 @@ namespace {
         QByteArray body;
         qsizetype headerBytes = 0;
         CURLcode result = CURLE_FAILED_INIT;
+        QString error; // curl's words for the result
         long status = 0;
     };
 
@@ -151,6 +154,8 @@ namespace {
         api.easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
         api.easy_setopt(c, CURLOPT_HEADERDATA, &t);
         t.result = api.easy_perform(c);
+        if (t.result != CURLE_OK)
+            t.error = QString::fromUtf8(api.easy_strerror(t.result));
         api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &t.status);
         api.easy_cleanup(c);
         api.slist_free_all(headers);
@@ -176,36 +181,68 @@ namespace {
     }
 } // namespace
 
-QString fetchText(const QString& url, int timeoutMs)
+namespace {
+    FetchResult resultOf(const Transfer& t)
+    {
+        FetchResult r;
+        if (t.result != CURLE_OK) {
+            r.error = t.error.isEmpty() ? QStringLiteral("the transfer did not start") : t.error;
+            if (t.result == CURLE_WRITE_ERROR || t.result == CURLE_FILESIZE_EXCEEDED)
+                r.error = QStringLiteral("the answer is longer than %1 bytes").arg(kMaxTextBytes);
+            else if (t.result == CURLE_OPERATION_TIMEDOUT)
+                r.error = QStringLiteral("no complete answer within %1 ms").arg(t.timeoutMs);
+            return r;
+        }
+        // file: transfers have no status.
+        if (t.status != 0 && (t.status < 200 || t.status >= 300)) {
+            r.error = QStringLiteral("the server answered with status %1").arg(t.status);
+            return r;
+        }
+        r.text = asText(t.body);
+        if (!r.text)
+            r.error = QStringLiteral("the answer is not a text");
+        return r;
+    }
+
+    // The answer of a fetch that never started, as an event of its own.
+    void answerLater(QObject* context, std::function<void(const FetchResult&)> done, const QString& why)
+    {
+        QMetaObject::invokeMethod(
+            context,
+            [done = std::move(done), why] {
+                done(FetchResult { std::nullopt, why });
+            },
+            Qt::QueuedConnection);
+    }
+} // namespace
+
+void fetchText(const QString& url, int timeoutMs, QObject* context, std::function<void(const FetchResult&)> done)
 {
     const QUrl u(url);
     if (!u.isValid())
-        return {};
+        return answerLater(context, std::move(done), QStringLiteral("not a valid address"));
     // Names under .invalid never resolve (RFC 6761); asking the resolver could
     // hold up the start.
     const QString host = u.host().toLower();
     if (host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid")))
-        return {};
-    const Curl* api = curl();
+        return answerLater(context, std::move(done), QStringLiteral("the host %1 never resolves").arg(host));
+    QString why;
+    const Curl* api = curl(&why);
     if (!api)
-        return {};
+        return answerLater(context, std::move(done), why);
 
     auto t = std::make_shared<Transfer>();
     t->url = u.toEncoded();
     t->https = u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     t->timeoutMs = qMax(1, timeoutMs);
-    // curl's transfer blocks; on a thread of its own it leaves this thread
-    // handling its events meanwhile, as Qt's nested loop did.
-    QEventLoop loop;
-    std::unique_ptr<QThread> worker(QThread::create([api, t] { perform(*api, *t); }));
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    // curl's transfer blocks; on a thread of its own it leaves the caller
+    // handling its events meanwhile. The answer comes back through the
+    // thread's end, delivered on the context's thread, and not at all once
+    // the context is gone.
+    QThread* worker = QThread::create([api, t] { perform(*api, *t); });
+    QObject::connect(worker, &QThread::finished, context, [t, done = std::move(done)] { done(resultOf(*t)); });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-
-    // file: transfers have no status.
-    const bool ok = t->result == CURLE_OK && (t->status == 0 || (t->status >= 200 && t->status < 300));
-    return ok ? asText(t->body).value_or(QString()) : QString();
 }
 
 void preloadFetch()

@@ -142,18 +142,18 @@ void Table::applyConfiguration(const QString& text)
         if (!c.exitLink)
             return;
         site.exitLink = *c.exitLink;
-        if (!c.minbet)
+        if (!c.minimumStake)
             return;
-        limits.minimum = *c.minbet;
-        if (!c.maxbet)
+        limits.minimum = *c.minimumStake;
+        if (!c.mainLimit)
             return;
-        limits.main = *c.maxbet;
-        if (!c.maxbet2)
+        limits.main = *c.mainLimit;
+        if (!c.sideLimit)
             return;
-        limits.side = *c.maxbet2;
-        if (!c.maxbet3)
+        limits.side = *c.sideLimit;
+        if (!c.rechargeLevel)
             return;
-        limits.rechargeLevel = *c.maxbet3;
+        limits.rechargeLevel = *c.rechargeLevel;
     });
 }
 

@@ -302,8 +302,8 @@ int strategyCommand(const Given& given, bool json)
         plan.area = *area;
     }
     const remote::RemoteConfig table = remote::parseConfig(remote::builtInConfigText());
-    plan.minBet = table.minbet.value_or(1000);
-    plan.maxBet = table.maxbet.value_or(1000000);
+    plan.minBet = table.minimumStake.value_or(1000);
+    plan.maxBet = table.mainLimit.value_or(1000000);
     const auto unit = amountOption(given, "--unit", 1, kMaxStake, error);
     const auto bankroll = unit ? amountOption(given, "--bankroll", 1, kMaxAmount, error) : std::nullopt;
     const auto coups = bankroll ? amountOption(given, "--coups", 1, kMaxCoups, error) : std::nullopt;

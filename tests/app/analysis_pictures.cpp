@@ -7,13 +7,14 @@
 // analysis-WxH-strategy.png (the page as the table fills it in) and
 // analysis-WxH-martingale.png (Martingale on Banker, 10,000 a unit, from
 // 1,000,000 over 200 coups) into the folder given.
-#include "analysispanel.h"
-#include "strategypage.h"
-#include "tform1.h"
+#include "lab/analysispanel.h"
+#include "lab/strategypage.h"
+#include "window/tablewindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -48,41 +49,44 @@ int main(int argc, char** argv)
     const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
     QTemporaryDir dir;
 
-    TForm1 w;
+    TableWindow w;
     w.setDirectory(dir.path());
     w.table().setPauseMs(0);
     w.table().rng().seed(2026);
-    w.m_ask = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; };
+    w.setHooks({ .ask = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; },
+        .openUrl = {},
+        .exit = {} });
     w.show();
-    w.get_webClick(); // the built-in configuration: a recharge level of 10,000,000
+    w.fetchConfiguration(); // the built-in configuration: a recharge level of 10,000,000
     w.table().setAutoCut(true);
     w.table().setAutoStart(true);
-    w.FormShow();
+    w.startSession();
+    table::Table& t = w.table();
     const table::State& s = w.table().state();
 
     // About a shoe and a half; the stakes follow a simple rotation so that
     // the session has wins, losses and a few recharges.
     int settled = 0, lastRecords = int(s.records.bankrolls.size());
     for (int tick = 0; tick < 20000 && settled < 120; ++tick) {
-        w.Timer2Timer();
+        t.autoTick();
         const bool opened = s.round.bettingOpen && s.round.countdown == s.round.bettingTime;
-        w.Timer1Timer();
+        t.tick();
         if (opened && s.round.bettingOpen && settled >= 1) {
             if (s.money.bankroll() < 1'000'000)
-                w.SpeedButton16Click(); // 재충전
+                t.recharge(); // 재충전
             const int k = settled % 7;
             if (settled >= 10 && settled < 24) {
                 // A run of large Tie stakes early on empties the bankroll once.
-                w.SpeedButton7Click();
-                w.Panel34Click();
+                t.chooseChip(1000000);
+                t.placeChip(table::Area::Tie);
             } else {
-                (w.*(k < 3 ? &TForm1::SpeedButton6Click : &TForm1::SpeedButton7Click))(nullptr);
-                (w.*(k % 2 == 0 ? &TForm1::Panel29Click : &TForm1::Panel30Click))(nullptr);
+                t.chooseChip(k < 3 ? 100000 : 1000000);
+                t.placeChip(k % 2 == 0 ? table::Area::Banker : table::Area::Player);
                 if (k == 4)
-                    w.Panel29Click();
+                    t.placeChip(table::Area::Banker);
                 if (k == 5) {
-                    w.SpeedButton5Click();
-                    w.Panel34Click();
+                    t.chooseChip(10000);
+                    t.placeChip(table::Area::Tie);
                 }
             }
         }
@@ -95,13 +99,13 @@ int main(int argc, char** argv)
     }
     // Stop where betting has just opened, as a player would look.
     for (int tick = 0; tick < 200 && !(s.round.bettingOpen && s.round.countdown == s.round.bettingTime); ++tick) {
-        w.Timer2Timer();
-        w.Timer1Timer();
+        t.autoTick();
+        t.tick();
         QCoreApplication::processEvents();
     }
 
     bool ok = true;
-    w.analysisButtonClick();
+    QTest::keyClick(&w, Qt::Key_A); // the analysis panel
     AnalysisPanel* panel = w.analysisPanel();
     ok &= shoot(out + QStringLiteral("/analysis-%1-session.png").arg(size));
 

@@ -2,10 +2,10 @@
 // the deal and the burn), in the folder named on the command line: a new
 // game cut and started by itself, then the betting time of 15 seconds.
 // Prints "cycle N: T ticks" for each cycle of the round loop (betting open
-// to betting open again), counting the Timer1 ticks between, and leaves
+// to betting open again), counting the round timer's ticks between, and leaves
 // after the number of cycles asked for.
 #include "table/tablesteps.h"
-#include "tform1.h"
+#include "window/tablewindow.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -17,10 +17,12 @@ int main(int argc, char** argv)
     if (argc < 3)
         return 2;
     const int cycles = QByteArray(argv[2]).toInt();
-    TForm1 w;
+    TableWindow w;
     w.setDirectory(QString::fromLocal8Bit(argv[1]));
-    w.m_fullScreen = false;
-    w.m_ask = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; };
+    w.setFullScreen(false);
+    w.setHooks({ .ask = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; },
+        .openUrl = {},
+        .exit = {} });
     table::Table& t = w.table();
     t.setAutoCut(true);
     t.setAutoStart(true);
@@ -29,12 +31,11 @@ int main(int argc, char** argv)
     w.resize(1479, 958);
     w.show();
     w.activateWindow();
-    w.FormCreate(&w);
-    w.FormShow(&w);
+    w.begin();
 
     int ticks = 0, done = 0;
     bool wasBetting = false;
-    QTimer* timer1 = w.findChild<QTimer*>(QStringLiteral("Timer1"));
+    QTimer* timer1 = w.findChild<QTimer*>(controls::timerName(controls::Timer::Round));
     if (!timer1)
         return 3;
     // Counted as the timer's event arrives, before the table's handler runs:

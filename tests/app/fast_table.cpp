@@ -3,7 +3,7 @@
 // on the command line, a tick every millisecond instead of every second, no
 // pauses, a stake on every area each coup, shoes changed by auto cut and
 // auto start. It runs until it is killed.
-#include "tform1.h"
+#include "window/tablewindow.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,18 +13,20 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    TForm1 w;
+    TableWindow w;
     w.setDirectory(QString::fromLocal8Bit(argv[1]));
     table::Table& t = w.table();
     t.setPauseMs(0);
-    w.m_fullScreen = false;
+    w.setFullScreen(false);
     // Continue the saved table (a first start finds the shoe empty and
     // prepares one).
-    w.m_ask = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::No; };
+    w.setHooks({ .ask = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::No; },
+        .openUrl = {},
+        .exit = {} });
     w.resize(1479, 958);
     w.show();
-    w.FormShow(&w);
-    w.get_webClick(); // the built-in configuration: a recharge level of 10,000,000
+    w.startSession();
+    w.fetchConfiguration(); // the built-in configuration: a recharge level of 10,000,000
     t.setAutoCut(true);
     t.setAutoStart(true);
     t.setBettingTime(15);
@@ -34,14 +36,13 @@ int main(int argc, char** argv)
         w.activateWindow();
         const table::State& s = t.state();
         const bool opening = s.round.bettingOpen && s.round.countdown == s.round.bettingTime;
-        w.Timer2Timer(&w);
-        w.Timer1Timer(&w);
+        t.autoTick();
+        t.tick();
         if (opening && s.round.bettingOpen) {
-            w.SpeedButton16Click(&w);
-            w.SpeedButton5Click(&w);
-            for (auto op : { &TForm1::Panel30Click, &TForm1::Panel29Click, &TForm1::Panel34Click, &TForm1::Panel32Click,
-                     &TForm1::Panel38Click, &TForm1::Panel36Click, &TForm1::SpeedButton15Click })
-                (w.*op)(&w);
+            t.recharge();
+            t.chooseChip(10000);
+            for (int area = 0; area < table::kAreaCount; ++area)
+                t.placeChip(table::Area(area));
         }
     });
     tick.start(1);

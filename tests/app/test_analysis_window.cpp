@@ -11,15 +11,16 @@
 #include "../analysis/settledcoup.h"
 #include "../table/filledtable.h"
 #include "analysis/historyfile.h"
-#include "analysispanel.h"
-#include "bankrollchart.h"
+#include "lab/analysispanel.h"
+#include "lab/betnames.h"
+#include "charts/bankrollchart.h"
 #include "cards/shoe.h"
-#include "distributionchart.h"
-#include "oddstable.h"
-#include "ruincurve.h"
+#include "charts/distributionchart.h"
+#include "lab/oddstable.h"
+#include "charts/ruincurve.h"
 #include "strategy/sampledrun.h"
-#include "strategypage.h"
-#include "widgets.h"
+#include "lab/strategypage.h"
+#include "widgets/panel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -76,7 +77,6 @@ protected:
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }
-    template <class T = QWidget> T* widget(const char* name) const { return w->findChild<T*>(QLatin1String(name)); }
     const table::State& s() const { return w->table().state(); }
 
     // The table continued (the start question answered No) and betting,
@@ -84,12 +84,12 @@ protected:
     void continueTable()
     {
         nextAnswer = QMessageBox::No;
-        w->FormShow(w.get());
+        w->startSession();
         drain(); // the answer arrives as an event of its own
         ASSERT_TRUE(s().round.bettingOpen);
         w->table().applyConfiguration(filled::configText(1000, 1000000, 1000000, 1000000));
-        w->Button20Click();
-        w->SpeedButton5Click();
+        steps().refill();
+        ui->click(Control::Chip10000);
     }
 
     // A shoe for many coups, then the table continued.
@@ -105,11 +105,11 @@ protected:
     // One coup with 10,000 on Player and on Tie, dealt and settled.
     void playCoup()
     {
-        w->Panel30Click();
-        w->Panel34Click();
-        w->Button1Click();
+        ui->click(Control::PlayerArea);
+        ui->click(Control::TieArea);
+        steps().deal();
         drain();
-        w->Button18Click();
+        steps().settle();
     }
 
     void TearDown() override
@@ -157,7 +157,7 @@ protected:
     StrategyPage* openStrategy()
     {
         if (w->analysisPanel()->isHidden())
-            w->analysisButtonClick();
+            ui->click(Control::Analysis);
         w->analysisPanel()->showPage(AnalysisPanel::Page::Strategy);
         return w->analysisPanel()->strategyPage();
     }
@@ -207,8 +207,8 @@ TEST_F(AnalysisTest, ThePanelShowsTheOddsToolsFiguresForTheSavedShoe)
     playCoup();
     playCoup();
     AnalysisPanel* panel = w->analysisPanel();
-    auto* button = widget<QToolButton>("analysisButton");
-    w->analysisButtonClick();
+    auto* button = ui->find<QToolButton>(Control::Analysis);
+    ui->click(Control::Analysis);
     ASSERT_FALSE(panel->isHidden());
     EXPECT_TRUE(button->isChecked());
 
@@ -220,16 +220,16 @@ TEST_F(AnalysisTest, ThePanelShowsTheOddsToolsFiguresForTheSavedShoe)
     const QJsonObject p = json.value("probabilities").toObject(), e = json.value("house_edge").toObject();
     for (int b = 0; b < Odds::BetCount; ++b) {
         SCOPED_TRACE(kKeys[b]);
-        EXPECT_EQ(panel->probabilityText(b), AnalysisPanel::percent(p.value(kKeys[b]).toDouble()));
-        EXPECT_TRUE(panel->edgeText(b).startsWith(AnalysisPanel::percent(e.value(kKeys[b]).toDouble())));
+        EXPECT_EQ(panel->probabilityText(b), lab::percent(p.value(kKeys[b]).toDouble()));
+        EXPECT_TRUE(panel->edgeText(b).startsWith(lab::percent(e.value(kKeys[b]).toDouble())));
     }
     // Each bet area's hint gives its bet's current edge.
-    EXPECT_TRUE(widget("Panel32")->toolTip().contains(AnalysisPanel::percent(e.value("super6").toDouble())));
-    EXPECT_TRUE(widget("SpeedButton10")->toolTip().contains(AnalysisPanel::percent(e.value("player").toDouble())));
+    EXPECT_TRUE(ui->find(Control::Super6Area)->toolTip().contains(lab::percent(e.value("super6").toDouble())));
+    EXPECT_TRUE(ui->find(Control::PlayerArea)->toolTip().contains(lab::percent(e.value("player").toDouble())));
     EXPECT_TRUE(panel->shoeText().contains(QStringLiteral("진행 2게임")));
     EXPECT_TRUE(panel->shoeText().contains(QStringLiteral("남은 카드 %1장").arg(s().shoe.cards.size())));
 
-    w->analysisButtonClick();
+    ui->click(Control::Analysis);
     EXPECT_TRUE(panel->isHidden());
     EXPECT_FALSE(button->isChecked());
 }
@@ -240,7 +240,7 @@ TEST_F(AnalysisTest, ThePanelShowsTheShoeAndTheSessionAcrossRestartsAndShoes)
     for (int i = 0; i < 3; ++i)
         playCoup();
     // A settlement with no coup dealt (nothing on the table) is no coup.
-    w->Button18Click();
+    steps().settle();
 
     // The next run of the program goes on with the same shoe.
     makeWindow();
@@ -248,9 +248,9 @@ TEST_F(AnalysisTest, ThePanelShowsTheShoeAndTheSessionAcrossRestartsAndShoes)
     playCoup();
 
     // A new shoe is shoe 2, from its first coup.
-    w->SpeedButton1Click();
+    steps().buildShoe();
     playCoup();
-    w->analysisButtonClick();
+    ui->click(Control::Analysis);
     EXPECT_TRUE(w->analysisPanel()->shoeText().startsWith(QStringLiteral("슈 2\n")));
     // The chart: the bankroll before the first coup, then after each of the five.
     EXPECT_EQ(w->analysisPanel()->chart()->points().size(), 6u);
@@ -263,24 +263,24 @@ TEST_F(AnalysisTest, ABetThatFavoursThePlayerIsMarkedPlainly)
     startTable();
     setShoe(std::vector<int>(40, 10));
     AnalysisPanel* panel = w->analysisPanel();
-    w->analysisButtonClick();
+    ui->click(Control::Analysis);
     EXPECT_EQ(panel->probabilityText(Odds::Tie), QStringLiteral("100.00%"));
     EXPECT_TRUE(panel->favoursPlayer(Odds::Tie));
     EXPECT_TRUE(panel->edgeText(Odds::Tie).contains(QStringLiteral("플레이어 유리")));
     EXPECT_FALSE(panel->favoursPlayer(Odds::Player));
-    EXPECT_TRUE(widget("Panel34")->toolTip().contains(QStringLiteral("플레이어 유리")));
+    EXPECT_TRUE(ui->find(Control::TieArea)->toolTip().contains(QStringLiteral("플레이어 유리")));
     OddsTable* table = panel->oddsTable();
     EXPECT_EQ(table->edgeColour(Odds::Tie), OddsTable::kFavour);
     // Fewer cards than a coup needs: no odds at all, and nothing green left
     // of the edge that was in the player's favour.
     setShoe({ 10, 11, 12 });
-    w->analysisButtonClick();
-    w->analysisButtonClick();
+    ui->click(Control::Analysis);
+    ui->click(Control::Analysis);
     EXPECT_EQ(panel->probabilityText(Odds::Tie), QStringLiteral("-"));
     EXPECT_EQ(panel->edgeText(Odds::Tie), QStringLiteral("-"));
     EXPECT_FALSE(panel->favoursPlayer(Odds::Tie));
     EXPECT_EQ(table->edgeColour(Odds::Tie), OddsTable::kText);
-    EXPECT_TRUE(widget("Panel34")->toolTip().isEmpty());
+    EXPECT_TRUE(ui->find(Control::TieArea)->toolTip().isEmpty());
     const QImage shown = table->grab().toImage();
     const OddsTable::Row tie = table->row(Odds::Tie);
     int green = 0;
@@ -298,7 +298,7 @@ TEST_F(AnalysisTest, TheChartStartsAtTheFirstStakeAndMarksRechargesAndShoesOnARe
     writeHistory(handMadeSession());
     w->resize(1366, 768);
     continueTable();
-    w->analysisButtonClick();
+    ui->click(Control::Analysis);
     drain();
     AnalysisPanel* panel = w->analysisPanel();
     const BankrollChart* chart = panel->chart();
@@ -381,7 +381,7 @@ TEST_F(AnalysisTest, TheChartOfASessionWithoutAStakeSaysSo)
         writeHistory(c.history);
         makeWindow();
         continueTable();
-        w->analysisButtonClick();
+        ui->click(Control::Analysis);
         const BankrollChart::Drawn d = w->analysisPanel()->chart()->drawn();
         EXPECT_TRUE(d.empty.startsWith(c.says));
         EXPECT_TRUE(w->analysisPanel()->netText().isEmpty());
@@ -399,13 +399,13 @@ TEST_F(AnalysisTest, ProbabilitiesAndEdgesAreDrawnAsBarsBesideTheirFigures)
     full.resize(300);
     const std::vector<Case> cases { { "a shoe of 300 cards", full }, { "tens only", std::vector<int>(40, 10) } };
     startTable();
-    w->analysisButtonClick();
+    ui->click(Control::Analysis);
     OddsTable* table = w->analysisPanel()->oddsTable();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setShoe(c.shoe);
-        w->analysisButtonClick();
-        w->analysisButtonClick();
+        ui->click(Control::Analysis);
+        ui->click(Control::Analysis);
         const auto composition = analysis::Composition::fromCodes(c.shoe);
         const Odds odds = *analysis::exactOdds(*composition);
         const QImage image = table->grab().toImage();
@@ -519,7 +519,7 @@ TEST_F(AnalysisTest, TheStrategyPageNeverHoldsTheWindowUp)
         ++turns;
         if (page->busy()) {
             ++turnsWhileBusy;
-            progressShown |= page->findChild<QProgressBar*>("strategyProgress")->isVisible();
+            progressShown |= ui->find<QProgressBar>(Control::StrategyProgress)->isVisible();
         }
     });
     turning.start();
@@ -530,7 +530,7 @@ TEST_F(AnalysisTest, TheStrategyPageNeverHoldsTheWindowUp)
     EXPECT_GT(turnsWhileBusy, 10);
     EXPECT_TRUE(progressShown);
     EXPECT_FALSE(page->busy());
-    EXPECT_FALSE(page->findChild<QProgressBar*>("strategyProgress")->isVisible());
+    EXPECT_FALSE(ui->find<QProgressBar>(Control::StrategyProgress)->isVisible());
 }
 
 TEST_F(AnalysisTest, ACancelledEvaluationDeliversNothing)
@@ -559,7 +559,7 @@ TEST_F(AnalysisTest, ACancelledEvaluationDeliversNothing)
     page->setPlan(slow);
     page->evaluateNow();
     ASSERT_TRUE(page->busy());
-    w->analysisButtonClick();
+    ui->click(Control::Analysis);
     EXPECT_FALSE(page->busy());
     ASSERT_TRUE(turnUntil([&] { return page->evaluator()->idle(); }));
     drain();
@@ -588,7 +588,7 @@ TEST_F(AnalysisTest, ACancelledEvaluationStopsInsteadOfRunningToItsEnd)
                 page->evaluateNow();
             },
             true },
-        { "the panel closed", [&] { w->analysisButtonClick(); }, false },
+        { "the panel closed", [&] { ui->click(Control::Analysis); }, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -642,7 +642,7 @@ TEST_F(AnalysisTest, WhatTheStrategyPageRefusesItSaysPlainly)
         }
         EXPECT_FALSE(page->busy());
         EXPECT_TRUE(page->message().startsWith(c.says)) << page->message().toStdString();
-        EXPECT_EQ(page->findChild<QLabel*>("strategyMessage")->text(), page->message());
+        EXPECT_EQ(ui->find<QLabel>(Control::StrategyMessage)->text(), page->message());
         // No figures of another session stay on show.
         EXPECT_EQ(page->figureText(StrategyPage::Figure::ExpectedNet), QStringLiteral("-"));
         EXPECT_TRUE(page->histogram()->bins().empty());
@@ -691,32 +691,32 @@ TEST_F(AnalysisTest, TheStrategyPageFollowsTheTableUntilThePlayerChangesANumber)
 {
     // A first run: nothing held yet, so the bankroll is what 재충전 brings.
     nextAnswer = QMessageBox::No;
-    w->FormShow(w.get());
+    w->startSession();
     drain();
     w->table().applyConfiguration(filled::configText(1000, 1000000, 500000, 3000000));
     ASSERT_EQ(s().money.bankroll(), 0);
     StrategyPage* page = openStrategy();
     auto reopen = [&] {
-        w->analysisButtonClick();
-        w->analysisButtonClick();
+        ui->click(Control::Analysis);
+        ui->click(Control::Analysis);
         w->analysisPanel()->showPage(AnalysisPanel::Page::Strategy);
     };
     reopen();
     EXPECT_EQ(page->plan()->rules.bankroll, 3'000'000);
     EXPECT_EQ(page->plan()->maxBet, 1'000'000);
     // Tie has a limit of its own.
-    auto* area = page->findChild<QComboBox*>("strategyArea");
+    auto* area = ui->find<QComboBox>(Control::StrategyArea);
     area->setCurrentIndex(area->findData(int(System::Area::Tie)));
     EXPECT_EQ(page->plan()->maxBet, 500'000);
 
     // A unit the player typed stays when the table's limits change; what
     // they did not touch follows the table.
-    page->findChild<QSpinBox*>("strategyUnit")->setValue(5000);
+    ui->find<QSpinBox>(Control::StrategyUnit)->setValue(5000);
     w->table().applyConfiguration(filled::configText(2000, 1000000, 400000, 3000000));
     reopen();
     EXPECT_EQ(page->plan()->unit, 5000);
     EXPECT_EQ(page->plan()->minBet, 2000);
     EXPECT_EQ(page->plan()->maxBet, 400'000);
-    page->findChild<QPushButton*>("strategyFromTable")->click();
+    ui->find<QPushButton>(Control::StrategyFromTable)->click();
     EXPECT_EQ(page->plan()->unit, 2000);
 }

@@ -6,6 +6,8 @@
 #include "cards/shoe.h"
 #include "store/seal.h"
 #include "store/sitesettings.h"
+#include "widgets/panel.h"
+#include "widgets/picture.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <functional>
 
 namespace {
 void writeSettings(const QString& dir, const QByteArray& lines)
@@ -51,8 +54,8 @@ protected:
     QString chosenChips()
     {
         QStringList out;
-        for (const char* name : { "SpeedButton4", "SpeedButton5", "SpeedButton6", "SpeedButton7", "SpeedButton8" }) {
-            const auto* b = widget<QToolButton>(name);
+        for (int i = 0; i < 5; ++i) {
+            const auto* b = ui->find<QToolButton>(controls::chip(i));
             if (b->property("chosen").toBool() && b->graphicsEffect())
                 out << b->text();
         }
@@ -63,7 +66,7 @@ protected:
     {
         QStringList out;
         for (int i = 0; i < 7; ++i) {
-            const auto* o = widget<QLabel>(qPrintable(QStringLiteral("outcome%1").arg(i)));
+            const auto* o = ui->find<QLabel>(controls::outcome(table::Area(i)));
             out << (o->isHidden() ? QString() : o->text());
         }
         return out;
@@ -76,42 +79,42 @@ protected:
         writeSettings(dir.path(),
             "jxtxt=" + store::sealText(QString::number(bankroll), store::SiteSettings {}.sealKey).toUtf8() + "\r\n");
         nextAnswer = QMessageBox::No;
-        w->FormShow(w.get());
+        w->startSession();
         drain();
         w->activateWindow();
         drain();
     }
 
     // Places `amount` on an area with the 10,000 and 1,000 chips.
-    void stake(void (TForm1::*area)(QObject*), int amount)
+    void stake(table::Area area, int amount)
     {
-        w->SpeedButton5Click();
+        ui->click(Control::Chip10000);
         for (; amount >= 10000; amount -= 10000)
-            (w.get()->*area)(nullptr);
-        w->SpeedButton4Click();
+            ui->click(controls::area(area));
+        ui->click(Control::Chip1000);
         for (; amount >= 1000; amount -= 1000)
-            (w.get()->*area)(nullptr);
+            ui->click(controls::area(area));
     }
 
-    QString read() { return widget<QLabel>("phaseLabel")->text(); }
-    bool noticeShown() { return !widget("notice")->isHidden(); }
+    QString read() { return ui->find<QLabel>(Control::Phase)->text(); }
+    bool noticeShown() { return !ui->find(Control::PhaseNotice)->isHidden(); }
 };
 
 TEST_F(CuesTest, ChosenChipIsMarkedAfterAClickARestoreAndWhileBettingIsClosed)
 {
     EXPECT_EQ(chosenChips(), QString()); // no chip yet
     openBetting();
-    auto* chip = widget<QToolButton>("SpeedButton6");
+    auto* chip = ui->find<QToolButton>(Control::Chip100000);
     QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
     EXPECT_EQ(chosenChips(), QStringLiteral("100,000"));
     // A second click on the chosen chip keeps it chosen.
     QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
     EXPECT_EQ(chosenChips(), QStringLiteral("100,000"));
-    w->SpeedButton4Click();
+    ui->click(Control::Chip1000);
     EXPECT_EQ(chosenChips(), QStringLiteral("1,000"));
     for (int i = 0; i < 15; ++i)
-        w->Timer1Timer();
-    ASSERT_FALSE(widget("Panel2")->isEnabled());
+        w->table().tick();
+    ASSERT_FALSE(ui->find(Control::BettingControls)->isEnabled());
     EXPECT_EQ(chosenChips(), QStringLiteral("1,000"));
 
     struct Case {
@@ -127,16 +130,13 @@ TEST_F(CuesTest, ChosenChipIsMarkedAfterAClickARestoreAndWhileBettingIsClosed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
         ASSERT_NO_FATAL_FAILURE(writeSettings(dir.path(), c.saved));
-        w->openfClick();
+        steps().restore();
         EXPECT_EQ(chosenChips(), QString::fromUtf8(c.chosen));
     }
 }
 
 TEST_F(CuesTest, EachStakedAreaShowsItsOutcomeFromSettlementUntilBettingOpens)
 {
-    using Op = void (TForm1::*)(QObject*);
-    const Op areas[7] = { &TForm1::Panel30Click, &TForm1::Panel29Click, &TForm1::Panel34Click, &TForm1::Panel32Click,
-        &TForm1::Panel38Click, &TForm1::Panel36Click, &TForm1::SpeedButton15Click };
     struct Case {
         const char* name;
         std::vector<int> shoe; // player, banker, player, banker, then third cards
@@ -170,23 +170,22 @@ TEST_F(CuesTest, EachStakedAreaShowsItsOutcomeFromSettlementUntilBettingOpens)
         makeWindow();
         openBetting();
         for (int i = 0; i < 7; ++i)
-            stake(areas[i], c.stakes[std::size_t(i)]);
+            stake(table::Area(i), c.stakes[std::size_t(i)]);
         std::vector<int> shoe = c.shoe;
         shoe.resize(20, 11);
         setShoe(shoe);
         for (int i = 0; i < 15; ++i)
-            w->Timer1Timer(); // bets close
-        w->Button1Click();
+            w->table().tick(); // bets close
+        steps().deal();
         drain();
-        w->Button18Click();
+        steps().settle();
         drain();
         EXPECT_EQ(outcomeTexts(), c.texts);
-        const char* names[7] = { "Panel30", "Panel29", "Panel34", "Panel32", "Panel38", "Panel36", "Panel56" };
         int badgePixels = 0;
         for (int i = 0; i < 7; ++i) {
             SCOPED_TRACE(i);
-            const auto* o = widget<QLabel>(qPrintable(QStringLiteral("outcome%1").arg(i)));
-            const auto* area = widget<QLabel>(names[i]);
+            const auto* o = ui->find<QLabel>(controls::outcome(table::Area(i)));
+            const auto* area = ui->find<QLabel>(controls::area(table::Area(i)));
             EXPECT_EQ(o->property("outcome").toString(), c.kinds[i]);
             // The caption is back to "0" and stays readable beside the outcome.
             EXPECT_EQ(area->text(), QStringLiteral("0"));
@@ -196,7 +195,7 @@ TEST_F(CuesTest, EachStakedAreaShowsItsOutcomeFromSettlementUntilBettingOpens)
                 EXPECT_GT(o->x(), area->width() / 2 + 8);
                 EXPECT_GE(o->width(), o->sizeHint().width()); // the whole text fits
                 // The stake it settled stays beside it, above the badge.
-                const auto* st = widget<QLabel>(qPrintable(QStringLiteral("outcomeStake%1").arg(i)));
+                const auto* st = ui->find<QLabel>(controls::outcomeStake(table::Area(i)));
                 EXPECT_FALSE(st->isHidden());
                 EXPECT_EQ(st->text(), QStringLiteral("배팅 ") + betting::amountText(c.stakes[std::size_t(i)]));
                 EXPECT_LE(st->geometry().bottom(), o->geometry().top());
@@ -210,7 +209,7 @@ TEST_F(CuesTest, EachStakedAreaShowsItsOutcomeFromSettlementUntilBettingOpens)
         }
         // A table cleared in the middle (Ctrl+F8 runs the reset) takes them too.
         if (c.texts.first() == "+10,000") {
-            w->remove_screenClick();
+            w->table().clearTable();
             EXPECT_EQ(outcomeTexts(), QStringList(7, QString()));
         }
     }
@@ -221,18 +220,18 @@ TEST_F(CuesTest, TheRoundLoopShowsOutcomesForTheLastTicksOfTheCoupUntilBettingOp
     openBetting(100000);
     cards::Rng rng(7);
     setShoe(cards::buildShoe(rng));
-    w->SpeedButton5Click();
-    w->Panel30Click();
-    w->Panel34Click();
+    ui->click(Control::Chip10000);
+    ui->click(Control::PlayerArea);
+    ui->click(Control::TieArea);
     while (s().round.bettingOpen)
-        w->Timer1Timer();
+        w->table().tick();
     int shownTicks = 0;
     while (!s().round.bettingOpen) {
-        w->Timer1Timer();
+        w->table().tick();
         drain();
-        const bool shown = !widget("outcome0")->isHidden();
+        const bool shown = !ui->find(Control::Outcome1)->isHidden();
         // Player and Tie both had a stake: both show, from the settlement on.
-        EXPECT_EQ(shown, !widget("outcome2")->isHidden());
+        EXPECT_EQ(shown, !ui->find(Control::Outcome3)->isHidden());
         EXPECT_EQ(shown, s().round.marker == table::Marker::Settled) << "marker " << int(s().round.marker);
         if (shown)
             ++shownTicks;
@@ -245,74 +244,73 @@ TEST_F(CuesTest, HandTotalsFollowTheCardsAsTheyTurn)
 {
     // Player 2 + 3 draws a nine (4); banker 3 + 4 stands (7).
     setShoe({ 12, 23, 13, 24, 19, 45, 11, 11, 11, 11, 11, 11, 11, 11, 11 });
-    w->Button1Click(); // four cards dealt face down
+    steps().deal(); // four cards dealt face down
     drain();
     struct Step {
         const char* name;
-        void (TForm1::*op)(QObject*);
+        std::function<void()> act;
         const char *player, *banker; // "" = no total shown
     };
-    const Step steps[] = {
-        { "player's first card", &TForm1::cover1Click, "2", "" },
-        { "player's second card", &TForm1::cover2Click, "5", "" },
-        { "banker's first card", &TForm1::cover4Click, "5", "3" },
-        { "banker's second card", &TForm1::cover5Click, "5", "7" },
-        { "player's third card, face down", &TForm1::Button3Click, "5", "7" },
-        { "player's third card turned", &TForm1::cover3Click, "4", "7" },
-        { "no banker third card", &TForm1::Button17Click, "4", "7" },
-        { "nothing to turn", &TForm1::cover6Click, "4", "7" },
-        { "cards cleared for betting", &TForm1::Button19Click, "", "" },
+    // A card back clicked turns its card.
+    auto turn = [this](int position) { return [this, position] { ui->click(controls::cardBack(position)); }; };
+    const Step sequence[] = {
+        { "player's first card", turn(0), "2", "" },
+        { "player's second card", turn(1), "5", "" },
+        { "banker's first card", turn(3), "5", "3" },
+        { "banker's second card", turn(4), "5", "7" },
+        { "player's third card, face down", [this] { steps().showPlayerThird(); }, "5", "7" },
+        { "player's third card turned", turn(2), "4", "7" },
+        { "no banker third card", [this] { steps().showBankerThird(); }, "4", "7" },
+        { "nothing to turn", [this] { w->table().turn(5); }, "4", "7" },
+        { "cards cleared for betting", [this] { steps().clearCards(); }, "", "" },
     };
-    auto shown = [this](const char* name) {
-        const auto* l = widget<QLabel>(name);
-        return l->isHidden() ? QString() : l->text();
-    };
-    for (const Step& step : steps) {
+    auto shown = [this](Control control) { return ui->shown(control) ? ui->text(control) : QString(); };
+    for (const Step& step : sequence) {
         SCOPED_TRACE(step.name);
-        (w.get()->*step.op)(nullptr);
-        EXPECT_EQ(shown("playerTotal"), QString::fromLatin1(step.player));
-        EXPECT_EQ(shown("bankerTotal"), QString::fromLatin1(step.banker));
+        step.act();
+        EXPECT_EQ(shown(Control::PlayerTotal), QString::fromLatin1(step.player));
+        EXPECT_EQ(shown(Control::BankerTotal), QString::fromLatin1(step.banker));
     }
     // The final totals are the ones the banners announce.
     EXPECT_EQ(s().coup.playerTotal, 4);
     EXPECT_EQ(s().coup.bankerTotal, 7);
     // Between the side's title and its cards.
-    const QWidget* badge = widget("playerTotal");
-    EXPECT_LT(badge->geometry().bottom(), widget("Image31")->y());
-    EXPECT_EQ(badge->x() + badge->width() / 2, widget("Panel23")->width() / 2);
+    const QWidget* badge = ui->find(Control::PlayerTotal);
+    EXPECT_LT(badge->geometry().bottom(), ui->find(Control::Card1)->y());
+    EXPECT_EQ(badge->x() + badge->width() / 2, ui->find(Control::PlayerFelt)->width() / 2);
 }
 
 TEST_F(CuesTest, PhaseReadsOnTheCountdownInEveryState)
 {
     EXPECT_EQ(read(), QStringLiteral("준비")); // before the table is restored
-    w->openfClick();
+    steps().restore();
     EXPECT_EQ(read(), QStringLiteral("정지")); // restored, the loop not started
     EXPECT_TRUE(noticeShown());
 
     cards::Rng rng(5);
     setShoe(cards::buildShoe(rng));
-    w->SpeedButton2Click();
+    w->table().startPlay();
     w->activateWindow();
     drain();
     EXPECT_EQ(read(), QStringLiteral("배팅"));
     EXPECT_FALSE(noticeShown());
-    const QColor bettingColour = widget<Panel>("cash5")->background();
+    const QColor bettingColour = ui->find<Panel>(Control::Countdown)->background();
     auto expectState = [&](const char* label, bool notice) {
         EXPECT_EQ(read(), QString::fromUtf8(label));
-        EXPECT_NE(widget<Panel>("cash5")->background(), bettingColour);
+        EXPECT_NE(ui->find<Panel>(Control::Countdown)->background(), bettingColour);
         EXPECT_EQ(noticeShown(), notice);
     };
     auto expectBetting = [&] {
         EXPECT_EQ(read(), QStringLiteral("배팅"));
-        EXPECT_EQ(widget<Panel>("cash5")->background(), bettingColour);
+        EXPECT_EQ(ui->find<Panel>(Control::Countdown)->background(), bettingColour);
         EXPECT_FALSE(noticeShown());
     };
 
     {
         SCOPED_TRACE("paused");
-        w->autogame1Click();
+        w->table().toggleRunning();
         expectState("정지", true);
-        w->autogame1Click();
+        w->table().toggleRunning();
         expectBetting();
     }
     {
@@ -320,7 +318,7 @@ TEST_F(CuesTest, PhaseReadsOnTheCountdownInEveryState)
         SCOPED_TRACE("a whole cycle");
         bool sawDealing = false;
         for (int t = 0; t < 31; ++t) {
-            w->Timer1Timer();
+            w->table().tick();
             drain();
             EXPECT_EQ(read(), s().round.bettingOpen ? QStringLiteral("배팅") : QStringLiteral("딜링")) << "tick " << t;
             if (!s().round.bettingOpen)
@@ -333,23 +331,26 @@ TEST_F(CuesTest, PhaseReadsOnTheCountdownInEveryState)
     {
         SCOPED_TRACE("a new shoe: shuffled, cut, burnt");
         setShoe({});
-        w->Button1Click(); // a deal that finds the shoe empty
+        steps().deal(); // a deal that finds the shoe empty
         expectState("준비", false);
-        w->BitBtn2Click();
+        w->table().confirmCut();
         expectState("준비", false);
         drain();
-        w->SpeedButton2Click();
+        w->table().startPlay();
         expectBetting();
     }
 
     // The close question says why the table stands; no notice over it.
     bool noticeAtQuestion = true;
     QString labelAtQuestion;
-    w->m_ask = [&](const QString&, QMessageBox::StandardButtons) {
-        noticeAtQuestion = noticeShown();
-        labelAtQuestion = read();
-        return QMessageBox::Cancel;
-    };
+    w->setHooks({ .ask =
+                      [&](const QString&, QMessageBox::StandardButtons) {
+                          noticeAtQuestion = noticeShown();
+                          labelAtQuestion = read();
+                          return QMessageBox::Cancel;
+                      },
+        .openUrl = {},
+        .exit = {} });
     w->close();
     drain();
     EXPECT_FALSE(w->isHidden());
@@ -357,7 +358,7 @@ TEST_F(CuesTest, PhaseReadsOnTheCountdownInEveryState)
     EXPECT_FALSE(noticeAtQuestion);
     EXPECT_EQ(read(), QStringLiteral("배팅"));
     // The countdown itself is untouched: still the number the loop counts.
-    EXPECT_EQ(widget<QLabel>("cash5")->text(), QString::number(s().round.countdown));
+    EXPECT_EQ(ui->find<QLabel>(Control::Countdown)->text(), QString::number(s().round.countdown));
 }
 
 TEST_F(CuesTest, AnInactiveWindowSaysWhyTheGameStands)
@@ -371,22 +372,23 @@ TEST_F(CuesTest, AnInactiveWindowSaysWhyTheGameStands)
     QTRY_VERIFY(!w->isActiveWindow());
     EXPECT_EQ(read(), QStringLiteral("대기"));
     ASSERT_TRUE(noticeShown());
-    EXPECT_EQ(widget<QLabel>("notice")->text(), QStringLiteral("창이 비활성 상태라 게임이 멈춰 있습니다"));
+    EXPECT_EQ(
+        ui->find<QLabel>(Control::PhaseNotice)->text(), QStringLiteral("창이 비활성 상태라 게임이 멈춰 있습니다"));
     // The notice lies over the big road, clear of the cards and the bets.
-    EXPECT_TRUE(widget("Panel3")->geometry().contains(widget("notice")->geometry()));
+    EXPECT_TRUE(ui->find(Control::BigRoadBand)->geometry().contains(ui->find(Control::PhaseNotice)->geometry()));
     const int count = s().round.countdown;
-    w->Timer1Timer();
+    w->table().tick();
     EXPECT_EQ(s().round.countdown, count); // the loop waits, as it always did
     // A pause while inactive reads as the pause, the reason the player gave.
-    w->autogame1Click();
+    w->table().toggleRunning();
     EXPECT_EQ(read(), QStringLiteral("정지"));
-    w->autogame1Click();
+    w->table().toggleRunning();
 
     w->activateWindow();
     QTRY_VERIFY(w->isActiveWindow());
     EXPECT_EQ(read(), QStringLiteral("배팅"));
     EXPECT_FALSE(noticeShown());
-    w->Timer1Timer();
+    w->table().tick();
     EXPECT_EQ(s().round.countdown, count - 1);
 }
 
@@ -394,24 +396,28 @@ TEST_F(CuesTest, ADoubleClickAnywhereOnTheTopBarHidesItAndTheFeltsTakeItsPlace)
 {
     w->resize(1920, 1080);
     QCoreApplication::processEvents();
-    QWidget* bar = widget("Panel41");
-    for (QWidget* target : { widget("proname"), widget("Panel53"), widget("cash6"), bar }) {
+    QWidget* bar = ui->find(Control::TopBar);
+    for (QWidget* target :
+        { ui->find(Control::ProgramName), ui->find(Control::MinimumStake), ui->find(Control::SideLimit), bar }) {
         SCOPED_TRACE(target->objectName().toStdString());
         if (bar->isHidden()) // back through the strip left in its place
-            QTest::mouseDClick(widget("topStrip"), Qt::LeftButton, {}, QPoint(200, 10));
+            QTest::mouseDClick(ui->find(Control::TopStrip), Qt::LeftButton, {}, QPoint(200, 10));
         ASSERT_FALSE(bar->isHidden());
         QCoreApplication::processEvents();
-        const int feltHeight = widget("Panel23")->height();
+        const int feltHeight = ui->find(Control::PlayerFelt)->height();
         QTest::mouseDClick(target, Qt::LeftButton, {}, QPoint(4, target->height() / 2));
         EXPECT_TRUE(bar->isHidden());
         QCoreApplication::processEvents();
         // The felts take the bar's place, less the strip that brings it back.
-        EXPECT_EQ(widget("Panel23")->height(), feltHeight + 50 - widget("topStrip")->height());
-        for (auto [felt, image, card] :
-            { std::tuple { "Panel23", "Image39", "Image31" }, std::tuple { "Panel26", "Image40", "Image34" } }) {
-            EXPECT_EQ(widget(image)->geometry(), widget(felt)->rect());
-            EXPECT_EQ(widget(card)->x(), (widget(felt)->width() - (3 * 84 + 2 * 10)) / 2);
-            EXPECT_EQ(widget(card)->y(), (widget(felt)->height() - 112) / 2 - 10);
+        EXPECT_EQ(ui->find(Control::PlayerFelt)->height(), feltHeight + 50 - ui->find(Control::TopStrip)->height());
+        for (auto [side, card] :
+            { std::pair { Control::PlayerFelt, Control::Card1 }, std::pair { Control::BankerFelt, Control::Card4 } }) {
+            const QWidget* felt = ui->find(side);
+            // The felt's picture, its first child, covers it.
+            const QWidget* picture = felt->findChildren<Picture*>(Qt::FindDirectChildrenOnly).first();
+            EXPECT_EQ(picture->geometry(), felt->rect());
+            EXPECT_EQ(ui->find(card)->x(), (felt->width() - (3 * 84 + 2 * 10)) / 2);
+            EXPECT_EQ(ui->find(card)->y(), (felt->height() - 112) / 2 - 10);
         }
     }
 }
@@ -419,21 +425,21 @@ TEST_F(CuesTest, ADoubleClickAnywhereOnTheTopBarHidesItAndTheFeltsTakeItsPlace)
 TEST_F(CuesTest, BetAreasKeepTheirPlaceWhileTheStatusLineIsHidden)
 {
     QCoreApplication::processEvents();
-    const QRect before = widget("Panel30")->geometry();
-    w->SpeedButton1Click(); // a shoe being built hides the status line
+    const QRect before = ui->find(Control::PlayerArea)->geometry();
+    steps().buildShoe(); // a shoe being built hides the status line
     QCoreApplication::processEvents();
-    ASSERT_TRUE(widget("guide1")->isHidden());
-    EXPECT_EQ(widget("Panel30")->geometry(), before);
-    w->SpeedButton2Click();
+    ASSERT_FALSE(ui->shown(Control::Status));
+    EXPECT_EQ(ui->find(Control::PlayerArea)->geometry(), before);
+    w->table().startPlay();
     QCoreApplication::processEvents();
-    EXPECT_EQ(widget("Panel30")->geometry(), before);
+    EXPECT_EQ(ui->find(Control::PlayerArea)->geometry(), before);
 }
 
 TEST_F(CuesTest, TooltipsReadAlikeEverywhereAndTheGameRecordShowsItsCount)
 {
-    w->Button18Click();
-    w->Button18Click();
-    auto* record = widget<QListWidget>("gameListBox");
+    steps().settle();
+    steps().settle();
+    auto* record = ui->find<QListWidget>(Control::ResultsRecord);
     ASSERT_EQ(record->toolTip(), QStringLiteral("2"));
     // Over the record's lines, where the pointer rests.
     QWidget* lines = record->viewport();
@@ -444,8 +450,9 @@ TEST_F(CuesTest, TooltipsReadAlikeEverywhereAndTheGameRecordShowsItsCount)
 
     // Every hint of the table in one readable look, whatever panel it lies on.
     QStringList backs;
-    for (QWidget* owner : { static_cast<QWidget*>(record), widget("TrackBar2"), widget("cash6"), widget("zero_betting"),
-             widget("Image24"), widget("autogame11") }) {
+    for (QWidget* owner :
+        { static_cast<QWidget*>(record), ui->find(Control::DealPosition), ui->find(Control::SideLimit),
+            ui->find(Control::Cancel), ui->find(Control::Prediction1), ui->find(Control::Resume) }) {
         SCOPED_TRACE(owner->toolTip().toStdString());
         QToolTip::hideText();
         QToolTip::showText(owner->mapToGlobal(QPoint(2, 2)), owner->toolTip(), owner);
@@ -466,8 +473,8 @@ TEST_F(CuesTest, TooltipsReadAlikeEverywhereAndTheGameRecordShowsItsCount)
 
 TEST_F(CuesTest, CheckBoxesShowTheirTickAndRecordListsTheirStyledScrollBar)
 {
-    for (const char* name : { "CheckBox2", "CheckBox3" }) {
-        auto* c = widget<QCheckBox>(name);
+    for (Control checkBox : { Control::AutoCut, Control::AutoStart }) {
+        auto* c = ui->find<QCheckBox>(checkBox);
         SCOPED_TRACE(c->text().toStdString());
         c->resize(c->sizeHint());
         QStyleOptionButton opt;
@@ -489,7 +496,7 @@ TEST_F(CuesTest, CheckBoxesShowTheirTickAndRecordListsTheirStyledScrollBar)
         EXPECT_EQ(c->palette().color(QPalette::WindowText), QColor(Qt::white));
     }
 
-    auto* wins = widget<QListWidget>("winListbox");
+    auto* wins = ui->find<QListWidget>(Control::WinsRecord);
     for (int i = 0; i < 200; ++i)
         wins->addItem(QStringLiteral("P승:+20,000"));
     QCoreApplication::processEvents();

@@ -27,7 +27,7 @@ struct Spots {
     QPoint player, banker, tie, super6, playerPair;
     QRect playerArea, bankerArea;
     QPoint playerTitle; // on "PLAYER 배팅"
-    QPoint gameRecord, sideLimit; // the game record's lines, the side-bet limit (cash6)
+    QPoint gameRecord, sideLimit; // the game record's lines, the side-bet limit
     QPoint chip(int index) const // 1,000 … 10,000,000
     {
         const int x[5] = { 646, 717, 788, 862, 947 };
@@ -35,7 +35,7 @@ struct Spots {
     }
     QPoint pause() const { return { 38, barY }; }
     QPoint recharge() const { return { 1034, barY }; }
-    QPoint countdown() const { return { 80, barY + 12 }; } // inside cash5, clear of its texts
+    QPoint countdown() const { return { 80, barY + 12 }; } // inside the countdown, clear of its texts
 };
 
 std::optional<Spots> spotsFor(const QSize& screen)

@@ -15,6 +15,7 @@
 #include "windowfixture.h"
 
 #include "store/transaction.h"
+#include "window/globalkeys.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -34,7 +35,8 @@ QString oneLine(QString text)
 class GoldenGame {
 public:
     QTemporaryDir dir;
-    std::unique_ptr<TForm1> w;
+    std::unique_ptr<TableWindow> w;
+    std::unique_ptr<WindowDriver> ui;
     QStringList ticks; // one line a tick: what the table shows after it
     QStringList questions;
     QList<QMessageBox::StandardButton> answers;
@@ -47,35 +49,34 @@ public:
 
     void open(QMessageBox::StandardButton startAnswer)
     {
-        w = std::make_unique<TForm1>();
+        ui.reset();
+        w = std::make_unique<TableWindow>();
         w->setDirectory(dir.path());
         table::Table& t = w->table();
         t.setPauseMs(0);
-        w->m_fullScreen = false;
+        w->setFullScreen(false);
         t.rng().seed(20261216 + questions.size());
         t.setClock([this] {
             clock = clock.addSecs(37);
             return clock;
         });
-        w->m_ask = [this](const QString& text, QMessageBox::StandardButtons) {
-            questions << oneLine(text);
-            return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
-        };
-        w->m_openUrl = [this](const QString& url) { questions << QStringLiteral("open link ") + url; };
-        w->m_exit = [this](int code) { questions << QStringLiteral("exit %1").arg(code); };
+        w->setHooks({ .ask =
+                          [this](const QString& text, QMessageBox::StandardButtons) {
+                              questions << oneLine(text);
+                              return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
+                          },
+            .openUrl = [this](const QString& url) { questions << QStringLiteral("open link ") + url; },
+            .exit = [this](int code) { questions << QStringLiteral("exit %1").arg(code); } });
         w->show();
         w->resize(1479, 958);
-        w->get_webClick();
+        ui = std::make_unique<WindowDriver>(*w);
+        w->fetchConfiguration();
         answers << startAnswer;
-        w->FormShow();
+        w->startSession();
         drain();
     }
 
-    void drain()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
+    void drain() { WindowDriver::drain(); }
 
     void closeWith(QMessageBox::StandardButton answer)
     {
@@ -91,7 +92,7 @@ public:
         QStringList stakes;
         for (int stake : s().money.stakes().byArea())
             stakes << QString::number(stake);
-        ticks << QStringLiteral("%1 cash5=%2 marker=%3 bet=%4 run=%5 cut=%6 burn=%7 bankroll=%8 stakes=%9 | %10")
+        ticks << QStringLiteral("%1 countdown=%2 marker=%3 bet=%4 run=%5 cut=%6 burn=%7 bankroll=%8 stakes=%9 | %10")
                      .arg(tick)
                      .arg(s().round.countdown)
                      .arg(int(s().round.marker))
@@ -104,65 +105,70 @@ public:
                      .arg(oneLine(s().round.status));
     }
 
+    // The table's two seconds: 자동커팅 and 자동시작, then the round loop.
+    void second()
+    {
+        ++tick;
+        w->table().autoTick();
+        w->table().tick();
+        drain();
+        logTick();
+    }
+
     // What the player does at the start of betting phase k.
     void bet(int k)
     {
         if (s().money.bankroll() < 7000000)
-            w->SpeedButton16Click();
-        using Op = void (TForm1::*)(QObject*);
-        const Op chips[] = { &TForm1::SpeedButton4Click, &TForm1::SpeedButton5Click, &TForm1::SpeedButton6Click,
-            &TForm1::SpeedButton7Click };
-        (w.get()->*chips[k % 4])(nullptr);
-        for (Op area : { &TForm1::Panel30Click, &TForm1::Panel29Click, &TForm1::Panel34Click, &TForm1::Panel32Click,
-                 &TForm1::Panel38Click, &TForm1::Panel36Click, &TForm1::SpeedButton15Click, &TForm1::Panel56Click })
-            (w.get()->*area)(nullptr);
+            ui->click(Control::Recharge);
+        ui->click(controls::chip(k % 4));
+        for (Control area : { Control::PlayerArea, Control::BankerArea, Control::TieArea, Control::Super6Area,
+                 Control::PlayerPairArea, Control::BankerPairArea, Control::PictureArea, Control::PictureArea })
+            ui->click(area);
         if (k % 7 == 3) {
-            w->zero_bettingClick();
-            w->SpeedButton5Click();
-            w->Panel30Click();
-            w->Panel29Click();
-            w->Panel29Click();
+            ui->click(Control::Cancel);
+            ui->click(Control::Chip10000);
+            ui->click(Control::PlayerArea);
+            ui->click(Control::BankerArea);
+            ui->click(Control::BankerArea);
         }
-        // The scoreboard commands of the hotkeys, with the stakes on the table.
+        // The scoreboard commands of the global keys, with the stakes on the table.
+        GlobalKeys& keys = w->globalKeys();
         if (k == 4) {
-            w->Button5Click(); // Ctrl+F1
-            w->Button4Click(); // Ctrl+F2
-            w->Button8Click(); // Ctrl+F3
-            w->Button9Click(); // Ctrl+F4
-            w->Button24Click(); // Ctrl+F5
+            for (int key : { 1, 2, 3, 4, 5 }) // Ctrl+F1 … Ctrl+F5
+                keys.pressed(key);
         }
         if (k == 6)
-            w->Button25Click(); // Ctrl+F6
+            keys.pressed(6); // Ctrl+F6
         if (k == 7)
-            w->Button24Click(); // Ctrl+F5 on an empty game record
+            keys.pressed(5); // Ctrl+F5 on an empty game record
         if (k == 9)
-            w->remove_screenClick(); // Ctrl+F8
+            keys.pressed(8); // Ctrl+F8
         // The keys of the table: a chip and stakes (over the limit at k = 11,
         // within it at k = 21), the last chips taken back.
         if (k == 11 || k == 21) {
             for (Qt::Key key : { k == 11 ? Qt::Key_2 : Qt::Key_3, Qt::Key_P, Qt::Key_B, Qt::Key_B, Qt::Key_Backspace,
                      Qt::Key_T, Qt::Key_C })
-                QTest::keyClick(w.get(), key);
-            QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+                ui->key(key);
+            ui->key(Qt::Key_Z, Qt::ControlModifier);
         }
         // Every stake taken back, then the last coup's stakes again (Enter).
         if (k == 8 || k == 23) {
-            QTest::keyClick(w.get(), Qt::Key_Escape);
-            QTest::keyClick(w.get(), Qt::Key_Return);
+            ui->key(Qt::Key_Escape);
+            ui->key(Qt::Key_Return);
         }
         // The sounds off and on again, and the pace of the deal changed: both
         // kept in the preferences.
         if (k == 10)
-            QTest::keyClick(w.get(), Qt::Key_M);
+            ui->key(Qt::Key_M);
         if (k == 12) {
-            QTest::keyClick(w.get(), Qt::Key_M);
+            ui->key(Qt::Key_M);
             w->table().setDealSpeed(table::DealSpeed::Fast);
             w->table().setPauseMs(0);
         }
         if (k == 16)
-            w->table().setBettingTime(20);
+            ui->find<QSpinBox>(Control::BettingTime)->setValue(20);
         if (k == 30)
-            w->table().setBettingTime(15);
+            ui->find<QSpinBox>(Control::BettingTime)->setValue(15);
     }
 
     void play()
@@ -176,20 +182,14 @@ public:
                 // A cut dialog: by hand in the first shoe, on its own after.
                 ++shoes;
                 if (shoes == 1) {
-                    w->BitBtn2Click();
-                    drain();
-                    w->SpeedButton2Click();
-                    drain();
+                    ui->click(Control::CutConfirm);
+                    ui->click(Control::StartGame);
                 } else {
                     w->table().setAutoCut(true);
                     w->table().setAutoStart(true);
                 }
                 while (s().shoe.cutOpen || s().shoe.burnOpen) {
-                    ++tick;
-                    w->Timer2Timer();
-                    w->Timer1Timer();
-                    drain();
-                    logTick();
+                    second();
                     ASSERT_LT(tick, 12000);
                 }
                 continue;
@@ -204,11 +204,7 @@ public:
             }
             if (!s().round.bettingOpen)
                 staked = false;
-            ++tick;
-            w->Timer2Timer();
-            w->Timer1Timer();
-            drain();
-            logTick();
+            second();
             const int count = s().round.countdown;
             if (!s().round.bettingOpen && !closedThisPhase) {
                 if (phase == 3 && count == 10) {
@@ -217,12 +213,14 @@ public:
                 } else if (phase == 13 && count == 12) {
                     closedThisPhase = true;
                     closeWith(QMessageBox::Yes); // accepted in the middle of a deal
+                    ui.reset();
                     w.reset();
                     open(QMessageBox::No); // and continued
                 }
             }
         }
         closeWith(QMessageBox::Yes);
+        ui.reset();
         w.reset();
         store::Transaction::setSyncToDisk(true);
     }

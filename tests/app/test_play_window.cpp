@@ -4,6 +4,7 @@
 #include "betting/amount.h"
 #include "store/seal.h"
 #include "store/sitesettings.h"
+#include "widgets/panel.h"
 #include "windowfixture.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 
 using table::Area;
@@ -22,12 +24,12 @@ protected:
     // chip chosen, its window active.
     void openBetting(int bankroll = 1000000)
     {
-        w->get_webClick(); // the built-in configuration: recharge to 10,000,000
+        w->fetchConfiguration(); // the built-in configuration: recharge to 10,000,000
         writeFile(path(QStringLiteral("ddeffexg.ini")),
             "[dxgets1]\r\nmybet=0\r\njxtxt="
                 + store::sealText(QString::number(bankroll), store::SiteSettings {}.sealKey).toUtf8() + "\r\n");
         nextAnswer = QMessageBox::No;
-        w->FormShow(w.get());
+        w->startSession();
         drain();
         w->activateWindow();
         QApplication::setActiveWindow(w.get());
@@ -39,7 +41,7 @@ protected:
     void closeBetting()
     {
         while (s().round.bettingOpen)
-            w->Timer1Timer();
+            w->table().tick();
     }
 
     void key(int k, Qt::KeyboardModifiers mods = {})
@@ -48,7 +50,7 @@ protected:
         drain();
     }
 
-    QLabel* toast() const { return w->findChild<QLabel*>(QStringLiteral("toast")); }
+    QLabel* toast() const { return ui->find<QLabel>(Control::Toast); }
 
     qint64 staked(Area a) const
     {
@@ -65,59 +67,59 @@ TEST_F(PlayTest, EveryRefusedActionSaysWhyBesideWhereThePlayerActed)
         int bankroll;
         std::function<void()> act;
         QString text;
-        const char* anchor;
+        Control anchor;
     };
     const QString limit = QStringLiteral("이 구역의 배팅 한도 1,000,000을(를) 넘습니다");
     const Case cases[] = {
-        { "an area with no chip chosen", 1000000, [this] { w->Panel30Click(); },
-            QStringLiteral("먼저 칩을 고르세요 (1 – 5 키)"), "Panel30" },
+        { "an area with no chip chosen", 1000000, [this] { ui->click(Control::PlayerArea); },
+            QStringLiteral("먼저 칩을 고르세요 (1 – 5 키)"), Control::PlayerArea },
         { "a bankroll of 0", 0,
             [this] {
-                w->SpeedButton4Click();
-                w->Panel29Click();
+                ui->click(Control::Chip1000);
+                ui->click(Control::BankerArea);
             },
-            QStringLiteral("보유금액이 부족합니다 · 재충전(R)을 누르세요"), "Panel29" },
+            QStringLiteral("보유금액이 부족합니다 · 재충전(R)을 누르세요"), Control::BankerArea },
         { "the 10,000,000 chip on Player", 20000000,
             [this] {
-                w->SpeedButton8Click();
-                w->Panel30Click();
+                ui->click(Control::Chip10000000);
+                ui->click(Control::PlayerArea);
             },
-            limit, "Panel30" },
+            limit, Control::PlayerArea },
         // Over the limit whatever the bankroll: the limit is the reason, not
         // a bankroll that 재충전 could not make enough anyway.
         { "the 10,000,000 chip with 5,000,000 to stake", 5000000,
             [this] {
-                w->SpeedButton8Click();
-                w->Panel29Click();
+                ui->click(Control::Chip10000000);
+                ui->click(Control::BankerArea);
             },
-            limit, "Panel29" },
+            limit, Control::BankerArea },
         { "a second 1,000,000 on Player", 5000000,
             [this] {
-                w->SpeedButton7Click();
-                w->Panel30Click();
-                w->Panel30Click();
+                ui->click(Control::Chip1000000);
+                ui->click(Control::PlayerArea);
+                ui->click(Control::PlayerArea);
             },
-            limit, "Panel30" },
+            limit, Control::PlayerArea },
         { "the 10,000,000 chip on Tie", 20000000,
             [this] {
-                w->SpeedButton8Click();
-                w->Panel34Click();
+                ui->click(Control::Chip10000000);
+                ui->click(Control::TieArea);
             },
-            limit, "Panel34" },
-        { "재충전 at the level", 10000000, [this] { w->SpeedButton16Click(); },
+            limit, Control::TieArea },
+        { "재충전 at the level", 10000000, [this] { ui->click(Control::Recharge); },
             QStringLiteral("보유금액과 배팅금액이 충전 기준액 10,000,000 이상이라 재충전할 필요가 없습니다"),
-            "SpeedButton16" },
-        { "✖ with nothing staked", 1000000, [this] { w->zero_bettingClick(); }, QStringLiteral("되돌릴 칩이 없습니다"),
-            "zero_betting" },
-        { "재배팅 before any coup", 1000000, [this] { widget<QToolButton>("rebetButton")->click(); },
-            QStringLiteral("다시 걸 지난 배팅이 없습니다"), "rebetButton" },
+            Control::Recharge },
+        { "✖ with nothing staked", 1000000, [this] { ui->click(Control::Cancel); },
+            QStringLiteral("되돌릴 칩이 없습니다"), Control::Cancel },
+        { "재배팅 before any coup", 1000000, [this] { ui->find<QToolButton>(Control::Rebet)->click(); },
+            QStringLiteral("다시 걸 지난 배팅이 없습니다"), Control::Rebet },
         { "an area after the bets closed", 1000000,
             [this] {
-                w->SpeedButton5Click();
+                ui->click(Control::Chip10000);
                 closeBetting();
-                w->Panel32Click();
+                ui->click(Control::Super6Area);
             },
-            QStringLiteral("지금은 배팅 시간이 아닙니다"), "Panel32" },
+            QStringLiteral("지금은 배팅 시간이 아닙니다"), Control::Super6Area },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +133,7 @@ TEST_F(PlayTest, EveryRefusedActionSaysWhyBesideWhereThePlayerActed)
         EXPECT_TRUE(t->isVisible());
         EXPECT_EQ(t->text(), c.text);
         // Beside the place acted on: just above or below it, across its middle.
-        const QWidget* anchor = widget(c.anchor);
+        const QWidget* anchor = ui->find(c.anchor);
         const QRect at(anchor->mapTo(w.get(), QPoint(0, 0)), anchor->size());
         const QRect shown = t->geometry();
         EXPECT_TRUE(shown.bottom() < at.top() + 8 || shown.top() > at.bottom() - 8) << "toast over the place";
@@ -175,7 +177,8 @@ TEST_F(PlayTest, TheKeyboardPlaysTheWholeBettingPhase)
     EXPECT_EQ(staked(Area::Picture), 0);
     EXPECT_EQ(s().money.bankroll(), 5000000 - 60000);
     // A right click on an area takes back that area's last chip.
-    QTest::mouseClick(widget("Panel29"), Qt::RightButton, {}, widget("Panel29")->rect().center());
+    QTest::mouseClick(
+        ui->find(Control::BankerArea), Qt::RightButton, {}, ui->find(Control::BankerArea)->rect().center());
     drain();
     EXPECT_EQ(staked(Area::Banker), 0);
     EXPECT_EQ(s().money.bankroll(), 5000000 - 50000);
@@ -200,7 +203,7 @@ TEST_F(PlayTest, EnterRepeatsTheLastCoupsStakesAgainstTheBankroll)
     key(Qt::Key_T);
     closeBetting();
     while (!s().round.bettingOpen) {
-        w->Timer1Timer();
+        w->table().tick();
         drain();
     }
     // Player 8 against banker 2: Player pays even money, the tie is lost.
@@ -219,16 +222,16 @@ TEST_F(PlayTest, KeysForTheTableItself)
 {
     ASSERT_NO_FATAL_FAILURE(openBetting(1000000));
     // Space pauses and resumes.
-    const bool running = widget("autogame1")->isVisible();
+    const bool running = ui->find(Control::Pause)->isVisible();
     key(Qt::Key_Space);
-    EXPECT_NE(widget("autogame1")->isVisible(), running);
+    EXPECT_NE(ui->find(Control::Pause)->isVisible(), running);
     key(Qt::Key_Space);
-    EXPECT_EQ(widget("autogame1")->isVisible(), running);
+    EXPECT_EQ(ui->find(Control::Pause)->isVisible(), running);
     // A opens and closes the analysis panel.
     key(Qt::Key_A);
-    EXPECT_TRUE(widget("AnalysisPanel")->isVisible());
+    EXPECT_TRUE(ui->find(Control::AnalysisPanel)->isVisible());
     key(Qt::Key_A);
-    EXPECT_FALSE(widget("AnalysisPanel")->isVisible());
+    EXPECT_FALSE(ui->find(Control::AnalysisPanel)->isVisible());
     // M mutes and unmutes, kept with the preferences.
     ASSERT_TRUE(s().preferences.soundOn);
     key(Qt::Key_M);
@@ -244,27 +247,27 @@ TEST_F(PlayTest, KeysForTheTableItself)
     EXPECT_EQ(s().money.bankroll(), 10000000);
     // F1 shows every key; while it is up a key only closes it.
     key(Qt::Key_F1);
-    EXPECT_TRUE(widget("helpOverlay")->isVisible());
+    EXPECT_TRUE(ui->find(Control::HelpOverlay)->isVisible());
     key(Qt::Key_2);
     key(Qt::Key_Escape);
-    EXPECT_FALSE(widget("helpOverlay")->isVisible());
+    EXPECT_FALSE(ui->find(Control::HelpOverlay)->isVisible());
     EXPECT_NE(s().money.chip(), 10000);
     // F2 hides the top bar and brings it back; 종료 stays in reach.
     key(Qt::Key_F2);
-    EXPECT_TRUE(widget("Panel41")->isHidden());
-    EXPECT_TRUE(widget("quitButton")->isVisible());
+    EXPECT_TRUE(ui->find(Control::TopBar)->isHidden());
+    EXPECT_TRUE(ui->find(Control::QuitOnStrip)->isVisible());
     key(Qt::Key_F2);
-    EXPECT_FALSE(widget("Panel41")->isHidden());
+    EXPECT_FALSE(ui->find(Control::TopBar)->isHidden());
     // F3 opens 설정.
     key(Qt::Key_F3);
-    EXPECT_TRUE(widget("settingsDialog")->isVisible());
+    EXPECT_TRUE(ui->find(Control::SettingsDialog)->isVisible());
 }
 
 TEST_F(PlayTest, TheHelpOverlayListsEveryKeyTheWindowAnswers)
 {
     ASSERT_NO_FATAL_FAILURE(openBetting());
     key(Qt::Key_F1);
-    QWidget* help = widget("helpOverlay");
+    QWidget* help = ui->find(Control::HelpOverlay);
     ASSERT_TRUE(help->isVisible());
     QStringList shown;
     for (const QLabel* l : help->findChildren<QLabel*>())
@@ -281,58 +284,58 @@ TEST_F(PlayTest, TheHelpOverlayListsEveryKeyTheWindowAnswers)
 TEST_F(PlayTest, SettingsChangeTheTableAndComeBackAfterARestart)
 {
     ASSERT_NO_FATAL_FAILURE(openBetting());
-    widget<QToolButton>("settingsButton")->click();
+    ui->find<QToolButton>(Control::Settings)->click();
     drain();
-    auto* dialog = widget<QDialog>("settingsDialog");
+    auto* dialog = ui->find<QDialog>(Control::SettingsDialog);
     ASSERT_TRUE(dialog->isVisible());
     // Opened on what the table holds.
-    EXPECT_EQ(widget<QSpinBox>("bettingTime")->value(), s().round.bettingTime);
-    EXPECT_TRUE(widget<QCheckBox>("sound")->isChecked());
-    widget<QSpinBox>("bettingTime")->setValue(25);
-    auto* speed = widget<QComboBox>("dealSpeed");
+    EXPECT_EQ(ui->find<QSpinBox>(Control::SettingsBettingTime)->value(), s().round.bettingTime);
+    EXPECT_TRUE(ui->find<QCheckBox>(Control::SettingsSound)->isChecked());
+    ui->find<QSpinBox>(Control::SettingsBettingTime)->setValue(25);
+    auto* speed = ui->find<QComboBox>(Control::SettingsDealSpeed);
     speed->setCurrentIndex(speed->findData(int(table::DealSpeed::Fast)));
-    widget<QCheckBox>("autoCut")->setChecked(true);
-    widget<QCheckBox>("autoStart")->setChecked(true);
-    widget<QCheckBox>("sound")->setChecked(false);
+    ui->find<QCheckBox>(Control::SettingsAutoCut)->setChecked(true);
+    ui->find<QCheckBox>(Control::SettingsAutoStart)->setChecked(true);
+    ui->find<QCheckBox>(Control::SettingsSound)->setChecked(false);
     EXPECT_EQ(s().round.bettingTime, 25);
     EXPECT_EQ(s().preferences.dealSpeed, table::DealSpeed::Fast);
     EXPECT_TRUE(s().shoe.autoCut);
     EXPECT_TRUE(s().shoe.autoStart);
     EXPECT_FALSE(s().preferences.soundOn);
     // The window's own widgets follow.
-    EXPECT_EQ(widget<QSpinBox>("SpinEdit6")->value(), 25);
-    EXPECT_TRUE(widget<QCheckBox>("CheckBox2")->isChecked());
-    EXPECT_TRUE(widget<QCheckBox>("CheckBox3")->isChecked());
+    EXPECT_EQ(ui->find<QSpinBox>(Control::BettingTime)->value(), 25);
+    EXPECT_TRUE(ui->find<QCheckBox>(Control::AutoCut)->isChecked());
+    EXPECT_TRUE(ui->find<QCheckBox>(Control::AutoStart)->isChecked());
     dialog->close();
 
     // Saved with the table (the betting time, auto cut and auto start live in
     // its own file, the pace and the sound in preferences.ini at once); a new
     // window in the same folder has the same settings, in the dialog too.
-    w->savefClick();
+    steps().save();
     w.reset();
     makeWindow();
     nextAnswer = QMessageBox::No;
-    w->FormShow(w.get());
+    w->startSession();
     drain();
     EXPECT_EQ(s().round.bettingTime, 25);
     EXPECT_EQ(s().preferences.dealSpeed, table::DealSpeed::Fast);
     EXPECT_TRUE(s().shoe.autoCut);
     EXPECT_TRUE(s().shoe.autoStart);
     EXPECT_FALSE(s().preferences.soundOn);
-    widget<QToolButton>("settingsButton")->click();
+    ui->find<QToolButton>(Control::Settings)->click();
     drain();
-    EXPECT_EQ(widget<QSpinBox>("bettingTime")->value(), 25);
-    EXPECT_EQ(widget<QComboBox>("dealSpeed")->currentData().toInt(), int(table::DealSpeed::Fast));
-    EXPECT_FALSE(widget<QCheckBox>("sound")->isChecked());
+    EXPECT_EQ(ui->find<QSpinBox>(Control::SettingsBettingTime)->value(), 25);
+    EXPECT_EQ(ui->find<QComboBox>(Control::SettingsDealSpeed)->currentData().toInt(), int(table::DealSpeed::Fast));
+    EXPECT_FALSE(ui->find<QCheckBox>(Control::SettingsSound)->isChecked());
 }
 
 TEST_F(PlayTest, TheCutsCountdownIsDimmedWhileItDoesNotCount)
 {
     nextAnswer = QMessageBox::Yes; // a new game: the cut is offered
-    w->FormShow(w.get());
+    w->startSession();
     drain();
     ASSERT_TRUE(s().shoe.cutOpen);
-    auto* countdown = widget<Panel>("Panel57");
+    auto* countdown = ui->find<Panel>(Control::AutoCutCountdown);
     EXPECT_EQ(countdown->text(), QStringLiteral("5"));
     for (bool on : { false, true, false }) {
         w->table().setAutoCut(on);
@@ -348,14 +351,14 @@ TEST_F(PlayTest, NoTextUnderElevenPixelsAnywhereOnTheSmallestScreen)
     w->resize(1280, 720);
     // Everything that can be opened over the table, opened.
     key(Qt::Key_A);
-    widget<QToolButton>("settingsButton")->click();
+    ui->find<QToolButton>(Control::Settings)->click();
     drain();
     auto pixels = [](const QWidget* x) {
         const QFont f = x->font();
         return f.pixelSize() > 0 ? double(f.pixelSize()) : f.pointSizeF() * x->logicalDpiY() / 72.0;
     };
     QStringList small;
-    for (QWidget* root : { static_cast<QWidget*>(w.get()), widget("settingsDialog") })
+    for (QWidget* root : { static_cast<QWidget*>(w.get()), ui->find(Control::SettingsDialog) })
         for (const QWidget* x : root->findChildren<QWidget*>()) {
             const auto* label = qobject_cast<const QLabel*>(x);
             const auto* button = qobject_cast<const QAbstractButton*>(x);

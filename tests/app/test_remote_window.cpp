@@ -10,10 +10,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -200,12 +202,21 @@ protected:
         makeWindow();
     }
     const table::State& s() const { return w->table().state(); }
-    QString label(const char* name) const { return w->findChild<QLabel*>(name)->text(); }
+    QString label(Control control) const { return ui->text(control); }
+    // Fetches the configuration and waits for it to be applied, the event
+    // loop running meanwhile (the fetch is a thread of its own).
+    void fetch()
+    {
+        QSignalSpy applied(w.get(), &TableWindow::configurationApplied);
+        w->fetchConfiguration();
+        if (applied.isEmpty())
+            ASSERT_TRUE(applied.wait(20000));
+    }
     // What no configuration has changed.
     void expectDesignValues()
     {
         EXPECT_TRUE(s().site.configLines.isEmpty());
-        EXPECT_EQ(label("proname"), QStringLiteral("프로그램이름"));
+        EXPECT_EQ(label(Control::ProgramName), QStringLiteral("프로그램이름"));
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Pellam - Baccarat (바카라트레이닝게임)"));
         EXPECT_EQ(s().money.limits().minimum, 1000);
         EXPECT_EQ(s().money.limits().main, 1000000);
@@ -220,7 +231,7 @@ TEST_F(RemoteTest, AppliesTheServersLines)
         const char* name;
         QByteArray body;
         QString proname, myurl, myurl2;
-        int minbet, maxbet, maxbet2, maxbet3;
+        int minimumStake, mainLimit, sideLimit, rechargeLevel;
     };
     const Case cases[] = {
         { "seven lines",
@@ -237,18 +248,18 @@ TEST_F(RemoteTest, AppliesTheServersLines)
         TinyHttpServer server;
         server.body = c.body;
         configure(server.base());
-        w->get_webClick();
-        EXPECT_EQ(label("proname"), c.proname);
+        fetch();
+        EXPECT_EQ(label(Control::ProgramName), c.proname);
         EXPECT_EQ(w->windowTitle(), c.proname);
         EXPECT_EQ(s().site.homePage, c.myurl);
         EXPECT_EQ(s().site.exitLink, c.myurl2);
-        EXPECT_EQ(s().money.limits().minimum, c.minbet);
-        EXPECT_EQ(label("cash3"), betting::amountText(c.minbet));
-        EXPECT_EQ(s().money.limits().main, c.maxbet);
-        EXPECT_EQ(label("cash4"), betting::amountText(c.maxbet));
-        EXPECT_EQ(s().money.limits().side, c.maxbet2);
-        EXPECT_EQ(label("cash6"), betting::amountText(c.maxbet2));
-        EXPECT_EQ(s().money.limits().rechargeLevel, c.maxbet3);
+        EXPECT_EQ(s().money.limits().minimum, c.minimumStake);
+        EXPECT_EQ(label(Control::MinimumStake), betting::amountText(c.minimumStake));
+        EXPECT_EQ(s().money.limits().main, c.mainLimit);
+        EXPECT_EQ(label(Control::MainLimit), betting::amountText(c.mainLimit));
+        EXPECT_EQ(s().money.limits().side, c.sideLimit);
+        EXPECT_EQ(label(Control::SideLimit), betting::amountText(c.sideLimit));
+        EXPECT_EQ(s().money.limits().rechargeLevel, c.rechargeLevel);
         EXPECT_TRUE(server.request.startsWith("GET /listbox4.txt HTTP/1.1\r\n"));
         EXPECT_TRUE(server.request.contains("\r\nUser-Agent: Mozilla/5.0(compatible; WinInet)\r\n"));
         EXPECT_TRUE(server.request.contains("\r\nCache-Control: no-cache\r\n"));
@@ -265,25 +276,25 @@ TEST_F(RemoteTest, KoreanSplitAcrossReadsArrivesIntact)
     server.body = name + "\r\nh\r\nx\r\n";
     server.chunk = 8;
     configure(server.base());
-    w->get_webClick();
-    EXPECT_EQ(label("proname"), QString::fromUtf8(name));
+    fetch();
+    EXPECT_EQ(label(Control::ProgramName), QString::fromUtf8(name));
 }
 
 TEST_F(RemoteTest, WithoutAServerSettingTheBuiltInConfigurationApplies)
 {
     // The fixture's folder has no config.ini.
-    w->get_webClick();
+    fetch();
     const QString name = QStringLiteral("Pellam 바카라 연습 테이블");
-    EXPECT_EQ(label("proname"), name);
+    EXPECT_EQ(label(Control::ProgramName), name);
     EXPECT_EQ(w->windowTitle(), name);
     EXPECT_EQ(s().site.homePage, QString());
     EXPECT_EQ(s().site.exitLink, QString());
     EXPECT_EQ(s().money.limits().minimum, 1000);
-    EXPECT_EQ(label("cash3"), QStringLiteral("1,000"));
+    EXPECT_EQ(label(Control::MinimumStake), QStringLiteral("1,000"));
     EXPECT_EQ(s().money.limits().main, 1000000);
-    EXPECT_EQ(label("cash4"), QStringLiteral("1,000,000"));
+    EXPECT_EQ(label(Control::MainLimit), QStringLiteral("1,000,000"));
     EXPECT_EQ(s().money.limits().side, 1000000);
-    EXPECT_EQ(label("cash6"), QStringLiteral("1,000,000"));
+    EXPECT_EQ(label(Control::SideLimit), QStringLiteral("1,000,000"));
     EXPECT_EQ(s().money.limits().rechargeLevel, 10000000);
     EXPECT_EQ(s().site.configLines.size(), 7);
 }
@@ -307,7 +318,7 @@ TEST_F(RemoteTest, HostileServersFailInTimeWithBoundedMemory)
         const qint64 before = peakKiB();
         QElapsedTimer t;
         t.start();
-        w->get_webClick();
+        fetch();
         EXPECT_LT(t.elapsed(), timeoutMs + 2500);
         if (measured) {
             EXPECT_LT(peakKiB() - before, 64 * 1024);
@@ -322,8 +333,8 @@ TEST_F(RemoteTest, ATextOfExactlyTheLimitIsRead)
     const QByteArray lines = "Full\r\nh\r\nx\r\n2500\r\n1000000\r\n1000000\r\n10000000\r\n";
     server.body = lines + QByteArray(remote::kMaxTextBytes - lines.size(), '#');
     configure(server.base());
-    w->get_webClick();
-    EXPECT_EQ(label("proname"), QStringLiteral("Full"));
+    fetch();
+    EXPECT_EQ(label(Control::ProgramName), QStringLiteral("Full"));
     EXPECT_EQ(s().money.limits().minimum, 2500);
     EXPECT_EQ(s().money.limits().rechargeLevel, 10000000);
 }
@@ -333,7 +344,7 @@ TEST_F(RemoteTest, TheRequestCarriesTheAgentAndNoCacheAndNothingElse)
     TinyHttpServer server;
     server.body = "T\r\n";
     configure(server.base());
-    w->get_webClick();
+    fetch();
     const QList<QByteArray> lines = server.request.left(server.request.indexOf("\r\n\r\n")).split('\n');
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.first(), "GET /listbox4.txt HTTP/1.1\r");
@@ -359,7 +370,7 @@ TEST_F(RemoteTest, FailuresApplyNothing)
         server.status = "404 Not Found";
         server.body = "<html>\r\n<body>missing</body>\r\n</html>\r\n";
         configure(server.base());
-        w->get_webClick();
+        fetch();
         expectDesignValues();
     }
     {
@@ -369,7 +380,7 @@ TEST_F(RemoteTest, FailuresApplyNothing)
         configure(server.base(), 300);
         QElapsedTimer t;
         t.start();
-        w->get_webClick();
+        fetch();
         EXPECT_LT(t.elapsed(), 3000);
         expectDesignValues();
     }
@@ -382,7 +393,36 @@ TEST_F(RemoteTest, FailuresApplyNothing)
             port = closed.serverPort();
         }
         configure(QStringLiteral("http://127.0.0.1:%1").arg(port));
-        w->get_webClick();
+        fetch();
+        expectDesignValues();
+    }
+}
+
+// A fetch that fails says why on stderr, as a file problem does, and the
+// window goes on with the configuration it had.
+TEST_F(RemoteTest, AFailedFetchSaysWhy)
+{
+    struct Case {
+        const char* name;
+        std::function<QString()> server;
+        const char* why;
+    };
+    TinyHttpServer missing;
+    missing.status = "404 Not Found";
+    const Case cases[] = {
+        { "a status other than 2xx", [&] { return missing.base(); }, "the server answered with status 404" },
+        { "a host that never resolves", [] { return QStringLiteral("https://config.pellam.invalid"); },
+            "never resolves" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        configure(c.server());
+        testing::internal::CaptureStderr();
+        fetch();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("baccarat.remote: the table configuration could not be fetched from"), std::string::npos)
+            << err;
+        EXPECT_NE(err.find(c.why), std::string::npos) << err;
         expectDesignValues();
     }
 }
@@ -391,8 +431,8 @@ TEST_F(RemoteTest, FileServerSettingReadsALocalText)
 {
     writeFile(path("listbox4.txt"), "Local\r\nh\r\nx\r\n1000\r\n1000000\r\n1000000\r\n10000000\r\n");
     configure(QStringLiteral("file://") + dir.path());
-    w->get_webClick();
-    EXPECT_EQ(label("proname"), QStringLiteral("Local"));
+    fetch();
+    EXPECT_EQ(label(Control::ProgramName), QStringLiteral("Local"));
     EXPECT_EQ(s().money.limits().rechargeLevel, 10000000);
 }
 
@@ -401,15 +441,15 @@ TEST_F(RemoteTest, OutsideTextIsShownAsText)
 {
     writeFile(path("listbox4.txt"), "<b>Bold</b> <img src=x>\r\n");
     configure(QStringLiteral("file://") + dir.path());
-    w->get_webClick();
-    EXPECT_EQ(label("proname"), QStringLiteral("<b>Bold</b> <img src=x>"));
-    for (const char* name : { "proname", "Bwin", "guide2" })
-        EXPECT_EQ(w->findChild<QLabel*>(name)->textFormat(), Qt::PlainText) << name;
+    fetch();
+    EXPECT_EQ(label(Control::ProgramName), QStringLiteral("<b>Bold</b> <img src=x>"));
+    for (Control c : { Control::ProgramName, Control::BankerBanner, Control::Status })
+        EXPECT_EQ(ui->find<QLabel>(c)->textFormat(), Qt::PlainText) << controls::objectName(c).toStdString();
 
     writeFile(path("fdeffexg.ini"), "[pellamgets1]\r\nbwincaption=<h1>big</h1>\r\nbwin=1\r\n");
-    w->openfClick();
-    EXPECT_EQ(label("Bwin"), QStringLiteral("<h1>big</h1>"));
-    EXPECT_EQ(w->findChild<QLabel*>("Bwin")->textFormat(), Qt::PlainText);
+    steps().restore();
+    EXPECT_EQ(label(Control::BankerBanner), QStringLiteral("<h1>big</h1>"));
+    EXPECT_EQ(ui->find<QLabel>(Control::BankerBanner)->textFormat(), Qt::PlainText);
 }
 
 // The home-page button opens only a web address, and closes the window
@@ -417,7 +457,7 @@ TEST_F(RemoteTest, OutsideTextIsShownAsText)
 TEST_F(RemoteTest, TheHomeButtonClosesEvenWithALinkItDoesNotOpen)
 {
     w->table().applyConfiguration(QStringLiteral("Table\r\n/usr/bin/xterm\r\nfile:///etc/passwd\r\n"));
-    w->SpeedButton17Click();
+    ui->click(Control::HomePage);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_TRUE(w->isHidden());

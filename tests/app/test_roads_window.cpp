@@ -4,7 +4,10 @@
 #include "windowfixture.h"
 #include "table/tablesteps.h"
 
-#include "art.h"
+#include "widgets/art.h"
+#include "widgets/picture.h"
+#include "widgets/roadgrid.h"
+#include "window/globalkeys.h"
 #include "store/transaction.h"
 
 #include <QCoreApplication>
@@ -37,18 +40,19 @@ std::vector<int> coupCards(char result)
 class RoadsTest : public WindowTest {
 protected:
     // A new game: reset, then the burn restarts the big road.
-    void newGame(TForm1& window)
+    void newGame(TableWindow& window)
     {
-        window.reset_but_mycashClick();
-        window.BitBtn1Click();
+        table::TableSteps(window.table()).reset();
+        table::TableSteps(window.table()).burn();
     }
     void newGame() { newGame(*w); }
     // A coup of that result dealt and settled.
-    void coup(TForm1& window, char result)
+    void coup(TableWindow& window, char result)
     {
-        table::TableSteps(window.table()).setShoe(coupCards(result));
-        window.Button1Click();
-        window.Button18Click();
+        table::TableSteps steps(window.table());
+        steps.setShoe(coupCards(result));
+        steps.deal();
+        steps.settle();
         ASSERT_EQ(window.table().state().records.results.first(), QString(QLatin1Char(result)));
     }
     void coups(const char* results)
@@ -56,8 +60,10 @@ protected:
         for (const char* r = results; *r; ++r)
             coup(*w, *r);
     }
-    RoadGrid* grid(int n) const { return w->findChild<RoadGrid*>(QStringLiteral("DrawGrid%1").arg(n)); }
-    Picture* picture(const char* name) const { return w->findChild<Picture*>(name); }
+    // Grid 1 (the big road) … 5.
+    RoadGrid* grid(int n) const { return ui->find<RoadGrid>(controls::grid(n - 1)); }
+    // Prediction picture 1 … 6.
+    Picture* picture(int n) const { return ui->find<Picture>(controls::prediction(n - 1)); }
     const table::State& s() const { return w->table().state(); }
 };
 
@@ -90,7 +96,7 @@ TEST_F(RoadsTest, MarksArePaintedAndSurviveARepaint)
         grid(n)->clearMarks();
         RoadGrid fresh(grid(n)->columns(), grid(n)->rows(), grid(n)->cellPx());
         fresh.resize(grid(n)->size());
-        EXPECT_EQ(grid(n)->snapshot(), fresh.snapshot()) << "DrawGrid" << n;
+        EXPECT_EQ(grid(n)->snapshot(), fresh.snapshot()) << "grid " << n;
     }
 }
 
@@ -149,14 +155,14 @@ TEST(RoadGridCanvas, MarksOutsideTheShownColumnsAreKeptWhateverTheOrder)
 
 TEST_F(RoadsTest, PredictionPanelStartsRedAboveBlueBelow)
 {
-    EXPECT_EQ(picture("Image24")->picture(), art::mark(18));
-    EXPECT_EQ(picture("Image25")->picture(), art::mark(19));
-    EXPECT_EQ(picture("Image26")->picture(), art::mark(20));
-    EXPECT_EQ(picture("Image27")->picture(), art::mark(21));
-    EXPECT_EQ(picture("Image28")->picture(), art::mark(22));
-    EXPECT_EQ(picture("Image29")->picture(), art::mark(23));
-    for (const char* name : { "Image24", "Image26", "Image28" })
-        EXPECT_EQ(picture(name)->toolTip(), QStringLiteral("banker"));
+    EXPECT_EQ(picture(1)->picture(), art::mark(18));
+    EXPECT_EQ(picture(2)->picture(), art::mark(19));
+    EXPECT_EQ(picture(3)->picture(), art::mark(20));
+    EXPECT_EQ(picture(4)->picture(), art::mark(21));
+    EXPECT_EQ(picture(5)->picture(), art::mark(22));
+    EXPECT_EQ(picture(6)->picture(), art::mark(23));
+    for (int n : { 1, 3, 5 })
+        EXPECT_EQ(picture(n)->toolTip(), QStringLiteral("banker"));
 }
 
 // The prediction panel shows, for each road, the mark its next Banker and
@@ -167,8 +173,7 @@ TEST_F(RoadsTest, PredictionPanelFollowsTheRoads)
     coups("BPBPBPTBPPPBBBBB");
     ASSERT_TRUE(s().board.derived[0].swapped);
     EXPECT_TRUE(isRed(centre(grid(3), 0, 0)) || isWhite(centre(grid(3), 0, 0)));
-    const std::pair<const char*, const char*> panel[3]
-        = { { "Image24", "Image25" }, { "Image26", "Image27" }, { "Image28", "Image29" } };
+    const std::pair<int, int> panel[3] = { { 1, 2 }, { 3, 4 }, { 5, 6 } };
     for (std::size_t r = 0; r < 3; ++r) {
         const roads::DerivedRoad& road = s().board.derived[r];
         EXPECT_EQ(picture(panel[r].first)->picture(), art::mark(road.bankerRowPicture())) << r;
@@ -181,8 +186,8 @@ TEST_F(RoadsTest, UndoRedrawsTheBigRoadOnly)
 {
     newGame();
     coups("BPB");
-    w->Button24Click();
-    EXPECT_EQ(items(w->findChild<QListWidget*>("gameListBox")), (QStringList { "P", "B" }));
+    w->table().takeBackNewest();
+    EXPECT_EQ(ui->lines(Control::ResultsRecord), (QStringList { "P", "B" }));
     EXPECT_TRUE(isRed(centre(grid(1), 0, 0)));
     EXPECT_TRUE(isBlue(centre(grid(1), 1, 0)));
     EXPECT_TRUE(isWhite(centre(grid(1), 2, 0)));
@@ -192,7 +197,7 @@ TEST_F(RoadsTest, UndoRedrawsTheBigRoadOnly)
     makeWindow();
     newGame();
     coup(*w, 'P');
-    w->Button24Click();
+    w->table().takeBackNewest();
     EXPECT_TRUE(isBlue(centre(grid(1), 0, 0)));
 }
 
@@ -201,7 +206,7 @@ TEST_F(RoadsTest, ClearingTheTableWipesTheGrids)
     newGame();
     coup(*w, 'B');
     ASSERT_TRUE(isRed(centre(grid(1), 0, 0)));
-    w->remove_screenClick();
+    w->table().clearTable();
     EXPECT_TRUE(isWhite(centre(grid(1), 0, 0)));
     EXPECT_TRUE(isWhite(centre(grid(2), 0, 0)));
 }
@@ -215,21 +220,21 @@ TEST_F(RoadsTest, SwapStateSurvivesARestartAlsoFromOldFiles)
     // After the reset both side flags are on the Banker side: the fifth
     // Banker step of road 1 swaps its colours.
     for (int i = 0; i < 5; ++i)
-        w->Button11Click();
+        steps().stepDerivedRoad(0, 0);
     ASSERT_TRUE(s().board.derived[0].swapped);
-    EXPECT_EQ(picture("Image24")->toolTip(), QStringLiteral("player"));
-    w->savefClick();
+    EXPECT_EQ(picture(1)->toolTip(), QStringLiteral("player"));
+    steps().save();
     makeWindow();
     ASSERT_FALSE(s().board.derived[0].swapped);
-    w->openfClick();
+    steps().restore();
     EXPECT_TRUE(s().board.derived[0].swapped);
-    EXPECT_EQ(picture("Image24")->toolTip(), QStringLiteral("player"));
-    EXPECT_EQ(picture("Image24")->picture(), art::mark(19));
+    EXPECT_EQ(picture(1)->toolTip(), QStringLiteral("player"));
+    EXPECT_EQ(picture(1)->picture(), art::mark(19));
     EXPECT_FALSE(s().board.derived[1].swapped);
 
     ASSERT_TRUE(QFile::remove(path("prediction.ini")));
     makeWindow();
-    w->openfClick();
+    steps().restore();
     EXPECT_TRUE(s().board.derived[0].swapped);
     EXPECT_FALSE(s().board.derived[1].swapped);
 }
@@ -250,16 +255,14 @@ TEST_F(RoadsTest, AHotkeyBurstEndsAsTheKeysGiveInOrder)
     }
     burst.push_back(8);
 
-    auto press = [&](TForm1& t, const QString& folder, bool slowly) {
-        t.MY_ID1 = 0xB001, t.MY_ID2 = 0xB002, t.MY_ID3 = 0xB003, t.MY_ID4 = 0xB004;
-        t.MY_ID5 = 0xB005, t.MY_ID6 = 0xB006, t.MY_ID8 = 0xB008;
+    auto press = [&](TableWindow& t, const QString& folder, bool slowly) {
         newGame(t);
         // A game record to undo against.
         writeFile(folder + QStringLiteral("/gLB.vx"), "T\r\nB\r\nP\r\n");
-        t.openfClick();
+        table::TableSteps(t.table()).restore();
         ASSERT_EQ(t.table().state().records.results.size(), 3);
         for (int key : burst) {
-            t.HotKeyPressed(0xB000 + key);
+            t.globalKeys().pressed(key);
             if (slowly)
                 QCoreApplication::processEvents();
         }
@@ -271,10 +274,10 @@ TEST_F(RoadsTest, AHotkeyBurstEndsAsTheKeysGiveInOrder)
     store::Transaction::setSyncToDisk(false);
     press(*w, dir.path(), false);
     QTemporaryDir other;
-    TForm1 slow;
+    TableWindow slow;
     slow.setDirectory(other.path());
     slow.table().setPauseMs(0);
-    slow.m_fullScreen = false;
+    slow.setFullScreen(false);
     slow.show();
     press(slow, other.path(), true);
     store::Transaction::setSyncToDisk(true);
@@ -291,7 +294,8 @@ TEST_F(RoadsTest, AHotkeyBurstEndsAsTheKeysGiveInOrder)
     EXPECT_EQ(fast.records.results, other_.records.results);
     EXPECT_EQ(fast.board.derived[0].cells, other_.board.derived[0].cells);
     EXPECT_EQ(fast.board.big.cursor.count, other_.board.big.cursor.count);
-    EXPECT_EQ(items(w->findChild<QListWidget*>("gameListBox")), items(slow.findChild<QListWidget*>("gameListBox")));
-    EXPECT_EQ(grid(1)->snapshot(), slow.findChild<RoadGrid*>("DrawGrid1")->snapshot());
-    EXPECT_EQ(grid(2)->snapshot(), slow.findChild<RoadGrid*>("DrawGrid2")->snapshot());
+    WindowDriver slowUi(slow);
+    EXPECT_EQ(ui->lines(Control::ResultsRecord), slowUi.lines(Control::ResultsRecord));
+    EXPECT_EQ(grid(1)->snapshot(), slowUi.find<RoadGrid>(Control::BigRoad)->snapshot());
+    EXPECT_EQ(grid(2)->snapshot(), slowUi.find<RoadGrid>(Control::BeadPlate)->snapshot());
 }

@@ -4,7 +4,7 @@
 // answers, and (where PulseAudio is installed) a real server with a silent
 // output. The window's event loop must keep turning through every play();
 // no sound, muted or not, may print a line.
-#include "soundboard.h"
+#include "platform/soundboard.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,9 @@
 #pragma once
 // A table window in a temporary folder, with no pauses and questions answered
-// by the test.
+// by the test, reached through its driver.
 #include "table/tablesteps.h"
-#include "tform1.h"
+#include "window/tablewindow.h"
+#include "windowdriver.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,15 +13,6 @@
 
 // Readable failures: texts as text.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
-// The items of a list widget, top first.
-inline QStringList items(QListWidget* l)
-{
-    QStringList out;
-    for (int i = 0; i < l->count(); ++i)
-        out << l->item(i)->text();
-    return out;
-}
 
 inline QByteArray readFile(const QString& path)
 {
@@ -45,42 +37,37 @@ protected:
 
     void makeWindow()
     {
-        w = std::make_unique<TForm1>();
+        ui.reset();
+        w = std::make_unique<TableWindow>();
         w->setDirectory(dir.path());
         w->table().setPauseMs(0);
-        w->m_fullScreen = false;
+        w->setFullScreen(false);
         w->table().rng().seed(12345);
-        w->m_ask = [this](const QString& text, QMessageBox::StandardButtons) {
-            questions << text;
-            return nextAnswer;
-        };
-        w->m_openUrl = [this](const QString& url) { opened << url; };
+        w->setHooks({ .ask =
+                          [this](const QString& text, QMessageBox::StandardButtons) {
+                              questions << text;
+                              return nextAnswer;
+                          },
+            .openUrl = [this](const QString& url) { opened << url; },
+            .exit = {} });
         w->show();
+        ui = std::make_unique<WindowDriver>(*w);
     }
 
-    // A widget of the window, by the name the table gives it.
-    template <class T = QWidget> T* widget(const char* name) const
-    {
-        T* found = w->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     // Lets the events in waiting run: answers, scheduled steps, messages.
-    static void drain()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
+    static void drain() { WindowDriver::drain(); }
     const table::State& s() const { return w->table().state(); }
+    table::TableSteps steps() { return table::TableSteps(w->table()); }
 
     // Puts a shoe in place, next card first.
-    void setShoe(const std::vector<int>& codes) { table::TableSteps(w->table()).setShoe(codes); }
+    void setShoe(const std::vector<int>& codes) { steps().setShoe(codes); }
 
     // A file of the table's folder.
     QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
 
     QTemporaryDir dir;
-    std::unique_ptr<TForm1> w;
+    std::unique_ptr<TableWindow> w;
+    std::unique_ptr<WindowDriver> ui;
     QStringList questions;
     QStringList opened;
     QMessageBox::StandardButton nextAnswer = QMessageBox::No;

@@ -9,7 +9,7 @@ TEST(ChipPlacement, TestsInOrder)
     struct Case {
         const char* name;
         bool open;
-        int mybet, mycash, stake, limit, minbet;
+        int chip, bankroll, stake, limit, minimum;
         bool accepted;
     };
     const Case cases[] = {
@@ -26,7 +26,7 @@ TEST(ChipPlacement, TestsInOrder)
         { "huge stake does not wrap", true, 2147483647, 2147483647, 2147483647, 2147483647, 0, false },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(chipAccepted(c.open, c.mybet, c.mycash, c.stake, c.limit, c.minbet), c.accepted) << c.name;
+        EXPECT_EQ(chipAccepted(c.open, c.chip, c.bankroll, c.stake, c.limit, c.minimum), c.accepted) << c.name;
 }
 
 TEST(Recharge, DueOnlyBelowTheLevel)

@@ -16,12 +16,12 @@
 namespace filled {
 
 // A configuration text with these table amounts (no links).
-inline QString configText(int minbet, int maxbet, int maxbet2, int recharge)
+inline QString configText(int minimum, int mainLimit, int sideLimit, int recharge)
 {
     return QStringLiteral("Pellam\r\n\r\n\r\n%1\r\n%2\r\n%3\r\n%4\r\n")
-        .arg(minbet)
-        .arg(maxbet)
-        .arg(maxbet2)
+        .arg(minimum)
+        .arg(mainLimit)
+        .arg(sideLimit)
         .arg(recharge);
 }
 

@@ -22,15 +22,15 @@ class BettingTest : public TableTest {
 protected:
     // The table amounts come from the configuration text: minimum stake,
     // the two maximums at their usual 1,000,000, and the recharge level.
-    void configure(int minbet, int rechargeLevel)
+    void configure(int minimum, int rechargeLevel)
     {
         t->applyConfiguration(
-            QStringLiteral("Table\r\nh\r\nx\r\n%1\r\n1000000\r\n1000000\r\n%2\r\n").arg(minbet).arg(rechargeLevel));
+            QStringLiteral("Table\r\nh\r\nx\r\n%1\r\n1000000\r\n1000000\r\n%2\r\n").arg(minimum).arg(rechargeLevel));
     }
     // A bankroll of exactly `cash`: a refill to a recharge level of `cash`.
-    void setBankroll(int cash, int minbet = 1000)
+    void setBankroll(int cash, int minimum = 1000)
     {
-        configure(minbet, cash);
+        configure(minimum, cash);
         t->refill();
         ASSERT_EQ(s().money.bankroll(), cash);
     }
@@ -48,7 +48,7 @@ TEST_F(BettingTest, RefusedChipsChangeNothing)
     struct Case {
         const char* name;
         bool open;
-        int cash, chip, minbet, stakeBefore;
+        int cash, chip, minimum, stakeBefore;
         std::optional<Reason> refusal;
     };
     const Case cases[] = {
@@ -64,7 +64,7 @@ TEST_F(BettingTest, RefusedChipsChangeNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         freshTable();
-        setBankroll(c.cash, c.minbet);
+        setBankroll(c.cash, c.minimum);
         if (c.open)
             t->startPlay();
         if (c.stakeBefore > 0) {

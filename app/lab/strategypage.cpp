@@ -1,9 +1,11 @@
 #include "strategypage.h"
 
+#include "window/controls.h"
+
 #include "betting/amount.h"
-#include "distributionchart.h"
-#include "ruincurve.h"
-#include "widgets.h"
+#include "charts/distributionchart.h"
+#include "charts/ruincurve.h"
+#include "widgets/panel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -56,7 +58,7 @@ QString endText(strategy::Session::End end)
     return QStringLiteral("기록된 게임이 끝남");
 }
 
-const char* kStyle = R"(
+const char* kPageStyle = R"(
 QLabel { color: #eeeeee; font-size: 13px; }
 QLabel[role="name"] { color: #bdbdbd; }
 QLabel[role="title"] { color: #e6c878; font-size: 14px; font-weight: bold; }
@@ -146,8 +148,8 @@ StrategyPage::StrategyPage(QWidget* parent)
     , m_settle(new QTimer(this))
     , m_poll(new QTimer(this))
 {
-    setObjectName(QStringLiteral("StrategyPage"));
-    setStyleSheet(QLatin1String(kStyle));
+    setObjectName(controls::objectName(Control::StrategyPage));
+    setStyleSheet(QLatin1String(kPageStyle));
     // The inputs settle (a number typed digit by digit) before any work starts.
     m_settle->setSingleShot(true);
     m_settle->setInterval(350);
@@ -161,10 +163,10 @@ StrategyPage::StrategyPage(QWidget* parent)
     systemChanged();
 }
 
-QSpinBox* StrategyPage::amountBox(const char* name, int least)
+QSpinBox* StrategyPage::amountBox(Control name, int least)
 {
     auto* box = new QSpinBox(this);
-    box->setObjectName(QLatin1String(name));
+    box->setObjectName(controls::objectName(name));
     box->setLocale(QLocale(QLocale::English));
     box->setGroupSeparatorShown(true);
     box->setRange(least, std::numeric_limits<int>::max());
@@ -187,7 +189,7 @@ void StrategyPage::build()
     head->addWidget(plainLabel(QStringLiteral("전략 실험실"), this, "title"));
     head->addStretch(1);
     m_fromTable = new QPushButton(QStringLiteral("테이블 값으로"), this);
-    m_fromTable->setObjectName(QStringLiteral("strategyFromTable"));
+    m_fromTable->setObjectName(controls::objectName(Control::StrategyFromTable));
     m_fromTable->setToolTip(QStringLiteral("단위, 보유금액, 최소·최대 배팅을 지금 테이블의 값으로 되돌립니다"));
     connect(m_fromTable, &QPushButton::clicked, this, [this] {
         m_edited = {};
@@ -197,23 +199,23 @@ void StrategyPage::build()
     inputs->addLayout(head);
 
     m_system = new QComboBox(this);
-    m_system->setObjectName(QStringLiteral("strategySystem"));
+    m_system->setObjectName(controls::objectName(Control::StrategySystem));
     for (System::Kind k : System::kinds())
         m_system->addItem(systemName(k), int(k));
     m_system->setCurrentIndex(m_system->findData(int(System::Kind::Martingale)));
     m_area = new QComboBox(this);
-    m_area->setObjectName(QStringLiteral("strategyArea"));
-    m_unit = amountBox("strategyUnit", 1);
-    m_bankroll = amountBox("strategyBankroll", 1);
-    m_coups = amountBox("strategyCoups", 1);
+    m_area->setObjectName(controls::objectName(Control::StrategyArea));
+    m_unit = amountBox(Control::StrategyUnit, 1);
+    m_bankroll = amountBox(Control::StrategyBankroll, 1);
+    m_coups = amountBox(Control::StrategyCoups, 1);
     m_coups->setMaximum(100000);
     m_coups->setValue(100);
-    m_target = amountBox("strategyTarget", 0);
+    m_target = amountBox(Control::StrategyTarget, 0);
     m_target->setSpecialValueText(QStringLiteral("없음"));
-    m_stopLoss = amountBox("strategyStopLoss", 0);
+    m_stopLoss = amountBox(Control::StrategyStopLoss, 0);
     m_stopLoss->setSpecialValueText(QStringLiteral("없음"));
-    m_min = amountBox("strategyMin", 1);
-    m_max = amountBox("strategyMax", 1);
+    m_min = amountBox(Control::StrategyMinimum, 1);
+    m_max = amountBox(Control::StrategyMaximum, 1);
     m_target->setToolTip(QStringLiteral("순이익이 이만큼이 되면 멈춥니다 (0: 없음)"));
     m_stopLoss->setToolTip(QStringLiteral("잃은 금액이 이만큼이 되면 멈춥니다 (0: 없음)"));
 
@@ -246,7 +248,7 @@ void StrategyPage::build()
     m_rule->setWordWrap(true);
     inputs->addWidget(m_rule);
     m_message = plainLabel(QString(), this, "message");
-    m_message->setObjectName(QStringLiteral("strategyMessage"));
+    m_message->setObjectName(controls::objectName(Control::StrategyMessage));
     m_message->setWordWrap(true);
     inputs->addWidget(m_message);
     inputs->addStretch(1);
@@ -300,7 +302,7 @@ void StrategyPage::build()
     m_figuresTitle->setToolTip(QStringLiteral("매 게임을 8덱 전체 확률로 독립적으로 본 정확한 값 (표본이 아님)"));
     figuresHead->addWidget(m_figuresTitle);
     m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("strategyProgress"));
+    m_progress->setObjectName(controls::objectName(Control::StrategyProgress));
     m_progress->setFormat(QStringLiteral("계산 중 %p%"));
     m_progress->hide();
     figuresHead->addWidget(m_progress, 1);
@@ -320,7 +322,7 @@ void StrategyPage::build()
     m_replayTitle = plainLabel(QStringLiteral("지난 게임에 적용했다면"), this, "title");
     figures->addWidget(m_replayTitle);
     m_replay = plainLabel(QString(), this);
-    m_replay->setObjectName(QStringLiteral("strategyReplay"));
+    m_replay->setObjectName(controls::objectName(Control::StrategyReplay));
     m_replay->setWordWrap(true);
     figures->addWidget(m_replay);
     figures->addStretch(1);

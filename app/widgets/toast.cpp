@@ -12,12 +12,11 @@ constexpr int kFadeMs = 600;
 Toast::Toast(QWidget* window)
     : QLabel(window)
 {
-    setObjectName(QStringLiteral("toast"));
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setStyleSheet(QStringLiteral("QLabel#toast { background: rgba(20, 14, 6, 235); color: #ffe9b0;"
+    setStyleSheet(QStringLiteral("Toast { background: rgba(20, 14, 6, 235); color: #ffe9b0;"
                                  " border: 2px solid #e6c878; border-radius: 8px; padding: 6px 12px;"
                                  " font-size: 15px; font-weight: bold; }"));
     m_opacity = new QGraphicsOpacityEffect(this);

@@ -44,11 +44,6 @@ public:
     OddsTable* oddsTable() const { return m_odds; }
     StrategyPage* strategyPage() const { return m_strategy; }
 
-    // Korean names of the seven bets, in the order of analysis::Odds::Bet.
-    static QString betName(int bet);
-    // "1.24%": a share as a percentage with two decimals.
-    static QString percent(double share);
-
 private:
     QStackedWidget* m_pages = nullptr;
     QToolButton* m_oddsButton = nullptr;

@@ -1,5 +1,7 @@
 #include "settingsdialog.h"
 
+#include "controls.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -15,9 +17,9 @@ SettingsDialog::SettingsDialog(Table& table, QWidget* parent)
     : QDialog(parent)
     , m_table(table)
 {
-    setObjectName(QStringLiteral("settingsDialog"));
+    setObjectName(controls::objectName(Control::SettingsDialog));
     setWindowTitle(QStringLiteral("설정"));
-    setStyleSheet(QStringLiteral("QDialog#settingsDialog { background: #1c1610; border: 2px solid #b89b5e; }"
+    setStyleSheet(QStringLiteral("SettingsDialog { background: #1c1610; border: 2px solid #b89b5e; }"
                                  "QLabel#settingsTitle { color: #ffe9b0; font-size: 18px; font-weight: bold; }"
                                  "QLabel#noAudioOutput { color: #c8b89a; font-size: 12px; }"
                                  "QLabel, QCheckBox { color: #f2e6c8; font-size: 15px; }"
@@ -29,27 +31,27 @@ SettingsDialog::SettingsDialog(Table& table, QWidget* parent)
     form->setHorizontalSpacing(16);
     form->setVerticalSpacing(10);
     m_bettingTime = new QSpinBox(this);
-    m_bettingTime->setObjectName(QStringLiteral("bettingTime"));
+    m_bettingTime->setObjectName(controls::objectName(Control::SettingsBettingTime));
     m_bettingTime->setRange(15, 60);
     m_bettingTime->setSuffix(QStringLiteral(" 초"));
     form->addRow(QStringLiteral("배팅 대기시간"), m_bettingTime);
     m_speed = new QComboBox(this);
-    m_speed->setObjectName(QStringLiteral("dealSpeed"));
+    m_speed->setObjectName(controls::objectName(Control::SettingsDealSpeed));
     m_speed->addItem(QStringLiteral("느리게"), int(table::DealSpeed::Slow));
     m_speed->addItem(QStringLiteral("보통 (기본)"), int(table::DealSpeed::Normal));
     m_speed->addItem(QStringLiteral("빠르게"), int(table::DealSpeed::Fast));
     form->addRow(QStringLiteral("카드 딜링 속도"), m_speed);
     m_autoCut = new QCheckBox(QStringLiteral("새 슈를 자동으로 커팅"), this);
-    m_autoCut->setObjectName(QStringLiteral("autoCut"));
+    m_autoCut->setObjectName(controls::objectName(Control::SettingsAutoCut));
     m_autoStart = new QCheckBox(QStringLiteral("번 카드 뒤 자동으로 게임시작"), this);
-    m_autoStart->setObjectName(QStringLiteral("autoStart"));
+    m_autoStart->setObjectName(controls::objectName(Control::SettingsAutoStart));
     m_sound = new QCheckBox(QStringLiteral("소리 (M 키)"), this);
-    m_sound->setObjectName(QStringLiteral("sound"));
+    m_sound->setObjectName(controls::objectName(Control::SettingsSound));
     form->addRow(QStringLiteral("자동커팅"), m_autoCut);
     form->addRow(QStringLiteral("자동시작"), m_autoStart);
     form->addRow(QStringLiteral("소리"), m_sound);
     m_noOutput = new QLabel(QStringLiteral("이 컴퓨터에서 소리 장치를 찾지 못해 소리 없이 진행합니다"), this);
-    m_noOutput->setObjectName(QStringLiteral("noAudioOutput"));
+    m_noOutput->setObjectName(controls::objectName(Control::SettingsNoAudioOutput));
     m_noOutput->hide();
     form->addRow(QString(), m_noOutput);
     auto* v = new QVBoxLayout(this);
@@ -62,7 +64,7 @@ SettingsDialog::SettingsDialog(Table& table, QWidget* parent)
     // A plain button: a button box loads the platform's icons and theme,
     // which costs more than the rest of the dialog.
     auto* close = new QPushButton(QStringLiteral("닫기"), this);
-    close->setObjectName(QStringLiteral("settingsClose"));
+    close->setObjectName(controls::objectName(Control::SettingsClose));
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     v->addWidget(close, 0, Qt::AlignRight);
 

@@ -1,6 +1,6 @@
 #include "oddstable.h"
 
-#include "analysispanel.h"
+#include "betnames.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -34,14 +34,14 @@ void OddsTable::setOdds(const std::optional<Odds>& odds)
 
 QString OddsTable::probabilityText(int bet) const
 {
-    return m_odds ? AnalysisPanel::percent(m_odds->probability[std::size_t(bet)]) : QStringLiteral("-");
+    return m_odds ? lab::percent(m_odds->probability[std::size_t(bet)]) : QStringLiteral("-");
 }
 
 QString OddsTable::edgeText(int bet) const
 {
     if (!m_odds)
         return QStringLiteral("-");
-    const QString text = AnalysisPanel::percent(m_odds->houseEdge[std::size_t(bet)]);
+    const QString text = lab::percent(m_odds->houseEdge[std::size_t(bet)]);
     return favoursPlayer(bet) ? text + QStringLiteral("  ▲ 플레이어 유리") : text;
 }
 
@@ -74,7 +74,7 @@ OddsTable::Columns OddsTable::columns() const
     const QFontMetricsF fm(rowFont());
     Columns c;
     for (int b = 0; b < Odds::BetCount; ++b)
-        c.name = std::max(c.name, fm.horizontalAdvance(AnalysisPanel::betName(b)));
+        c.name = std::max(c.name, fm.horizontalAdvance(lab::betName(b)));
     c.figure = fm.horizontalAdvance(QStringLiteral("-100.00%"));
     QFont bold = rowFont();
     bold.setBold(true);
@@ -162,7 +162,7 @@ void OddsTable::paintEvent(QPaintEvent*)
             p.fillRect(QRectF(0, r.name.top(), width(), r.name.height()), QColor(24, 24, 24));
         p.setFont(normal);
         p.setPen(kText);
-        p.drawText(r.name, Qt::AlignLeft | Qt::AlignVCenter, AnalysisPanel::betName(b));
+        p.drawText(r.name, Qt::AlignLeft | Qt::AlignVCenter, lab::betName(b));
         p.drawText(r.probability, Qt::AlignRight | Qt::AlignVCenter, probabilityText(b));
         p.fillRect(r.probabilityBar, kTrack);
         p.fillRect(probabilityFill(b), kProbabilityBar);
@@ -171,7 +171,7 @@ void OddsTable::paintEvent(QPaintEvent*)
         p.setFont(favours ? bold : normal);
         p.setPen(edgeColour(b));
         p.drawText(r.edge, Qt::AlignRight | Qt::AlignVCenter,
-            m_odds ? AnalysisPanel::percent(m_odds->houseEdge[std::size_t(b)]) : QStringLiteral("-"));
+            m_odds ? lab::percent(m_odds->houseEdge[std::size_t(b)]) : QStringLiteral("-"));
         p.fillRect(r.edgeBar, kTrack);
         p.fillRect(edgeFill(b), favours ? kFavour : kEdgeBar);
         // The zero of the edge.

@@ -7,6 +7,7 @@
 // table's own recorded coups. The work runs off the window's thread.
 #include "strategy/plan.h"
 #include "strategyevaluator.h"
+#include "window/controls.h"
 
 #include <QWidget>
 #include <array>
@@ -80,7 +81,7 @@ private:
     void showProgress();
     void clearExact();
     void startReplay(const strategy::Plan& plan);
-    QSpinBox* amountBox(const char* name, int least);
+    QSpinBox* amountBox(Control name, int least);
 
     StrategyEvaluator* m_evaluator = nullptr;
     QComboBox* m_system = nullptr;

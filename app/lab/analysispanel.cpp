@@ -1,10 +1,11 @@
 #include "analysispanel.h"
 
-#include "bankrollchart.h"
+#include "charts/bankrollchart.h"
 #include "betting/amount.h"
-#include "chartaxis.h"
+#include "charts/chartaxis.h"
 #include "oddstable.h"
-#include "widgets.h"
+#include "window/controls.h"
+#include "widgets/panel.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -18,8 +19,8 @@ using analysis::Odds;
 
 namespace {
 // One sheet for the whole panel: the window polishes it once.
-const char* kStyle = R"(
-#AnalysisPanel { background: #0b0b0b; border: 2px solid #b89b5e; }
+const char* kPanelStyle = R"(
+#analysisPanel { background: #0b0b0b; border: 2px solid #b89b5e; }
 QLabel { color: #eeeeee; font-size: 14px; }
 QLabel[role="title"] { color: #e6c878; font-size: 15px; font-weight: bold; }
 QLabel[role="note"] { color: #c4c4c4; font-size: 13px; }
@@ -29,20 +30,11 @@ QToolButton[role="page"]:checked { background: #3a3020; color: #ffe08a; border: 
 )";
 } // namespace
 
-QString AnalysisPanel::betName(int bet)
-{
-    static const char* names[Odds::BetCount]
-        = { "플레이어", "뱅커", "타이", "수퍼6", "플레이어페어", "뱅커페어", "픽처" };
-    return QString::fromUtf8(names[bet]);
-}
-
-QString AnalysisPanel::percent(double share) { return QString::number(share * 100.0, 'f', 2) + QLatin1Char('%'); }
-
 AnalysisPanel::AnalysisPanel(QWidget* parent)
     : QFrame(parent)
 {
-    setObjectName(QStringLiteral("AnalysisPanel"));
-    setStyleSheet(QLatin1String(kStyle));
+    setObjectName(controls::objectName(Control::AnalysisPanel));
+    setStyleSheet(QLatin1String(kPanelStyle));
 
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(8, 6, 10, 6);
@@ -52,10 +44,10 @@ AnalysisPanel::AnalysisPanel(QWidget* parent)
     auto* switcher = new QVBoxLayout();
     switcher->setSpacing(6);
     auto* group = new QButtonGroup(this);
-    auto pageButton = [&](const QString& text, const char* name) {
+    auto pageButton = [&](const QString& text, Control name) {
         auto* b = new QToolButton(this);
         b->setText(text);
-        b->setObjectName(QLatin1String(name));
+        b->setObjectName(controls::objectName(name));
         b->setProperty("role", QStringLiteral("page"));
         b->setCheckable(true);
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
@@ -65,8 +57,8 @@ AnalysisPanel::AnalysisPanel(QWidget* parent)
         switcher->addWidget(b, 1);
         return b;
     };
-    m_oddsButton = pageButton(QStringLiteral("승률\n세션"), "analysisOddsPage");
-    m_strategyButton = pageButton(QStringLiteral("전략\n실험실"), "analysisStrategyPage");
+    m_oddsButton = pageButton(QStringLiteral("승률\n세션"), Control::OddsPageButton);
+    m_strategyButton = pageButton(QStringLiteral("전략\n실험실"), Control::StrategyPageButton);
     m_oddsButton->setChecked(true);
     h->addLayout(switcher);
 
@@ -108,7 +100,7 @@ AnalysisPanel::AnalysisPanel(QWidget* parent)
     sessionHead->setSpacing(12);
     sessionHead->addWidget(plainLabel(QStringLiteral("세션 보유금액"), oddsPage, "title"));
     m_net = plainLabel(QString(), oddsPage, "title");
-    m_net->setObjectName(QStringLiteral("analysisNet"));
+    m_net->setObjectName(controls::objectName(Control::SessionNet));
     sessionHead->addWidget(m_net);
     sessionHead->addStretch(1);
     // The marks of the chart, in their colours.
@@ -164,12 +156,15 @@ void AnalysisPanel::setSession(const analysis::SessionSummary& session)
     QStringList nets;
     const std::size_t shown = std::min<std::size_t>(session.shoes.size(), 3);
     for (std::size_t i = session.shoes.size() - shown; i < session.shoes.size(); ++i)
-        nets << QStringLiteral("슈 %1 %2").arg(session.shoes[i].number).arg(betting::signedAmountText(session.shoes[i].net));
+        nets << QStringLiteral("슈 %1 %2")
+                    .arg(session.shoes[i].number)
+                    .arg(betting::signedAmountText(session.shoes[i].net));
     m_session->setText(session.bankroll.empty() ? QString()
                                                 : QStringLiteral("세션 기록 %1게임\n최근 슈별 순손익\n%2")
                                                       .arg(session.bankroll.size())
                                                       .arg(nets.join(QLatin1Char('\n'))));
-    m_net->setText(session.hasStake() ? QStringLiteral("순손익 %1").arg(betting::signedAmountText(session.net)) : QString());
+    m_net->setText(
+        session.hasStake() ? QStringLiteral("순손익 %1").arg(betting::signedAmountText(session.net)) : QString());
     m_net->setStyleSheet(
         QStringLiteral("color: %1;").arg((session.net >= 0 ? ChartAxis::kGain : ChartAxis::kLoss).name()));
 

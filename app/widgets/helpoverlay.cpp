@@ -37,8 +37,7 @@ QList<std::pair<QString, QString>> HelpOverlay::keys()
 HelpOverlay::HelpOverlay(QWidget* window)
     : QFrame(window)
 {
-    setObjectName(QStringLiteral("helpOverlay"));
-    setStyleSheet(QStringLiteral("QFrame#helpOverlay { background: rgb(12, 9, 4); border: 3px solid #e6c878;"
+    setStyleSheet(QStringLiteral("HelpOverlay { background: rgb(12, 9, 4); border: 3px solid #e6c878;"
                                  " border-radius: 12px; }"
                                  "QLabel { color: #f2e6c8; font-size: 15px; background: transparent; }"
                                  "QLabel[key=\"true\"] { color: #ffd75e; font-weight: bold; }"

@@ -1,0 +1,45 @@
+#pragma once
+// The band under the table: the bead plate, the three derived roads and
+// beside them which mark each derived road paints for each side next, the
+// betting time, how far the shoe has been dealt, the maker's home page and
+// contact. On a screen too small for it, it comes over the big road instead.
+#include "controls.h"
+#include "table/table.h"
+
+#include <QWidget>
+#include <array>
+
+class Panel;
+class Picture;
+class QSlider;
+class QSpinBox;
+class QToolButton;
+class RoadGrid;
+
+class LowerBand : public QWidget {
+    Q_OBJECT
+public:
+    LowerBand(table::Table& table, ControlMap& controls, QWidget* parent);
+
+    // Grid 1 (the bead plate) … 4 (the third derived road).
+    RoadGrid* grid(int i) const { return m_grids[std::size_t(i - 1)]; }
+    // The six prediction pictures: banker row of road 1, player row, …
+    Picture* prediction(int i) const { return m_predictions[std::size_t(i)]; }
+    // Over the table, the band needs an edge of its own.
+    void setOverTable();
+
+Q_SIGNALS:
+    void homePageRequested();
+
+private:
+    void show(table::Parts parts);
+    void showPredictions();
+
+    table::Table& m_table;
+    std::array<RoadGrid*, 4> m_grids {};
+    std::array<Picture*, 6> m_predictions {};
+    QSpinBox* m_bettingTime = nullptr;
+    QSlider* m_dealPosition = nullptr;
+    QToolButton* m_homePage = nullptr;
+    Panel* m_contact = nullptr;
+};

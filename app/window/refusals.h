@@ -1,0 +1,25 @@
+#pragma once
+// Why an action of the player did nothing, said in a short message over the
+// control the player used, which fades by itself.
+#include "controls.h"
+#include "table/ledger.h"
+
+#include <QObject>
+
+class Toast;
+class QWidget;
+
+class Refusals : public QObject {
+    Q_OBJECT
+public:
+    Refusals(ControlMap& controls, QWidget* window);
+
+    // The player's words for a refusal.
+    static QString text(const table::Refusal& why);
+    void refused(const table::Refusal& why, Control where);
+    void say(const QString& text, Control where);
+
+private:
+    ControlMap& m_controls;
+    Toast* m_toast = nullptr;
+};
