@@ -125,10 +125,14 @@ struct PlainProgramme {
     }
 };
 
+// The engine that leaves nothing out: these tests hold it to the last
+// chance a double can hold.
+constexpr ExactOptions kUnpruned { 0 };
+
 ExactResult exact(const System& system, const SessionRules& rules)
 {
     QString error;
-    const auto r = ExactEvaluation::run(system, rules, kOdds, error);
+    const auto r = ExactEvaluation::run(system, rules, kOdds, error, nullptr, nullptr, kUnpruned);
     EXPECT_TRUE(r) << error.toStdString();
     return r.value_or(ExactResult {});
 }
