@@ -1088,6 +1088,7 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
 
         // The block's last coup: its rows, for the next block.
         nextLive.clear();
+        const bool crowded = denseCells > kMaxCells / 4;
         std::size_t cells = 0, built = 0;
         const Layer& lastLayer = layers[std::size_t(depth) - 1];
         const std::vector<Flow>& lastFlows = flows[std::size_t(depth) - 1];
@@ -1144,6 +1145,26 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
             }
             if (t + depth < rules.coups)
                 prune(row, nextGen, t + depth);
+            // A dense row that holds mostly zeros (its sources lay far apart,
+            // as an odd unit's on Banker do) is kept sparse once the coup's
+            // rows span a good part of the bound on cells: only what it holds
+            // is carried on and counted, not the span between. (Below that,
+            // dense rows are worked faster, zeros and all.)
+            if (crowded && !row.sparse && row.n > 64) {
+                const double* p = nextGen.dense.data() + row.offset;
+                std::size_t held = 0;
+                for (std::size_t i = 0; i < row.n; ++i)
+                    held += p[i] != 0;
+                if (16 * held < row.n) {
+                    const std::size_t offset = nextGen.sparse.size();
+                    for (std::size_t i = 0; i < row.n; ++i)
+                        if (p[i] != 0) {
+                            nextGen.at.push_back(row.lo + qint64(i));
+                            nextGen.sparse.push_back(p[i]);
+                        }
+                    row = Row { 0, offset, held, true, row.sum };
+                }
+            }
             cells += row.n;
             if (cells > kMaxCells)
                 return tooLarge("bankroll cells", kMaxCells);
