@@ -569,7 +569,7 @@ namespace {
             }
             m_drift = std::max(0.0, m_drift);
             if (rules.target)
-                m_targetReach = double(*rules.target - 1) + m_win;
+                m_target = double(*rules.target);
         }
 
         // A chance p left out at net n (an amount) once `done` coups are played.
@@ -577,11 +577,13 @@ namespace {
         {
             const double left = double(m_coups - done);
             const double mean = std::max(0.0, n + left * m_drift);
+            // At the target a session ends; below it, its last coup wins at
+            // most m_win past the target less one.
             double highest = n + left * m_win;
-            if (m_targetReach && n < *m_targetReach - m_win + 1)
-                highest = std::min(highest, *m_targetReach);
-            else if (m_targetReach)
-                highest = n; // at the target: it ends there
+            if (m_target && n >= *m_target)
+                highest = n;
+            else if (m_target)
+                highest = std::min(highest, *m_target - 1 + m_win);
             const double twoPoint = (mean + m_bankroll) * std::max(highest, m_bankroll);
             const double spread = std::abs(n) + std::sqrt(left * m_square) + left * std::max(m_drift, m_slide);
             mass += p;
@@ -621,7 +623,7 @@ namespace {
             // the first net whose kept share, plus what was left out, reaches
             // it and the first whose kept share alone does (or, should none,
             // the highest net a session can reach).
-            const double highest = m_targetReach ? *m_targetReach : double(m_coups) * m_win;
+            const double highest = m_target ? *m_target - 1 + m_win : double(m_coups) * m_win;
             for (std::size_t k = 0; k < b.percentiles.size(); ++k) {
                 const double share = Figures::kPercentiles[k] / 100.0 * (1 - 1e-12);
                 std::optional<qint64> low, high;
@@ -636,8 +638,8 @@ namespace {
                     }
                 }
                 const qint64 shown = f.percentiles[k];
-                b.percentiles[k] = std::max(shown - low.value_or(shown),
-                    high ? *high - shown : qint64(std::ceil(std::max(0.0, highest - double(shown)))));
+                b.percentiles[k] = std::max({ qint64(0), shown - low.value_or(shown),
+                    high ? *high - shown : qint64(std::ceil(std::max(0.0, highest - double(shown)))) });
             }
             return b;
         }
@@ -655,7 +657,7 @@ namespace {
         double m_drift = 0; // the most one bet's expected win can be (0 at any house edge)
         double m_slide = 0; // the most one bet's expected loss can be
         double m_square = 0; // the largest second moment of one bet's win
-        std::optional<double> m_targetReach; // the highest net a session can end with at the target
+        std::optional<double> m_target;
     };
 } // namespace
 
