@@ -563,8 +563,9 @@ namespace {
                     square += chance * net * net;
                     m_win = std::max(m_win, net);
                 }
-                m_drift = std::max(m_drift, mean + (area == System::Area::Banker ? 0.5 * odds.super6 : 0.0));
-                m_slide = std::max(m_slide, -mean);
+                const double rounding = area == System::Area::Banker ? 0.5 * odds.super6 : 0.0;
+                m_drift = std::max(m_drift, mean + rounding);
+                m_slide = std::max(m_slide, -mean + rounding);
                 m_square = std::max(m_square, square);
             }
             m_drift = std::max(0.0, m_drift);
