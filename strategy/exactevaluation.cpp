@@ -272,7 +272,7 @@ namespace {
     // net of minus the bankroll, the target far above), and only the pages
     // with an end in them take memory.
     struct Ends {
-        static constexpr qint64 kPage = 4096;
+        static constexpr qint64 kPage = 512;
         std::map<qint64, std::vector<double>> pages; // by page number
         qint64 lastPage = std::numeric_limits<qint64>::min();
         double* last = nullptr;
@@ -813,7 +813,7 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
         return std::nullopt;
     };
     // Live states after each coup, to foresee how many the session will hold.
-    std::vector<std::size_t> liveAt(std::size_t(rules.coups) + 1, 0);
+    std::vector<std::size_t> liveAt(std::size_t(rules.coups) + 1, 0), sparseAt(liveAt.size(), 0);
     liveAt[0] = 1;
     // States met in all, live or not, each with its moves: a bound on
     // memory only, above the bound on live states.
@@ -1092,7 +1092,7 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
         // The block's last coup: its rows, for the next block.
         nextLive.clear();
         const bool crowded = denseCells > kMaxCells / 4;
-        std::size_t cells = 0, built = 0;
+        std::size_t cells = 0, built = 0, sparseCells = 0;
         const Layer& lastLayer = layers[std::size_t(depth) - 1];
         const std::vector<Flow>& lastFlows = flows[std::size_t(depth) - 1];
         Build single;
@@ -1169,6 +1169,8 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
                 }
             }
             cells += row.n;
+            if (row.sparse)
+                sparseCells += row.n;
             if (cells > kMaxCells)
                 return tooLarge("bankroll cells", kMaxCells);
             if (row.n > 0)
@@ -1222,6 +1224,7 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
         // session's end, tells a session that will pass the bound on states
         // within milliseconds, not seconds.
         liveAt[std::size_t(t)] = live.size();
+        sparseAt[std::size_t(t)] = sparseCells;
         out.states = std::max(out.states, live.size());
         if (live.size() > kMaxStates)
             return tooLarge("system states", kMaxStates);
@@ -1233,20 +1236,29 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
                         .arg(cells)
                         .arg(t)
                         .arg(rules.coups - t));
-            std::size_t half = std::size_t(t / 2);
-            while (half > 0 && liveAt[half] == 0)
-                --half;
-            if (t >= 12 && liveAt[half] >= 8 && live.size() > liveAt[half]) {
-                const double power
-                    = std::log(double(live.size()) / double(liveAt[half])) / std::log(double(t) / double(half));
-                const double foreseen = double(live.size()) * std::pow(double(rules.coups) / double(t), power);
-                if (foreseen > double(kMaxStates))
-                    return tooLarge("system states", kMaxStates,
-                        QStringLiteral(" (%1 at coup %2, growing as the coups to the power %3)")
-                            .arg(live.size())
-                            .arg(t)
-                            .arg(power, 0, 'f', 1));
-            }
+            // The same for the cells of sparse rows, whose bankrolls lie far
+            // apart and multiply as states do (dense rows widen, then stop).
+            auto foresee = [&](const std::vector<std::size_t>& at, std::size_t least, std::size_t limit,
+                               const char* what) -> bool {
+                std::size_t half = std::size_t(t / 2);
+                while (half > 0 && at[half] == 0)
+                    --half;
+                const std::size_t now = at[std::size_t(t)];
+                if (t < 12 || at[half] < least || now <= at[half])
+                    return false;
+                const double power = std::log(double(now) / double(at[half])) / std::log(double(t) / double(half));
+                if (double(now) * std::pow(double(rules.coups) / double(t), power) <= double(limit))
+                    return false;
+                tooLarge(what, limit,
+                    QStringLiteral(" (%1 at coup %2, growing as the coups to the power %3)")
+                        .arg(now)
+                        .arg(t)
+                        .arg(power, 0, 'f', 1));
+                return true;
+            };
+            if (foresee(liveAt, 8, kMaxStates, "system states")
+                || foresee(sparseAt, std::size_t(1) << 13, kMaxCells, "bankroll cells"))
+                return std::nullopt;
         }
         std::swap(rows, next);
         std::swap(gen, nextGen);

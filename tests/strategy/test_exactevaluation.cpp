@@ -258,7 +258,7 @@ TEST(ExactEvaluation, RefusesASessionBeyondItsBoundsWithTheReason)
     // by eight times a stake, past the cells the engine may hold.
     const System tie(Kind::Martingale, Area::Tie, 1, 2'000'000'000);
     QString error;
-    const auto r = ExactEvaluation::run(tie, { .bankroll = 1'000'000'000'000, .coups = 60 }, kOdds, error);
+    const auto r = ExactEvaluation::run(tie, { .bankroll = 1'000'000'000'000, .coups = 200 }, kOdds, error);
     EXPECT_FALSE(r);
     EXPECT_TRUE(error.contains(QStringLiteral("bankroll cells"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("--shoes"))) << error.toStdString();
