@@ -428,9 +428,7 @@ TEST(BoundedEvaluation, AgreesWithTheUnprunedEngineWithinItsBoundsBelowTheTarget
                     continue;
 #if defined(__SANITIZE_ADDRESS__)
                 // Seconds each under the sanitizers: the short sessions run the same code.
-                if (full
-                    && ((kind == Kind::Martingale && area == Area::Tie)
-                        || (kind == Kind::Dalembert && area == Area::Banker)))
+                if (full)
                     continue;
 #endif
                 QString error;
