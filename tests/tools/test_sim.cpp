@@ -456,6 +456,7 @@ TEST(BadInput, StrategyStreakAndMergeKeepTheOneLineContract)
 {
     QTemporaryDir dir;
     const QString history = writeShoe(dir, kHistory + "2026-12-16T21:03:00+09:00,1,4,B\r\n", QStringLiteral("h.csv"));
+    const QString good0 = writeShoe(dir, kHistory, QStringLiteral("good0.csv"));
     auto shard = [&](const QString& name, const QStringList& args) {
         const SimRun r = runSim(args);
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
@@ -472,7 +473,6 @@ TEST(BadInput, StrategyStreakAndMergeKeepTheOneLineContract)
     edited.replace("\"sessions\": 5,", "\"sessions\": 4,");
     const QString tampered = writeShoe(dir, edited, QStringLiteral("tampered.json"));
     const QString notJson = writeShoe(dir, "{\"system\": ", QStringLiteral("bad.json"));
-    const QString good0 = writeShoe(dir, kHistory, QStringLiteral("good0.csv"));
     struct Case {
         QStringList args;
         const char* mentions;
