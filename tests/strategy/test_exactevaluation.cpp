@@ -453,7 +453,7 @@ TEST(BoundedEvaluation, AgreesWithTheUnprunedEngineWithinItsBoundsBelowTheTarget
 TEST(BoundedEvaluation, TheBoundHoldsWhenMuchIsLeftOut)
 {
     // A pruning a hundred million million million times the default leaves
-    // out a thousandth of the chance or more: the figures move by far more
+    // out some 10⁻⁴ to 10⁻³ of the chance: the figures move by far more
     // than rounding, and each must stay within its bound.
     struct Case {
         const char* what;
