@@ -1,13 +1,16 @@
 // Speed of the strategy lab: the exact engine on the sessions the lab is
 // measured on (1,000 coups, a bankroll of 10,000 units) for every system on
-// every area, with the time and the peak memory of each; sessions over real
-// shoes with a system attached; and the longest-streak distribution.
+// every area, bounded (the default pruning) and unpruned, with the time, the
+// peak memory and the largest bound of each (or the time it took to refuse
+// it); sessions over real shoes with a system attached; and the
+// longest-streak distribution.
 #include "strategy/exactevaluation.h"
 #include "strategy/longeststreak.h"
 #include "strategy/shoesampler.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -46,6 +49,9 @@ struct Measured {
     double cpu = 0, wall = 0; // seconds
     long peakKb = 0; // the most memory it added to the process at once
     std::size_t cells = 0, states = 0;
+    // The largest bound, each relative to its figure's scale: the unit for
+    // amounts, 1 for chances and coups.
+    double bound = 0;
     bool refused = false, failed = true;
     char reason[200] = {};
 };
@@ -54,7 +60,7 @@ struct Measured {
 // allocator keeps) is not counted in, nor hides, the next one's: the peak
 // resident memory is reset as the child starts (Linux's clear_refs) and read
 // when the evaluation returns, less what the child held before it.
-Measured measure(const System& system, const SessionRules& rules)
+Measured measure(const System& system, const SessionRules& rules, const ExactOptions& options)
 {
     int pipeFds[2];
     Measured m;
@@ -72,7 +78,7 @@ Measured measure(const System& system, const SessionRules& rules)
         QString error;
         const double cpu0 = cpuSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
-        const auto result = ExactEvaluation::run(system, rules, kOdds, error);
+        const auto result = ExactEvaluation::run(system, rules, kOdds, error, nullptr, nullptr, options);
         r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         r.cpu = cpuSeconds() - cpu0;
         r.peakKb = statusKb("VmHWM") - before;
@@ -81,6 +87,15 @@ Measured measure(const System& system, const SessionRules& rules)
         if (result) {
             r.cells = result->peakCells;
             r.states = result->states;
+            const Figures& b = result->bound;
+            const double unit = double(system.unit());
+            for (double amount : { b.expectedNet, b.sdNet, b.expectedWagered })
+                r.bound = std::max(r.bound, amount / unit);
+            for (qint64 p : b.percentiles)
+                r.bound = std::max(r.bound, double(p) / unit);
+            for (double chance :
+                { b.pRuin, b.pTarget, b.pStopLoss, b.lossPerUnitWagered, b.houseEdge, b.expectedCoups })
+                r.bound = std::max(r.bound, chance);
         } else
             std::snprintf(r.reason, sizeof r.reason, "%s", error.toUtf8().constData());
         [[maybe_unused]] const auto written = write(pipeFds[1], &r, sizeof r);
@@ -96,7 +111,8 @@ Measured measure(const System& system, const SessionRules& rules)
 }
 
 // range(0): the system, range(1): the area (for follow and oppose, the side
-// of the first bet), range(2): coups. The time is the evaluation's on one
+// of the first bet), range(2): coups, range(3): 1 for the default pruning, 0
+// for none. The time is the evaluation's on one
 // core (its process's CPU time), so that other work on the machine does not
 // count in it; "wall_s" is the elapsed time beside it.
 void exactSession(benchmark::State& state)
@@ -106,15 +122,17 @@ void exactSession(benchmark::State& state)
     const System system(kind, area, kUnit, 1'000'000);
     const SessionRules rules { .bankroll = 10'000 * kUnit, .coups = int(state.range(2)) };
     Measured last;
+    const ExactOptions options { state.range(3) ? ExactEvaluation::kPruning : 0.0 };
     for (auto _ : state) {
-        last = measure(system, rules);
+        last = measure(system, rules, options);
         if (last.failed) {
             state.SkipWithError("the evaluation's process failed");
             return;
         }
         state.SetIterationTime(last.cpu);
     }
-    std::string label = std::string(System::name(kind)) + " on " + System::areaName(area);
+    std::string label
+        = std::string(System::name(kind)) + " on " + System::areaName(area) + (state.range(3) ? "" : ", unpruned");
     if (last.refused)
         label += std::string(", refused: ") + last.reason;
     state.SetLabel(label);
@@ -122,29 +140,33 @@ void exactSession(benchmark::State& state)
     state.counters["peak_MiB"] = double(last.peakKb) / 1024;
     state.counters["peak_cells"] = double(last.cells);
     state.counters["states"] = double(last.states);
+    state.counters["bound"] = last.bound;
 }
 
 void everySystem(benchmark::internal::Benchmark* b)
 {
     using K = System::Kind;
     using A = System::Area;
-    for (K k : System::kinds()) {
-        const bool picksSide = k == K::Follow || k == K::Oppose;
-        for (A a : { A::Player, A::Banker, A::Tie })
-            if (!picksSide || a != A::Tie)
-                b->Args({ long(k), long(a), 1000 });
-    }
+    for (int pruned : { 1, 0 })
+        for (K k : System::kinds()) {
+            const bool picksSide = k == K::Follow || k == K::Oppose;
+            for (A a : { A::Player, A::Banker, A::Tie })
+                if (!picksSide || a != A::Tie)
+                    b->Args({ long(k), long(a), 1000, pruned });
+        }
     // The two systems whose state holds more than a bet size, over the
     // sessions each evaluates within about a second.
-    b->Args({ long(K::Oscar), long(A::Player), 100 });
-    b->Args({ long(K::Labouchere), long(A::Player), 20 });
+    for (int pruned : { 1, 0 }) {
+        b->Args({ long(K::Oscar), long(A::Player), 100, pruned });
+        b->Args({ long(K::Labouchere), long(A::Player), 20, pruned });
+    }
 }
 } // namespace
 
 BENCHMARK(exactSession)
     ->Name("ExactSession")
     ->Apply(everySystem)
-    ->ArgNames({ "system", "area", "coups" })
+    ->ArgNames({ "system", "area", "coups", "pruned" })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

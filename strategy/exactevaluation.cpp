@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -265,41 +267,43 @@ namespace {
         return (a[0] + a[1]) + (a[2] + a[3]);
     }
 
-    // The distribution of ends, growing to take any net, with room to spare
-    // at either end (the bankrolls cut off at ruin creep down coup by coup):
-    // [first, last) is what it has reached.
+    // The distribution of ends, in pages of the lattice made as they are
+    // first reached: the ends of a session can lie far apart (ruin near a
+    // net of minus the bankroll, the target far above), and only the pages
+    // with an end in them take memory.
     struct Ends {
-        qint64 lo = 0; // the cell of p[0]
-        qint64 first = 0, last = 0;
-        std::vector<double> p;
-        void reach(qint64 from, qint64 to)
+        static constexpr qint64 kPage = 512;
+        std::map<qint64, std::vector<double>> pages; // by page number
+        qint64 lastPage = std::numeric_limits<qint64>::min();
+        double* last = nullptr;
+
+        double* page(qint64 number)
         {
-            if (p.empty()) {
-                lo = first = from;
-                last = to;
-                p.assign(std::size_t(to - from), 0.0);
-                return;
+            if (number != lastPage) {
+                auto& p = pages[number];
+                if (p.empty())
+                    p.assign(std::size_t(kPage), 0.0);
+                lastPage = number;
+                last = p.data();
             }
-            if (from < lo) {
-                const qint64 more = std::max(lo - from, qint64(p.size()));
-                p.insert(p.begin(), std::size_t(more), 0.0);
-                lo -= more;
-            }
-            if (to > lo + qint64(p.size()))
-                p.resize(std::max(std::size_t(to - lo), 2 * p.size()), 0.0);
-            first = std::min(first, from);
-            last = std::max(last, to);
+            return last;
         }
-        std::size_t span() const { return std::size_t(last - first); }
+        std::size_t cells() const { return pages.size() * std::size_t(kPage); }
         // Cells [from, from + m) of the lattice; their chance.
         double add(qint64 from, const double* v, std::size_t m)
         {
             if (m == 0)
                 return 0;
-            reach(from, from + qint64(m));
-            double* e = p.data() + (from - lo);
-            for (std::size_t i = 0; i < m; ++i)
-                e[i] += v[i];
+            for (std::size_t i = 0; i < m;) {
+                const qint64 x = from + qint64(i);
+                const qint64 number = x >= 0 ? x / kPage : (x - kPage + 1) / kPage;
+                const std::size_t at = std::size_t(x - number * kPage);
+                const std::size_t n = std::min(m - i, std::size_t(kPage) - at);
+                double* e = page(number) + at;
+                for (std::size_t k = 0; k < n; ++k)
+                    e[k] += v[i + k];
+                i += n;
+            }
             return sum(v, m);
         }
         // Positions [from, to) of a row; their chance.
@@ -309,10 +313,11 @@ namespace {
                 return 0;
             if (!row.at)
                 return add(row.lo + qint64(from), row.p + from, to - from);
-            reach(row.at[from], row.at[to - 1] + 1);
             double total = 0;
             for (std::size_t i = from; i < to; ++i) {
-                p[std::size_t(row.at[i] - lo)] += row.p[i];
+                const qint64 x = row.at[i];
+                const qint64 number = x >= 0 ? x / kPage : (x - kPage + 1) / kPage;
+                page(number)[x - number * kPage] += row.p[i];
                 total += row.p[i];
             }
             return total;
@@ -521,6 +526,140 @@ namespace {
     qint64 floorDiv(qint64 a, qint64 b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
     qint64 ceilDiv(qint64 a, qint64 b) { return -floorDiv(-a, b); }
     qint64 roundUp(qint64 a, qint64 b) { return ceilDiv(a, b) * b; }
+
+    // What pruning leaves out, and the most it could have changed each
+    // figure. A chance p left out after coup t at net n would have ended its
+    // sessions somewhere between a net of minus the bankroll (a bet is placed
+    // only when the bankroll holds it, so none goes lower) and the highest
+    // net the coups left could reach. Every bet's expected win is at most
+    // `drift` (below 0 at any house edge), so those sessions' expected net
+    // is at most n plus what the coups left could drift: their share of the
+    // expected net lies between -bankroll·p and that times p. Their expected
+    // square of the net is bounded twice over, and the smaller bound counts:
+    // by the two-point distribution at the ends of that span with that mean,
+    // and by writing the net as n, plus a martingale (each coup adds at most
+    // the largest second moment of a bet), plus the drift (Minkowski).
+    // Each left-out chance would have played at most the coups left, each
+    // with at most the largest bet.
+    class LeftOut {
+    public:
+        LeftOut(const System& system, const SessionRules& rules, const CoupOdds& odds)
+            : m_bankroll(double(rules.bankroll))
+            , m_coups(rules.coups)
+            , m_largest(double(system.largestUnits() * system.unit()))
+        {
+            const std::array<std::pair<betting::Result, double>, 4> results {
+                { { betting::Result::Player, odds.player }, { betting::Result::Banker, odds.banker },
+                    { betting::Result::Super6, odds.super6 }, { betting::Result::Tie, odds.tie } }
+            };
+            const qint64 largest = system.largestUnits() * system.unit();
+            for (System::Area area : system.areas()) {
+                // A bet's mean and second moment grow with its size, and a
+                // Banker bet's half on six is rounded down by less than one.
+                double mean = 0, square = 0;
+                for (const auto& [result, chance] : results) {
+                    const double net = double(Session::netOf({ area, largest }, result));
+                    mean += chance * net;
+                    square += chance * net * net;
+                    m_win = std::max(m_win, net);
+                }
+                const double rounding = area == System::Area::Banker ? 0.5 * odds.super6 : 0.0;
+                m_drift = std::max(m_drift, mean + rounding);
+                m_slide = std::max(m_slide, -mean + rounding);
+                m_square = std::max(m_square, square);
+            }
+            m_drift = std::max(0.0, m_drift);
+            if (rules.target)
+                m_target = double(*rules.target);
+        }
+
+        // A chance p left out at net n (an amount) once `done` coups are played.
+        void add(double n, double p, int done)
+        {
+            const double left = double(m_coups - done);
+            const double mean = std::max(0.0, n + left * m_drift);
+            // At the target a session ends; below it, its last coup wins at
+            // most m_win past the target less one.
+            double highest = n + left * m_win;
+            if (m_target && n >= *m_target)
+                highest = n;
+            else if (m_target)
+                highest = std::min(highest, *m_target - 1 + m_win);
+            const double twoPoint = (mean + m_bankroll) * std::max(highest, m_bankroll);
+            const double spread = std::abs(n) + std::sqrt(left * m_square) + left * std::max(m_drift, m_slide);
+            mass += p;
+            gain += p * mean;
+            square += p * std::min(twoPoint, spread * spread);
+            coups += p * left;
+        }
+
+        // Every figure's bound, for these figures of what was kept.
+        Figures bounds(const Figures& f, const std::vector<std::pair<qint64, double>>& distribution,
+            const CoupOdds& odds, const System& system) const
+        {
+            Figures b;
+            if (mass <= 0)
+                return b;
+            // describe() divides by the chance kept, 1 - mass: the kept
+            // sessions' mean and mean square are those figures times that.
+            b.expectedNet = std::abs(f.expectedNet) * mass + std::max(m_bankroll * mass, gain);
+            const double variance = f.sdNet * f.sdNet;
+            const double varianceBound = (variance + f.expectedNet * f.expectedNet) * mass + square
+                + b.expectedNet * (2 * std::abs(f.expectedNet) + b.expectedNet);
+            b.sdNet
+                = f.sdNet > 0 ? std::min(std::sqrt(varianceBound), varianceBound / f.sdNet) : std::sqrt(varianceBound);
+            b.pRuin = b.pTarget = b.pStopLoss = mass;
+            b.expectedCoups = coups;
+            b.expectedWagered = coups * m_largest;
+            if (f.expectedWagered > 0) {
+                const double w = f.expectedWagered;
+                b.lossPerUnitWagered = b.expectedNet / w + std::abs(f.expectedNet) * b.expectedWagered / (w * w);
+                double apart = 0;
+                for (System::Area a : system.areas())
+                    apart = std::max(apart, std::abs(odds.houseEdge(a) - f.houseEdge));
+                b.houseEdge = b.expectedWagered * apart / w;
+            }
+            // The true share at or below a net lies between the kept share
+            // and that plus the chance left out: each percentile lies between
+            // the first net whose kept share, plus what was left out, reaches
+            // it and the first whose kept share alone does (or, should none,
+            // the highest net a session can reach).
+            const double highest = m_target ? *m_target - 1 + m_win : double(m_coups) * m_win;
+            for (std::size_t k = 0; k < b.percentiles.size(); ++k) {
+                const double share = Figures::kPercentiles[k] / 100.0 * (1 - 1e-12);
+                std::optional<qint64> low, high;
+                double below = 0;
+                for (const auto& [net, w] : distribution) {
+                    below += w;
+                    if (!low && below + mass >= share)
+                        low = net;
+                    if (below >= share) {
+                        high = net;
+                        break;
+                    }
+                }
+                const qint64 shown = f.percentiles[k];
+                b.percentiles[k] = std::max({ qint64(0), shown - low.value_or(shown),
+                    high ? *high - shown : qint64(std::ceil(std::max(0.0, highest - double(shown)))) });
+            }
+            return b;
+        }
+
+        double mass = 0; // Σ p
+        double gain = 0; // Σ p · the most its sessions' expected net could be, if above 0
+        double square = 0; // Σ p · the most their expected square of the net could be
+        double coups = 0; // Σ p · the coups left
+
+    private:
+        double m_bankroll;
+        int m_coups;
+        double m_largest; // the largest bet
+        double m_win = 0; // the most one bet can win
+        double m_drift = 0; // the most one bet's expected win can be (0 at any house edge)
+        double m_slide = 0; // the most one bet's expected loss can be
+        double m_square = 0; // the largest second moment of one bet's win
+        std::optional<double> m_target;
+    };
 } // namespace
 
 qint64 ExactEvaluation::lattice(const System& system)
@@ -534,9 +673,11 @@ qint64 ExactEvaluation::lattice(const System& system)
 }
 
 std::optional<ExactResult> ExactEvaluation::run(const System& system, const SessionRules& rules, const CoupOdds& odds,
-    QString& error, std::atomic<std::int64_t>* progress, const std::atomic<bool>* cancel)
+    QString& error, std::atomic<std::int64_t>* progress, const std::atomic<bool>* cancel, const ExactOptions& options)
 {
     const qint64 g = lattice(system);
+    const double pruning = std::max(0.0, options.pruning);
+    LeftOut left(system, rules, odds);
     constexpr qint64 kNever = std::numeric_limits<qint64>::max() / 4;
     const qint64 targetAt = rules.target ? ceilDiv(*rules.target, g) : kNever;
     const qint64 stopAt = rules.stopLoss ? floorDiv(-*rules.stopLoss, g) : -kNever;
@@ -600,6 +741,38 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
             wagered[std::size_t(bet.area) - 1] += mass * double(bet.amount);
     };
 
+    // Pruning: a row of a block's last coup gives up the cells at each of
+    // its ends while together they hold at most `pruning` (the whole row when
+    // it holds no more), each counted in `left` with its net. Only the ends:
+    // a dense row's inner cells cost as much to skip as to keep. Not after
+    // the session's last coup, whose cells are ends anyway.
+    auto prune = [&](Row& row, const Generation& from, int done) {
+        if (pruning <= 0 || row.n == 0)
+            return;
+        const View view(row, from);
+        std::size_t front = 0, back = view.n;
+        double cutFront = 0, cutBack = 0;
+        while (front < view.n && cutFront + view.p[front] <= pruning)
+            cutFront += view.p[front++];
+        while (back > front && cutBack + view.p[back - 1] <= pruning)
+            cutBack += view.p[--back];
+        if (front == 0 && back == view.n)
+            return;
+        for (std::size_t i = 0; i < front; ++i)
+            left.add(double(view.index(i) * g), view.p[i], done);
+        for (std::size_t i = back; i < view.n; ++i)
+            left.add(double(view.index(i) * g), view.p[i], done);
+        if (back == front) {
+            row = Row {};
+            return;
+        }
+        // The kept part's sum afresh when the cut is not a tiny part of it.
+        const double cut = cutFront + cutBack;
+        row.sum = cut < 1e-6 * row.sum ? row.sum - cut : sum(view.p + front, back - front);
+        row.n = back;
+        dropFront(row, front);
+    };
+
     // The rows of the coup a block starts from and of the one it ends at.
     Generation gen, nextGen;
     std::vector<Row> rows(1), next;
@@ -629,13 +802,22 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
     std::vector<Flow> sorted;
     std::vector<std::size_t> counts;
 
-    auto tooLarge = [&](const char* what, std::size_t limit) {
-        error = QStringLiteral("an exact evaluation of this session needs more than %1 %2; play fewer coups, or "
+    // `foreseen`: what it holds now and how that grows, when the bound is
+    // foreseen rather than reached.
+    auto tooLarge = [&](const char* what, std::uint64_t limit, const QString& foreseen = {}) {
+        error = QStringLiteral("an exact evaluation of this session %1 more than %2 %3%4; play fewer coups, or "
                                "sample it with --shoes")
+                    .arg(foreseen.isEmpty() ? QStringLiteral("needs") : QStringLiteral("would need"))
                     .arg(limit)
-                    .arg(QLatin1String(what));
+                    .arg(QLatin1String(what), foreseen);
         return std::nullopt;
     };
+    // Live states after each coup, to foresee how many the session will hold.
+    std::vector<std::size_t> liveAt(std::size_t(rules.coups) + 1, 0), sparseAt(liveAt.size(), 0);
+    liveAt[0] = 1;
+    // States met in all, live or not, each with its moves: a bound on
+    // memory only, above the bound on live states.
+    constexpr std::size_t kMaxStatesMet = 2 * kMaxStates;
 
     for (int t = 0; t < rules.coups && !live.empty();) {
         // Checked before every block of coups: a block takes some
@@ -652,8 +834,8 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
         flows[0].clear();
         for (int id : live) {
             prepare(id);
-            if (info.size() > kMaxStates)
-                return tooLarge("system states", kMaxStates);
+            if (info.size() > kMaxStatesMet)
+                return tooLarge("system states met", kMaxStatesMet);
             Row& row = rows[std::size_t(id)];
             const View view(row, gen);
             const std::size_t cut = view.lowerBound(affords(id));
@@ -778,8 +960,8 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
                     continue;
                 // A state is prepared only once a row of it goes on to a bet.
                 prepare(n.state);
-                if (info.size() > kMaxStates)
-                    return tooLarge("system states", kMaxStates);
+                if (info.size() > kMaxStatesMet)
+                    return tooLarge("system states met", kMaxStatesMet);
                 n.keepLo = std::max(n.keepLo, affords(n.state));
                 any |= n.keepLo < n.keepHi;
             }
@@ -909,7 +1091,8 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
 
         // The block's last coup: its rows, for the next block.
         nextLive.clear();
-        std::size_t cells = 0, built = 0;
+        const bool crowded = denseCells > kMaxCells / 4;
+        std::size_t cells = 0, built = 0, sparseCells = 0;
         const Layer& lastLayer = layers[std::size_t(depth) - 1];
         const std::vector<Flow>& lastFlows = flows[std::size_t(depth) - 1];
         Build single;
@@ -934,7 +1117,6 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
                 row.lo = n.lo;
                 row.offset = std::size_t(b.dst - nextGen.dense.data());
                 row.n = std::size_t(n.hi - n.lo);
-                cells += row.n;
                 // Chances too small for a double leave zeros at the ends.
                 std::size_t zeros = 0;
                 while (zeros < row.n && b.dst[zeros] == 0)
@@ -963,8 +1145,32 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
                 }
                 row.n = nextGen.sparse.size() - row.offset;
                 row.sum = sum(nextGen.sparse.data() + row.offset, row.n);
-                cells += row.n;
             }
+            if (t + depth < rules.coups)
+                prune(row, nextGen, t + depth);
+            // A dense row that holds mostly zeros (its sources lay far apart,
+            // as an odd unit's on Banker do) is kept sparse once the coup's
+            // rows span a good part of the bound on cells: only what it holds
+            // is carried on and counted, not the span between. (Below that,
+            // dense rows are worked faster, zeros and all.)
+            if (crowded && !row.sparse && row.n > 64) {
+                const double* p = nextGen.dense.data() + row.offset;
+                std::size_t held = 0;
+                for (std::size_t i = 0; i < row.n; ++i)
+                    held += p[i] != 0;
+                if (16 * held < row.n) {
+                    const std::size_t offset = nextGen.sparse.size();
+                    for (std::size_t i = 0; i < row.n; ++i)
+                        if (p[i] != 0) {
+                            nextGen.at.push_back(row.lo + qint64(i));
+                            nextGen.sparse.push_back(p[i]);
+                        }
+                    row = Row { 0, offset, held, true, row.sum };
+                }
+            }
+            cells += row.n;
+            if (row.sparse)
+                sparseCells += row.n;
             if (cells > kMaxCells)
                 return tooLarge("bankroll cells", kMaxCells);
             if (row.n > 0)
@@ -1008,8 +1214,52 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
             else
                 row = Row {};
         }
-        if (ends.span() > kMaxCells)
+        if (ends.cells() > kMaxCells)
             return tooLarge("bankroll cells", kMaxCells);
+        // The bounds foreseen: the work still to come is at least the cells
+        // held now for every coup left while they do not shrink, as they do
+        // not in a session too large. The live states of Oscar's grind and
+        // Labouchère multiply coup by coup: from the 12th coup on, their
+        // growth since half as many coups were played, carried on to the
+        // session's end, tells a session that will pass the bound on states
+        // within milliseconds, not seconds.
+        liveAt[std::size_t(t)] = live.size();
+        sparseAt[std::size_t(t)] = sparseCells;
+        out.states = std::max(out.states, live.size());
+        if (live.size() > kMaxStates)
+            return tooLarge("system states", kMaxStates);
+        if (t < rules.coups) {
+            const std::uint64_t ahead = std::uint64_t(cells) * std::uint64_t(rules.coups - t);
+            if (work + ahead > kMaxWork)
+                return tooLarge("cell updates", kMaxWork,
+                    QStringLiteral(" (%1 cells a coup at coup %2, %3 coups to go)")
+                        .arg(cells)
+                        .arg(t)
+                        .arg(rules.coups - t));
+            // The same for the cells of sparse rows, whose bankrolls lie far
+            // apart and multiply as states do (dense rows widen, then stop).
+            auto foresee = [&](const std::vector<std::size_t>& at, std::size_t least, std::size_t limit,
+                               const char* what) -> bool {
+                std::size_t half = std::size_t(t / 2);
+                while (half > 0 && at[half] == 0)
+                    --half;
+                const std::size_t now = at[std::size_t(t)];
+                if (t < 12 || at[half] < least || now <= at[half])
+                    return false;
+                const double power = std::log(double(now) / double(at[half])) / std::log(double(t) / double(half));
+                if (double(now) * std::pow(double(rules.coups) / double(t), power) <= double(limit))
+                    return false;
+                tooLarge(what, limit,
+                    QStringLiteral(" (%1 at coup %2, growing as the coups to the power %3)")
+                        .arg(now)
+                        .arg(t)
+                        .arg(power, 0, 'f', 1));
+                return true;
+            };
+            if (foresee(liveAt, 8, kMaxStates, "system states")
+                || foresee(sparseAt, std::size_t(1) << 13, kMaxCells, "bankroll cells"))
+                return std::nullopt;
+        }
         std::swap(rows, next);
         std::swap(gen, nextGen);
         if (rows.size() < next.size())
@@ -1021,11 +1271,11 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
     for (std::size_t t = 1; t < out.ruinedBy.size(); ++t)
         out.ruinedBy[t] = std::max(out.ruinedBy[t], out.ruinedBy[t - 1]);
     out.ruinedBy.back() = ruined;
-    out.states = info.size();
 
-    for (std::size_t i = 0; i < ends.p.size(); ++i)
-        if (ends.p[i] > 0)
-            out.distribution.emplace_back((ends.lo + qint64(i)) * g, ends.p[i]);
+    for (const auto& [number, page] : ends.pages)
+        for (std::size_t i = 0; i < page.size(); ++i)
+            if (page[i] > 0)
+                out.distribution.emplace_back((number * Ends::kPage + qint64(i)) * g, page[i]);
     Figures& f = out.figures;
     describe(out.distribution, f);
     f.pRuin = ruined;
@@ -1038,6 +1288,9 @@ std::optional<ExactResult> ExactEvaluation::run(const System& system, const Sess
         for (System::Area a : { System::Area::Player, System::Area::Banker, System::Area::Tie })
             f.houseEdge += odds.houseEdge(a) * wagered[std::size_t(a) - 1] / f.expectedWagered;
     }
+    out.leftOut = left.mass;
+    out.pruning = pruning;
+    out.bound = left.bounds(f, out.distribution, odds, system);
     return out;
 }
 

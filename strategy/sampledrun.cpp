@@ -391,10 +391,10 @@ std::optional<SampledRun> SampledRun::merge(
     whole.tally = {};
     for (std::size_t i = 0; i < shards.size(); ++i) {
         const SampledRun& s = shards[i];
-        const char* differs = !(s.plan == first.plan) ? "system, bet or session"
-            : s.seed != first.seed                    ? "seed"
-            : s.sessions != first.sessions            ? "number of sessions"
-            : s.shard.count != first.shard.count      ? "number of shards"
+        const char* differs = !(s.plan == first.plan) ? "systems, bets or sessions"
+            : s.seed != first.seed                    ? "seeds"
+            : s.sessions != first.sessions            ? "numbers of sessions"
+            : s.shard.count != first.shard.count      ? "numbers of shards"
             : s.exact.has_value() != first.exact.has_value()
                 || (s.exact && SampledRun::figuresJson(*s.exact) != SampledRun::figuresJson(*first.exact))
             ? "exact figures"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 namespace strategy {
 
@@ -220,6 +221,44 @@ void System::restartAboveMaximum(State& s) const
 }
 
 bool System::mayBetBanker() const { return m_area == Area::Banker || m_kind == Kind::Follow || m_kind == Kind::Oppose; }
+
+std::vector<System::Area> System::areas() const
+{
+    if (m_kind == Kind::Follow || m_kind == Kind::Oppose)
+        return { Area::Player, Area::Banker };
+    return { m_area };
+}
+
+qint64 System::largestUnits() const
+{
+    // The sizes a progression climbs through, the largest within the maximum.
+    auto largestOf = [this](auto size) {
+        qint64 most = 0;
+        for (int i = 0; i < 64 && size(i) <= m_maxUnits; ++i)
+            most = std::max(most, size(i));
+        return most;
+    };
+    switch (m_kind) {
+    case Kind::Flat:
+    case Kind::Follow:
+    case Kind::Oppose:
+        return std::min<qint64>(1, m_maxUnits);
+    case Kind::Martingale:
+        return largestOf([](int i) { return qint64(1) << i; });
+    case Kind::Paroli:
+        return largestOf([](int i) { return i < 3 ? qint64(1) << i : std::numeric_limits<qint64>::max(); });
+    case Kind::Fibonacci:
+        return largestOf(fibonacci);
+    case Kind::OneThreeTwoSix:
+        return largestOf(
+            [](int i) { return i < 4 ? qint64(k1326[std::size_t(i)]) : std::numeric_limits<qint64>::max(); });
+    case Kind::Dalembert:
+    case Kind::Labouchere:
+    case Kind::Oscar:
+        break;
+    }
+    return m_maxUnits;
+}
 
 const char* System::name(Kind kind)
 {

@@ -71,6 +71,10 @@ public:
     qint64 maxBet() const { return m_maxBet; }
     // True when the system may stake on Banker, whose six pays half.
     bool mayBetBanker() const;
+    // The areas it may stake on.
+    std::vector<Area> areas() const;
+    // The largest bet it can name, in units (none passes the table maximum).
+    qint64 largestUnits() const;
 
     static const char* name(Kind kind);
     static std::optional<Kind> kindNamed(const QString& name);

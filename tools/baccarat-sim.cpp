@@ -72,8 +72,8 @@ const char* kUsage
     = "usage: baccarat-sim odds [--shoe FILE] [--json] | deal --shoe FILE [--json] | "
       "simulate --shoes N [--seed S] [--shard K/N] [--json] | strategy --system NAME --bet player|banker|tie "
       "--unit N --bankroll N --coups N [--target N] [--stop-loss N] [--min N] [--max N] "
-      "(--exact | --shoes N [--seed S] [--shard K/N] | --history FILE) [--json] | "
-      "streak --side player|banker|tie --coups N [--json] | merge FILE...";
+      "(--exact [--no-pruning] | --shoes N [--seed S] [--shard K/N] | --history FILE) [--json] | "
+      "streak --side player|banker|tie --coups N [--json] | merge FILE... | --help | --version";
 
 // About half an hour on two cores; far larger counts are typing mistakes.
 // A sharded run may be far larger, as long as each shard's share is not.
@@ -140,24 +140,106 @@ private:
 struct Option {
     const char* name;
     const char* value; // nullptr for a flag
+    const char* help;
 };
-const std::map<QString, std::vector<Option>>& commands()
+struct Command {
+    const char* synopsis;
+    const char* summary;
+    std::vector<Option> options;
+    const char* example;
+};
+const std::map<QString, Command>& commands()
 {
-    static const std::map<QString, std::vector<Option>> table = {
-        { QStringLiteral("odds"), { { "--shoe", "one file name" }, { "--json", nullptr } } },
-        { QStringLiteral("deal"), { { "--shoe", "one file name" }, { "--json", nullptr } } },
+    static const Option json { "--json", nullptr, "one line of JSON instead of text" };
+    static const Option seed { "--seed", "one number", "the seed every shoe is shuffled from (default: a random one)" };
+    static const Option shard { "--shard", "K/N",
+        "play only block K of N of the run (needs --seed); merge puts the N files together again" };
+    static const std::map<QString, Command> table = {
+        { QStringLiteral("odds"),
+            { "odds [--shoe FILE] [--json]",
+                "The exact chance and house edge of every bet for the next coup, from a full eight-deck shoe or from "
+                "the cards left in a shoe file.",
+                { { "--shoe", "one file name", "a shoe file: one card code a line, next card first, 7 to 416 cards" },
+                    json },
+                "baccarat-sim odds --shoe build/3tx.vx" } },
+        { QStringLiteral("deal"),
+            { "deal --shoe FILE [--json]", "Deals a shoe file coup by coup as the table deals it.",
+                { { "--shoe", "one file name", "the shoe file to deal (required)" }, json },
+                "baccarat-sim deal --shoe build/3tx.vx --json" } },
         { QStringLiteral("simulate"),
-            { { "--shoes", "one number" }, { "--seed", "one number" }, { "--shard", "K/N" }, { "--json", nullptr } } },
+            { "simulate --shoes N [--seed S] [--shard K/N] [--json]",
+                "Prepares N shoes as the table does, deals each out and counts the results, on every core.",
+                { { "--shoes", "one number", "how many shoes to play (required)" }, seed, shard, json },
+                "baccarat-sim simulate --shoes 1000 --seed 7" } },
         { QStringLiteral("strategy"),
-            { { "--system", "a system's name" }, { "--bet", "player, banker or tie" }, { "--unit", "an amount" },
-                { "--bankroll", "an amount" }, { "--coups", "one number" }, { "--target", "an amount" },
-                { "--stop-loss", "an amount" }, { "--min", "an amount" }, { "--max", "an amount" },
-                { "--exact", nullptr }, { "--shoes", "one number" }, { "--seed", "one number" }, { "--shard", "K/N" },
-                { "--history", "one file name" }, { "--json", nullptr } } },
+            { "strategy --system NAME --bet player|banker|tie --unit N --bankroll N --coups N [--target N] "
+              "[--stop-loss N] [--min N] [--max N] (--exact [--no-pruning] | --shoes N [--seed S] [--shard K/N] | "
+              "--history FILE) [--json]",
+                "What a betting system does to a bankroll: exactly (--exact), over real shoes (--shoes) or on the "
+                "coups of a history.csv (--history).",
+                { { "--system", "a system's name",
+                      "flat, martingale, paroli, fibonacci, dalembert, labouchere, 1326, oscar, follow or oppose "
+                      "(required)" },
+                    { "--bet", "player, banker or tie",
+                        "the area it plays (required but for follow and oppose, where it names the first bet's side)" },
+                    { "--unit", "an amount", "the unit every bet is a whole number of (required)" },
+                    { "--bankroll", "an amount", "the bankroll the session starts with (required)" },
+                    { "--coups", "one number", "the coups a session lasts at most (required)" },
+                    { "--target", "an amount", "end the session once its net reaches this" },
+                    { "--stop-loss", "an amount", "end the session once its loss reaches this" },
+                    { "--min", "an amount", "the table minimum (default 1,000)" },
+                    { "--max", "an amount", "the table maximum (default 1,000,000)" },
+                    { "--exact", nullptr,
+                        "work out the session exactly, for coups dealt independently at the full shoe's odds; each "
+                        "figure comes with the bound (±) of what the engine left out as too small to matter" },
+                    { "--no-pruning", nullptr,
+                        "leave nothing out: no bounds, slower, and fewer sessions fit the engine's limits" },
+                    { "--shoes", "one number", "play this many sessions over real shoes" }, seed, shard,
+                    { "--history", "one file name", "replay the coups of this history.csv" }, json },
+                "baccarat-sim strategy --system martingale --bet banker --unit 1000 --bankroll 10000000 --coups "
+                "1000 --exact" } },
         { QStringLiteral("streak"),
-            { { "--side", "player, banker or tie" }, { "--coups", "one number" }, { "--json", nullptr } } },
+            { "streak --side player|banker|tie --coups N [--json]",
+                "The exact chance of every length of the longest streak of a side in N independent coups.",
+                { { "--side", "player, banker or tie", "the side whose streaks count (required)" },
+                    { "--coups", "one number", "the coups, 1 to 10,000 (required)" }, json },
+                "baccarat-sim streak --side banker --coups 80" } },
+        { QStringLiteral("merge"),
+            { "merge FILE...",
+                "Adds up the files that the shards of one simulate or strategy --shoes run wrote with --json, and "
+                "prints the whole run's result.",
+                {}, "baccarat-sim merge shard-*.json > run.json" } },
     };
     return table;
+}
+
+QString commandHelp(const QString& name, const Command& c)
+{
+    QString out
+        = QStringLiteral("usage: baccarat-sim %1\n\n%2\n").arg(QLatin1String(c.synopsis), QLatin1String(c.summary));
+    if (name == QLatin1String("merge"))
+        out += QStringLiteral("\nFILE: a file that simulate or strategy --shoes wrote with --json and --shard; every "
+                              "shard of the run once.\n");
+    out += QStringLiteral("\noptions:\n");
+    for (const Option& o : c.options) {
+        const QString head = o.value ? QStringLiteral("%1 %2").arg(QLatin1String(o.name), QLatin1String(o.value))
+                                     : QLatin1String(o.name);
+        out += QStringLiteral("  %1  %2\n").arg(head.leftJustified(30), QString::fromUtf8(o.help));
+    }
+    out += QStringLiteral("  %1  %2\n").arg(QStringLiteral("--help").leftJustified(30), QStringLiteral("this text"));
+    return out + QStringLiteral("\nexample:\n  %1\n").arg(QLatin1String(c.example));
+}
+
+QString toolHelp()
+{
+    QString out = QStringLiteral("usage: baccarat-sim COMMAND [OPTION...]\n\nThe exact odds of this table's bets, "
+                                 "shoes dealt and simulated as the table does, and the strategy lab.\n\ncommands:\n");
+    for (const auto& [name, c] : commands())
+        out += QStringLiteral("  %1  %2\n").arg(name.leftJustified(9), QLatin1String(c.summary));
+    return out
+        + QStringLiteral("\nbaccarat-sim COMMAND --help lists a command's options with an example; --version gives "
+                         "the version. On any failure: one line on standard error, nothing on standard output, "
+                         "status 2.\n\nexample:\n  baccarat-sim odds\n");
 }
 
 // The shoe in the file, or the failure to report.
@@ -278,6 +360,8 @@ int strategyCommand(const Given& given, bool json)
     for (const char* option : { "--seed", "--shard" })
         if (has(option) && !has("--shoes"))
             return fail(QStringLiteral("%1 goes with --shoes").arg(QLatin1String(option)));
+    if (has("--no-pruning") && has("--history"))
+        return fail(QStringLiteral("--no-pruning goes with --exact or --shoes"));
 
     strategy::Plan plan;
     const QString name = given.at(QStringLiteral("--system"));
@@ -364,7 +448,8 @@ int strategyCommand(const Given& given, bool json)
     std::optional<strategy::ExactResult> exact;
     {
         Progress progress(plan.rules.coups, "coups, exact");
-        exact = strategy::ExactEvaluation::run(system, plan.rules, odds, error, &progress.done);
+        const strategy::ExactOptions options { has("--no-pruning") ? 0.0 : strategy::ExactEvaluation::kPruning };
+        exact = strategy::ExactEvaluation::run(system, plan.rules, odds, error, &progress.done, nullptr, options);
     }
     if (has("--exact")) {
         if (!exact)
@@ -464,18 +549,25 @@ int run(const QStringList& arguments)
     if (args.isEmpty())
         return fail(QString::fromLatin1(kUsage));
     const QString command = args.takeFirst();
-    if (command == QLatin1String("merge"))
-        return mergeCommand(args);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help"))
+        return finish(toolHelp());
+    if (command == QLatin1String("--version"))
+        return finish(QStringLiteral("baccarat-sim %1\n").arg(QLatin1String(BACCARAT_VERSION)));
     const auto known = commands().find(command);
     if (known == commands().end())
         return fail(QStringLiteral("unknown command \"%1\"; %2").arg(command, QLatin1String(kUsage)));
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h")))
+        return finish(commandHelp(command, known->second));
+    if (command == QLatin1String("merge"))
+        return mergeCommand(args);
 
     Given given;
+    const std::vector<Option>& options = known->second.options;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const auto option = std::find_if(
-            known->second.begin(), known->second.end(), [&a](const Option& o) { return a == QLatin1String(o.name); });
-        if (option == known->second.end())
+            options.begin(), options.end(), [&a](const Option& o) { return a == QLatin1String(o.name); });
+        if (option == options.end())
             return fail(QStringLiteral("unknown option \"%1\" for \"%2\"").arg(a, command));
         if (given.contains(a))
             return fail(QStringLiteral("%1 given twice").arg(a));

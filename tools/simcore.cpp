@@ -322,9 +322,9 @@ std::optional<Counts> mergeCounts(const std::vector<CountsShard>& shards, const 
     Counts total;
     for (std::size_t i = 0; i < shards.size(); ++i) {
         const CountsShard& s = shards[i];
-        const char* differs = s.seed != first.seed ? "seed"
-            : s.runShoes != first.runShoes         ? "number of shoes"
-            : s.shard.count != first.shard.count   ? "number of shards"
+        const char* differs = s.seed != first.seed ? "seeds"
+            : s.runShoes != first.runShoes         ? "numbers of shoes"
+            : s.shard.count != first.shard.count   ? "numbers of shards"
                                                    : nullptr;
         if (differs) {
             error = QStringLiteral("\"%1\" and \"%2\" are not shards of one run: their %3 differ")
@@ -410,21 +410,66 @@ QString planText(const Plan& p)
 QString exactText(const Plan& p, const strategy::ExactResult& r)
 {
     const Figures& f = r.figures;
+    const Figures& b = r.bound;
+    // A figure and, when the engine left something out, the bound it lies within.
+    auto row = [](const char* label, double v, double bound, QString (*show)(double)) {
+        QStringList values { show(v) };
+        if (bound > 0)
+            values << QStringLiteral("± ")
+                    + (show == percent ? QString::number(bound * 100, 'g', 2) + QLatin1Char('%')
+                                       : QString::number(bound, 'g', 2));
+        return Row { QLatin1String(label), values };
+    };
     QList<Row> list {
-        { QStringLiteral("expected net"), { money(f.expectedNet) } },
-        { QStringLiteral("standard deviation of net"), { money(f.sdNet) } },
-        { QStringLiteral("chance of ruin"), { chance(f.pRuin) } },
+        row("expected net", f.expectedNet, b.expectedNet, money),
+        row("standard deviation of net", f.sdNet, b.sdNet, money),
+        row("chance of ruin", f.pRuin, b.pRuin, chance),
     };
     if (p.rules.target)
-        list.append({ QStringLiteral("chance of reaching target"), { chance(f.pTarget) } });
+        list.append(row("chance of reaching target", f.pTarget, b.pTarget, chance));
     if (p.rules.stopLoss)
-        list.append({ QStringLiteral("chance of the stop-loss"), { chance(f.pStopLoss) } });
-    list.append({ QStringLiteral("expected amount wagered"), { money(f.expectedWagered) } });
-    list.append({ QStringLiteral("loss per unit wagered"), { percent(f.lossPerUnitWagered) } });
-    list.append({ QStringLiteral("house edge of those bets"), { percent(f.houseEdge) } });
-    list.append({ QStringLiteral("expected coups played"), { QString::number(f.expectedCoups, 'f', 2) } });
-    return planText(p) + QStringLiteral("\nExact, every coup independent at the full-shoe odds:\n") + rows(list)
+        list.append(row("chance of the stop-loss", f.pStopLoss, b.pStopLoss, chance));
+    list.append(row("expected amount wagered", f.expectedWagered, b.expectedWagered, money));
+    list.append(row("loss per unit wagered", f.lossPerUnitWagered, b.lossPerUnitWagered, percent));
+    list.append(row("house edge of those bets", f.houseEdge, b.houseEdge, percent));
+    list.append(row("expected coups played", f.expectedCoups, b.expectedCoups,
+        [](double v) { return QString::number(v, 'f', 2); }));
+    QString out = planText(p) + QStringLiteral("\nExact, every coup independent at the full-shoe odds:\n") + rows(list)
         + QStringLiteral("  net at 1/5/25/50/75/95/99 %: ") + percentileText(f) + QLatin1Char('\n');
+    const qint64 percentileBound = *std::max_element(b.percentiles.begin(), b.percentiles.end());
+    if (percentileBound > 0)
+        out += QStringLiteral("    each within ± %1\n").arg(amount(percentileBound));
+    if (r.leftOut > 0)
+        out += QStringLiteral("  Chances too small to matter were left out (%1 in all); the exact figure lies within "
+                              "± the bound shown beside each (--no-pruning leaves nothing out).\n")
+                   .arg(QString::number(r.leftOut, 'g', 2));
+    return out;
+}
+
+QString boundsJson(const strategy::ExactResult& r)
+{
+    const Figures& b = r.bound;
+    using strategy::SampledRun;
+    QString out;
+    auto field = [&](const char* key, double v) {
+        out += QStringLiteral("\"%1_bound\": %2, ").arg(QLatin1String(key), SampledRun::number(v));
+    };
+    field("expected_net", b.expectedNet);
+    field("sd_net", b.sdNet);
+    field("p_ruin", b.pRuin);
+    field("p_target", b.pTarget);
+    field("p_stop_loss", b.pStopLoss);
+    field("expected_wagered", b.expectedWagered);
+    field("loss_per_unit_wagered", b.lossPerUnitWagered);
+    field("house_edge", b.houseEdge);
+    field("expected_coups", b.expectedCoups);
+    QStringList percentiles;
+    for (std::size_t i = 0; i < b.percentiles.size(); ++i)
+        percentiles << QStringLiteral("\"%1\": %2").arg(Figures::kPercentiles[i]).arg(b.percentiles[i]);
+    return out
+        + QStringLiteral("\"net_percentiles_bound\": {%1}, \"left_out\": %2, \"pruning\": %3")
+              .arg(
+                  percentiles.join(QStringLiteral(", ")), SampledRun::number(r.leftOut), SampledRun::number(r.pruning));
 }
 
 QString exactJson(const Plan& p, const strategy::ExactResult& r)
@@ -432,8 +477,8 @@ QString exactJson(const Plan& p, const strategy::ExactResult& r)
     QStringList distribution;
     for (const auto& [net, chance] : r.distribution)
         distribution << QStringLiteral("[%1, %2]").arg(net).arg(strategy::SampledRun::number(chance));
-    return QStringLiteral("{%1, \"engine\": \"exact\", %2, \"distribution\": [%3]}")
-        .arg(strategy::SampledRun::planJson(p), strategy::SampledRun::figuresJson(r.figures),
+    return QStringLiteral("{%1, \"engine\": \"exact\", %2, %3, \"distribution\": [%4]}")
+        .arg(strategy::SampledRun::planJson(p), strategy::SampledRun::figuresJson(r.figures), boundsJson(r),
             distribution.join(QStringLiteral(", ")));
 }
 

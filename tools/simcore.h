@@ -83,6 +83,9 @@ std::optional<Counts> mergeCounts(const std::vector<CountsShard>& shards, const 
 QString planText(const strategy::Plan& plan);
 QString exactText(const strategy::Plan& plan, const strategy::ExactResult& result);
 QString exactJson(const strategy::Plan& plan, const strategy::ExactResult& result);
+// Each figure's bound as "<figure>_bound" fields, the chance left out and the
+// pruning setting, without braces.
+QString boundsJson(const strategy::ExactResult& result);
 // Real shoes beside the exact figures (`exactProblem`: why there are none).
 QString sampledText(const strategy::SampledRun& run, const QString& exactProblem);
 QString replayText(const strategy::Plan& plan, const strategy::HistoryReplay::Result& r, const QString& file);

@@ -125,10 +125,14 @@ struct PlainProgramme {
     }
 };
 
+// The engine that leaves nothing out: these tests hold it to the last
+// chance a double can hold.
+constexpr ExactOptions kUnpruned { 0 };
+
 ExactResult exact(const System& system, const SessionRules& rules)
 {
     QString error;
-    const auto r = ExactEvaluation::run(system, rules, kOdds, error);
+    const auto r = ExactEvaluation::run(system, rules, kOdds, error, nullptr, nullptr, kUnpruned);
     EXPECT_TRUE(r) << error.toStdString();
     return r.value_or(ExactResult {});
 }
@@ -254,7 +258,7 @@ TEST(ExactEvaluation, RefusesASessionBeyondItsBoundsWithTheReason)
     // by eight times a stake, past the cells the engine may hold.
     const System tie(Kind::Martingale, Area::Tie, 1, 2'000'000'000);
     QString error;
-    const auto r = ExactEvaluation::run(tie, { .bankroll = 1'000'000'000'000, .coups = 60 }, kOdds, error);
+    const auto r = ExactEvaluation::run(tie, { .bankroll = 1'000'000'000'000, .coups = 200 }, kOdds, error);
     EXPECT_FALSE(r);
     EXPECT_TRUE(error.contains(QStringLiteral("bankroll cells"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("--shoes"))) << error.toStdString();
@@ -366,4 +370,154 @@ TEST(ExactEvaluation, EqualsAPlainProgrammeOverLongSessionsOfWideRows)
         // The cuts are at work in every case.
         EXPECT_GT(dp.figures.pRuin + dp.figures.pTarget + dp.figures.pStopLoss, 1e-3);
     }
+}
+
+namespace {
+// The bounded engine's figure against the unpruned one's: within the bound,
+// and within what rounding moves two sums of the same chances in a different
+// order (a few units in the last digits of a double).
+void expectWithinBound(const ExactResult& pruned, const ExactResult& exact)
+{
+    const Figures &f = pruned.figures, &e = exact.figures, &b = pruned.bound;
+    auto near = [&](const char* what, double Figures::*m) {
+        EXPECT_LE(std::abs(f.*m - e.*m), b.*m + 1e-13 * std::abs(e.*m))
+            << what << ": " << f.*m << " against " << e.*m << ", bound " << b.*m;
+    };
+    near("expected net", &Figures::expectedNet);
+    near("sd of net", &Figures::sdNet);
+    near("chance of ruin", &Figures::pRuin);
+    near("chance of the target", &Figures::pTarget);
+    near("chance of the stop-loss", &Figures::pStopLoss);
+    near("expected wagered", &Figures::expectedWagered);
+    near("loss per unit wagered", &Figures::lossPerUnitWagered);
+    near("house edge", &Figures::houseEdge);
+    near("expected coups", &Figures::expectedCoups);
+    for (std::size_t k = 0; k < f.percentiles.size(); ++k)
+        EXPECT_LE(std::abs(f.percentiles[k] - e.percentiles[k]), b.percentiles[k]) << Figures::kPercentiles[k] << " %";
+}
+} // namespace
+
+TEST(BoundedEvaluation, AgreesWithTheUnprunedEngineWithinItsBoundsBelowTheTarget)
+{
+    // Every system on every area, over short sessions with every end in
+    // play and over the lab's full-size ones that the unpruned engine takes.
+    struct Rules {
+        const char* what;
+        qint64 maxUnits;
+        SessionRules rules;
+    };
+    constexpr qint64 u = 1000;
+    std::vector<Rules> sessions {
+        { "short", 64, { .bankroll = 300 * u, .coups = 40, .target = 40 * u, .stopLoss = 150 * u } },
+        { "full size", 1000, { .bankroll = 10'000 * u, .coups = 1000 } },
+    };
+    for (const Rules& r : sessions)
+        for (Kind kind : System::kinds())
+            for (Area area : { Area::Player, Area::Banker, Area::Tie }) {
+                const bool picksSide = kind == Kind::Follow || kind == Kind::Oppose;
+                if (picksSide && area == Area::Tie)
+                    continue;
+                const System system(kind, area, u, r.maxUnits * u);
+                SCOPED_TRACE(std::string(System::name(kind)) + " on " + System::areaName(area) + ", " + r.what);
+                const bool full = r.rules.coups == 1000;
+                // At full size the unpruned engine refuses Labouchère, Oscar's
+                // grind, and D'Alembert and Fibonacci on Tie.
+                if (full
+                    && (kind == Kind::Labouchere || kind == Kind::Oscar
+                        || (area == Area::Tie && (kind == Kind::Dalembert || kind == Kind::Fibonacci))))
+                    continue;
+#if defined(__SANITIZE_ADDRESS__)
+                // Seconds each under the sanitizers: the short sessions run the same code.
+                if (full)
+                    continue;
+#endif
+                QString error;
+                const auto exact = ExactEvaluation::run(system, r.rules, kOdds, error, nullptr, nullptr, kUnpruned);
+                ASSERT_TRUE(exact) << error.toStdString();
+                const auto pruned = ExactEvaluation::run(system, r.rules, kOdds, error);
+                ASSERT_TRUE(pruned) << error.toStdString();
+                expectWithinBound(*pruned, *exact);
+                // The default bound: at most 1e-12 of the unit for amounts, of 1 for chances.
+                const Figures& b = pruned->bound;
+                for (double amount : { b.expectedNet, b.sdNet, b.expectedWagered })
+                    EXPECT_LE(amount, 1e-12 * double(u));
+                for (double chance :
+                    { b.pRuin, b.pTarget, b.pStopLoss, b.lossPerUnitWagered, b.houseEdge, b.expectedCoups })
+                    EXPECT_LE(chance, 1e-12);
+                for (qint64 p : b.percentiles)
+                    EXPECT_EQ(p, 0);
+                EXPECT_LE(pruned->peakCells, exact->peakCells);
+            }
+}
+
+TEST(BoundedEvaluation, TheBoundHoldsWhenMuchIsLeftOut)
+{
+    // A pruning a hundred million million million times the default leaves
+    // out some 10⁻⁴ to 10⁻³ of the chance: the figures move by far more
+    // than rounding, and each must stay within its bound.
+    struct Case {
+        const char* what;
+        Kind kind;
+        Area area;
+        qint64 unit, maxUnits;
+        SessionRules rules;
+    };
+    constexpr qint64 u = 1000;
+    const Case cases[] = {
+        { "martingale on Banker", Kind::Martingale, Area::Banker, u, 1000, { .bankroll = 10'000 * u, .coups = 200 } },
+        { "d'Alembert on Tie, target and stop-loss", Kind::Dalembert, Area::Tie, u, 1000,
+            { .bankroll = 10'000 * u, .coups = 200, .target = 3000 * u, .stopLoss = 8000 * u } },
+        { "fibonacci on Tie", Kind::Fibonacci, Area::Tie, u, 1000, { .bankroll = 10'000 * u, .coups = 200 } },
+        { "follow, an odd unit", Kind::Follow, Area::None, 3, 4, { .bankroll = 300, .coups = 300, .target = 60 } },
+        { "oscar on Player, ruin in reach", Kind::Oscar, Area::Player, u, 64, { .bankroll = 40 * u, .coups = 60 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const System system(c.kind, c.area, c.unit, c.maxUnits * c.unit);
+        QString error;
+        const auto exact = ExactEvaluation::run(system, c.rules, kOdds, error, nullptr, nullptr, kUnpruned);
+        const auto pruned = ExactEvaluation::run(system, c.rules, kOdds, error, nullptr, nullptr, { 1e-6 });
+        ASSERT_TRUE(exact && pruned) << error.toStdString();
+        EXPECT_GT(pruned->leftOut, 1e-5);
+        EXPECT_NE(pruned->figures.expectedNet, exact->figures.expectedNet);
+        expectWithinBound(*pruned, *exact);
+        // What is left out is no end of a session.
+        double kept = 0;
+        for (const auto& d : pruned->distribution)
+            kept += d.second;
+        EXPECT_NEAR(kept + pruned->leftOut, 1.0, 1e-12);
+    }
+}
+
+TEST(BoundedEvaluation, LimitsCountWhatASessionHolds)
+{
+    // An odd unit on Banker puts the bankrolls on a lattice of one: the ends
+    // of a session lie millions of cells apart, but few of them are reached.
+    const System oscar(Kind::Oscar, Area::Banker, 1001, 1'000'000);
+    QString error;
+    const auto r = ExactEvaluation::run(oscar, { .bankroll = 10'010'000, .coups = 30 }, kOdds, error);
+    ASSERT_TRUE(r) << error.toStdString();
+    EXPECT_LT(r->peakCells, ExactEvaluation::kMaxCells / 4);
+    // Its six pays a half rounded down: a little more than the edge is lost.
+    EXPECT_GT(r->figures.lossPerUnitWagered, r->figures.houseEdge);
+    EXPECT_LT(r->figures.lossPerUnitWagered, r->figures.houseEdge + 0.5 * kOdds.super6 / 1001);
+    double total = 0;
+    for (const auto& d : r->distribution)
+        total += d.second;
+    EXPECT_NEAR(total + r->leftOut, 1.0, 1e-12);
+
+    // Sessions whose states multiply coup by coup are refused from their
+    // first coups on, with the reason, before the work.
+    for (Kind kind : { Kind::Labouchere, Kind::Oscar })
+        for (Area area : { Area::Player, Area::Banker, Area::Tie }) {
+            SCOPED_TRACE(std::string(System::name(kind)) + " on " + System::areaName(area));
+            const System system(kind, area, 1000, 1'000'000);
+            std::atomic<std::int64_t> progress { 0 };
+            error.clear();
+            EXPECT_FALSE(
+                ExactEvaluation::run(system, { .bankroll = 10'000'000, .coups = 1000 }, kOdds, error, &progress));
+            EXPECT_TRUE(error.contains(QStringLiteral("would need more than 262144 system states")))
+                << error.toStdString();
+            EXPECT_LT(progress.load(), 60);
+        }
 }

@@ -3,6 +3,8 @@
 #include "simcore.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -315,6 +317,80 @@ TEST(Strategy, ExactSampledAndReplayedAnswers)
         << streak.out.toStdString();
 }
 
+TEST(Strategy, ExactFiguresCarryTheirBounds)
+{
+    // Martingale on Tie over 300 coups: the engine leaves out what is too
+    // small to matter and says so; --no-pruning leaves out nothing.
+    const QStringList args { "strategy", "--system", "martingale", "--bet", "tie", "--unit", "1000", "--bankroll",
+        "10000000", "--coups", "300", "--exact" };
+    const SimRun bounded = runSim(args + QStringList { "--json" });
+    ASSERT_EQ(bounded.status, 0) << bounded.err.toStdString();
+    const QJsonObject b = QJsonDocument::fromJson(bounded.out).object();
+    for (const char* key : { "expected_net", "sd_net", "p_ruin", "p_target", "p_stop_loss", "expected_wagered",
+             "loss_per_unit_wagered", "house_edge", "expected_coups" }) {
+        const QJsonValue bound = b.value(QLatin1String(key) + QLatin1String("_bound"));
+        EXPECT_TRUE(bound.isDouble()) << key;
+        EXPECT_LE(bound.toDouble(), key[0] == 'p' || key[0] == 'l' || key[0] == 'h' ? 1e-12 : 1e-9) << key;
+    }
+    EXPECT_GT(b.value(QLatin1String("p_ruin_bound")).toDouble(), 0);
+    EXPECT_GT(b.value(QLatin1String("left_out")).toDouble(), 0);
+    EXPECT_EQ(b.value(QLatin1String("net_percentiles_bound")).toObject().size(), 7);
+    const SimRun text = runSim(args);
+    EXPECT_TRUE(text.out.contains("chance of ruin")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains("± ")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains("were left out")) << text.out.toStdString();
+
+    const SimRun whole = runSim(args + QStringList { "--json", "--no-pruning" });
+    ASSERT_EQ(whole.status, 0) << whole.err.toStdString();
+    const QJsonObject w = QJsonDocument::fromJson(whole.out).object();
+    EXPECT_EQ(w.value(QLatin1String("p_ruin_bound")).toDouble(-1), 0);
+    EXPECT_EQ(w.value(QLatin1String("left_out")).toDouble(-1), 0);
+    EXPECT_NEAR(w.value(QLatin1String("p_ruin")).toDouble(), b.value(QLatin1String("p_ruin")).toDouble(), 1e-12);
+    EXPECT_FALSE(runSim(args + QStringList { "--no-pruning" }).out.contains("± "));
+}
+
+TEST(Help, EveryCommandListsItsOptionsWithAnExample)
+{
+    for (const QStringList& args : { QStringList { "--help" }, QStringList { "-h" } }) {
+        const SimRun run = runSim(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(run.err.isEmpty());
+        for (const char* command : { "odds", "deal", "simulate", "strategy", "streak", "merge" })
+            EXPECT_TRUE(run.out.contains(QByteArray("\n  ") + command + " ")) << command;
+    }
+    const SimRun version = runSim({ "--version" });
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.startsWith("baccarat-sim ")) << version.out.toStdString();
+    struct Case {
+        const char* command;
+        std::vector<const char*> options;
+    };
+    const Case cases[] = {
+        { "odds", { "--shoe", "--json" } },
+        { "deal", { "--shoe", "--json" } },
+        { "simulate", { "--shoes", "--seed", "--shard", "--json" } },
+        { "strategy",
+            { "--system", "--bet", "--unit", "--bankroll", "--coups", "--target", "--stop-loss", "--min", "--max",
+                "--exact", "--no-pruning", "--shoes", "--seed", "--shard", "--history", "--json" } },
+        { "streak", { "--side", "--coups", "--json" } },
+        { "merge", {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        // Alone, or after other options (which are not checked then).
+        for (const QStringList& args :
+            { QStringList { c.command, "--help" }, QStringList { c.command, "--json", "--help" } }) {
+            const SimRun run = runSim(args);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_TRUE(run.err.isEmpty());
+            EXPECT_TRUE(run.out.startsWith(QByteArray("usage: baccarat-sim ") + c.command)) << run.out.toStdString();
+            for (const char* option : c.options)
+                EXPECT_TRUE(run.out.contains(QByteArray("\n  ") + option + " ")) << option;
+            EXPECT_TRUE(run.out.contains(QByteArray("example:\n  baccarat-sim ") + c.command)) << run.out.toStdString();
+        }
+    }
+}
+
 TEST(Strategy, EverySystemAnswersExactlyAndBySampling)
 {
     for (const char* system : { "flat", "martingale", "paroli", "fibonacci", "dalembert", "labouchere", "1326", "oscar",
@@ -381,6 +457,7 @@ TEST(BadInput, StrategyStreakAndMergeKeepTheOneLineContract)
 {
     QTemporaryDir dir;
     const QString history = writeShoe(dir, kHistory + "2026-12-16T21:03:00+09:00,1,4,B\r\n", QStringLiteral("h.csv"));
+    const QString good0 = writeShoe(dir, kHistory, QStringLiteral("good0.csv"));
     auto shard = [&](const QString& name, const QStringList& args) {
         const SimRun r = runSim(args);
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
@@ -453,8 +530,8 @@ TEST(BadInput, StrategyStreakAndMergeKeepTheOneLineContract)
         { with(exact, 11, "--history") + QStringList { dir.path() }, "a folder" },
         { with(exact, 11, "--history") + QStringList { "/dev/zero" }, "not a regular file" },
         { { "strategy", "--system", "martingale", "--bet", "tie", "--unit", "1", "--min", "1", "--max", "2000000000",
-              "--bankroll", "1000000000000", "--coups", "60", "--exact" },
-            "needs more than 8388608 bankroll cells; play fewer coups, or sample it with --shoes" },
+              "--bankroll", "1000000000000", "--coups", "200", "--exact" },
+            "would need more than 8388608 bankroll cells (" },
         { { "simulate", "--shoes", "5", "--shard", "1/2" }, "--shard needs --seed" },
         { { "simulate", "--shoes", "5", "--seed", "1", "--shard", "0/2" }, "--shard must be K/N" },
         { { "streak", "--side", "banker" }, "--coups" },
@@ -463,8 +540,10 @@ TEST(BadInput, StrategyStreakAndMergeKeepTheOneLineContract)
         { { "merge" }, "merge needs the files" },
         { { "merge", s1 }, "shard 2/2 is missing" },
         { { "merge", s1, s1 }, "shard 1/2 given twice" },
-        { { "merge", s1, other }, "their seed differ" },
-        { { "merge", s1, three }, "their number of shards differ" },
+        { { "merge", s1, other }, "their seeds differ" },
+        { { "merge", s1, three }, "their numbers of shards differ" },
+        { with(exact, 11, "--history") + QStringList { good0, "--no-pruning" },
+            "--no-pruning goes with --exact or --shoes" },
         { { "merge", s1, counts }, "different commands" },
         { { "merge", s1, tampered },
             "tampered.json\": its tally does not add up: 100 coups in 4 sessions of at most 20" },
