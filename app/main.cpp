@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QDir>
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -17,6 +18,9 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+// The program's start: the folder, its lock, the signals.
+Q_LOGGING_CATEGORY(lcStart, "baccarat.start")
 
 namespace {
 int g_signalPipe[2] = { -1, -1 };
@@ -36,14 +40,13 @@ int refuseToStart(QApplication& app, const QString& dir, const store::FolderLock
     QString text;
     switch (taken.outcome) {
     case Outcome::HeldByAnother:
-        std::fprintf(stderr, "baccarat: the table in %s is already open in another copy of the game; leaving\n",
-            qPrintable(dir));
+        qCWarning(lcStart, "the table in %s is already open in another copy of the game; leaving", qPrintable(dir));
         text = QStringLiteral("이 폴더의 게임 테이블이 이미 열려 있습니다.\r\n같은 테이블은 한 번에 하나만 열 수 "
                               "있으므로 이 창은 닫힙니다.");
         break;
     case Outcome::FolderNotWritable: {
-        std::fprintf(stderr, "baccarat: cannot write in %s (%s); the table cannot be kept there; leaving\n",
-            qPrintable(dir), qPrintable(taken.detail));
+        qCWarning(lcStart, "cannot write in %s (%s); the table cannot be kept there; leaving", qPrintable(dir),
+            qPrintable(taken.detail));
         const QString why = taken.error == EROFS             ? QStringLiteral("읽기 전용입니다")
             : taken.error == ENOSPC || taken.error == EDQUOT ? QStringLiteral("디스크 공간이 없습니다")
             : taken.error == EACCES || taken.error == EPERM  ? QStringLiteral("쓰기 권한이 없습니다")
@@ -55,7 +58,7 @@ int refuseToStart(QApplication& app, const QString& dir, const store::FolderLock
     }
     case Outcome::Taken:
     case Outcome::Failed:
-        std::fprintf(stderr, "baccarat: cannot take the lock of the table in %s (%s); leaving\n", qPrintable(dir),
+        qCWarning(lcStart, "cannot take the lock of the table in %s (%s); leaving", qPrintable(dir),
             qPrintable(taken.detail));
         text = QStringLiteral("이 폴더의 게임 테이블을 잠글 수 없습니다 (%1).\r\n이 창은 닫힙니다.\r\n%2")
                    .arg(taken.detail, QDir::toNativeSeparators(dir));
@@ -91,14 +94,14 @@ int main(int argc, char* argv[])
     store::FolderLock lock(dir);
     const store::FolderLock::Result taken = lock.take();
     for (const QString& line : taken.movedAside)
-        std::fprintf(stderr, "baccarat: %s\n", qPrintable(line));
+        qCWarning(lcStart).noquote() << line;
     if (taken.outcome != store::FolderLock::Outcome::Taken)
         return refuseToStart(app, dir, taken);
     if (!taken.detail.isEmpty())
-        std::fprintf(stderr, "baccarat: %s\n", qPrintable(taken.detail));
+        qCWarning(lcStart).noquote() << taken.detail;
 
     // The HTTP library loads on a second core while the window is built; the
-    // configuration fetch at the end of FormCreate finds it ready.
+    // configuration fetch that begin() starts finds it ready.
     remote::preloadFetch();
 
     TableWindow window;

@@ -75,10 +75,9 @@ Measured measure(const System& system, const SessionRules& rules, const ExactOpt
             std::fclose(f);
         }
         const long before = statusKb("VmRSS");
-        QString error;
         const double cpu0 = cpuSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
-        const auto result = ExactEvaluation::run(system, rules, kOdds, error, nullptr, nullptr, options);
+        const auto result = ExactEvaluation::run(system, rules, kOdds, nullptr, nullptr, options);
         r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         r.cpu = cpuSeconds() - cpu0;
         r.peakKb = statusKb("VmHWM") - before;
@@ -97,7 +96,7 @@ Measured measure(const System& system, const SessionRules& rules, const ExactOpt
                 { b.pRuin, b.pTarget, b.pStopLoss, b.lossPerUnitWagered, b.houseEdge, b.expectedCoups })
                 r.bound = std::max(r.bound, chance);
         } else
-            std::snprintf(r.reason, sizeof r.reason, "%s", error.toUtf8().constData());
+            std::snprintf(r.reason, sizeof r.reason, "%s", result.error().toUtf8().constData());
         [[maybe_unused]] const auto written = write(pipeFds[1], &r, sizeof r);
         _exit(0);
     }

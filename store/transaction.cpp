@@ -277,14 +277,10 @@ bool Transaction::stages(const QString& name) const
     return std::any_of(m_ops.begin(), m_ops.end(), [&name](const Op& o) { return o.name == name; });
 }
 
-bool Transaction::commit(QString* error)
+core::Result<void> Transaction::commit()
 {
     m_changed.clear();
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
+    auto fail = [](const QString& why) { return core::failure(why); };
     int steps = 0;
     const std::function<bool()> step = [&] { return m_crashAfter < 0 || steps++ < m_crashAfter; };
     const QString crashed = QStringLiteral("stopped as if killed");
@@ -305,7 +301,7 @@ bool Transaction::commit(QString* error)
         bytes.push_back(content ? &*content : nullptr);
     }
     if (journal.ops.empty())
-        return true;
+        return {};
 
     if (journal.ops.size() == 1) {
         // One file needs no journal: a rename replaces it in one step.
@@ -331,7 +327,7 @@ bool Transaction::commit(QString* error)
         }
         syncDir(m_dir);
         m_changed << name;
-        return true;
+        return {};
     }
 
     // A fresh staging folder per commit: nothing of an earlier, abandoned
@@ -379,7 +375,7 @@ bool Transaction::commit(QString* error)
     QFile::remove(journalPath);
     QDir(staging).removeRecursively();
     syncDir(m_dir);
-    return true;
+    return {};
 }
 
 Recovery recoverTransaction(const QString& dir, const std::function<bool(const QString&)>& ownFile)

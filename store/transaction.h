@@ -8,6 +8,8 @@
 // next start (recoverTransaction) either finishes a set whose journal was
 // written or discards one whose journal was not: the folder holds the whole
 // old set or the whole new one.
+#include "core/result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -33,8 +35,8 @@ public:
 
     // Puts the staged set in place, all or nothing. Files that already hold
     // their new bytes, and removals of missing files, are left out. On
-    // failure nothing in the folder has changed and `error` says why.
-    bool commit(QString* error = nullptr);
+    // failure nothing in the folder has changed, and the result says why.
+    core::Result<void> commit();
     // The names the last commit wrote or removed.
     const QStringList& changed() const { return m_changed; }
 

@@ -672,8 +672,19 @@ qint64 ExactEvaluation::lattice(const System& system)
     return unit % 2 == 0 ? unit / 2 : 1;
 }
 
-std::optional<ExactResult> ExactEvaluation::run(const System& system, const SessionRules& rules, const CoupOdds& odds,
-    QString& error, std::atomic<std::int64_t>* progress, const std::atomic<bool>* cancel, const ExactOptions& options)
+core::Result<ExactResult> ExactEvaluation::run(const System& system, const SessionRules& rules, const CoupOdds& odds,
+    std::atomic<std::int64_t>* progress, const std::atomic<bool>* cancel, const ExactOptions& options)
+{
+    QString refusal;
+    std::optional<ExactResult> result = evaluate(system, rules, odds, refusal, progress, cancel, options);
+    if (!result)
+        return core::failure(refusal);
+    return std::move(*result);
+}
+
+std::optional<ExactResult> ExactEvaluation::evaluate(const System& system, const SessionRules& rules,
+    const CoupOdds& odds, QString& error, std::atomic<std::int64_t>* progress, const std::atomic<bool>* cancel,
+    const ExactOptions& options)
 {
     const qint64 g = lattice(system);
     const double pruning = std::max(0.0, options.pruning);

@@ -10,6 +10,7 @@
 // By default the engine leaves out the chances too small to matter (see
 // ExactOptions): every figure then comes with a bound, and the true figure
 // lies within the figure plus or minus its bound.
+#include "core/result.h"
 #include "figures.h"
 #include "session.h"
 
@@ -79,12 +80,19 @@ public:
     // few milliseconds apart at most within the bounds): once it is set the
     // evaluation stops there and returns a result marked cancelled, with no
     // figures.
-    static std::optional<ExactResult> run(const System& system, const SessionRules& rules, const CoupOdds& odds,
-        QString& error, std::atomic<std::int64_t>* progress = nullptr, const std::atomic<bool>* cancel = nullptr,
+    // A session the engine would not finish within its limits is refused,
+    // the result saying why.
+    static core::Result<ExactResult> run(const System& system, const SessionRules& rules, const CoupOdds& odds,
+        std::atomic<std::int64_t>* progress = nullptr, const std::atomic<bool>* cancel = nullptr,
         const ExactOptions& options = { kPruning });
 
     // The step between the amounts a session's bankroll can take.
     static qint64 lattice(const System& system);
+
+private:
+    static std::optional<ExactResult> evaluate(const System& system, const SessionRules& rules, const CoupOdds& odds,
+        QString& refusal, std::atomic<std::int64_t>* progress, const std::atomic<bool>* cancel,
+        const ExactOptions& options);
 };
 
 } // namespace strategy

@@ -5,19 +5,17 @@
 
 namespace strategy {
 
-std::optional<std::vector<analysis::HistoryRecord>> HistoryReplay::read(const QString& path, QString& error)
+core::Result<std::vector<analysis::HistoryRecord>> HistoryReplay::read(const QString& path)
 {
     store::RegularFile file(path, store::RegularFile::Mode::Read);
     // One byte over the limit tells a file that is too large.
     const auto bytes = file.isOpen() ? file.readAt(0, kMaxBytes + 1) : std::nullopt;
     if (!bytes) {
-        error = QStringLiteral("cannot read history file \"%1\": %2").arg(path, file.errorText());
-        return std::nullopt;
+        return core::failure(QStringLiteral("cannot read history file \"%1\": %2").arg(path, file.errorText()));
     }
     if (bytes->size() > kMaxBytes) {
-        error = QStringLiteral("\"%1\" is not a history file: larger than %2 MiB")
-                    .arg(path, QString::number(kMaxBytes >> 20));
-        return std::nullopt;
+        return core::failure(QStringLiteral("\"%1\" is not a history file: larger than %2 MiB")
+                                 .arg(path, QString::number(kMaxBytes >> 20)));
     }
     std::vector<analysis::HistoryRecord> records;
     QByteArrayView rest(*bytes);
@@ -32,16 +30,14 @@ std::optional<std::vector<analysis::HistoryRecord>> HistoryReplay::read(const QS
         const auto record
             = line.size() <= analysis::HistoryFile::kMaxLine ? analysis::HistoryRecord::fromLine(line) : std::nullopt;
         if (!record) {
-            error = QStringLiteral("\"%1\": line %2 is not a coup record: \"%3\"")
-                        .arg(path, QString::number(number),
-                            QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 60))));
-            return std::nullopt;
+            return core::failure(QStringLiteral("\"%1\": line %2 is not a coup record: \"%3\"")
+                                     .arg(path, QString::number(number),
+                                         QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 60)))));
         }
         records.push_back(*record);
     }
     if (records.empty()) {
-        error = QStringLiteral("\"%1\" holds no coups").arg(path);
-        return std::nullopt;
+        return core::failure(QStringLiteral("\"%1\" holds no coups").arg(path));
     }
     return records;
 }

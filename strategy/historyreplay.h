@@ -2,6 +2,7 @@
 // The player's own coups (history.csv) played again by a system: what it
 // would have staked and won on the coups the player really saw, set against
 // what the player staked and won on those same coups.
+#include "core/result.h"
 #include "analysis/historyrecord.h"
 #include "session.h"
 
@@ -19,7 +20,7 @@ public:
     // Every record of the file, oldest first. Unlike the table, which skips a
     // damaged line and plays on, a replay that skipped one would quietly
     // leave out a coup: any line that is not a record is an error naming it.
-    static std::optional<std::vector<analysis::HistoryRecord>> read(const QString& path, QString& error);
+    static core::Result<std::vector<analysis::HistoryRecord>> read(const QString& path);
 
     struct Coup {
         int shoe = 0, coup = 0;

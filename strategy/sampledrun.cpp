@@ -225,7 +225,7 @@ QString SampledRun::toJson() const
             SampleTally::decimal(tally.netTimesWagered), nets.join(QStringLiteral(", ")));
 }
 
-std::optional<SampledRun> SampledRun::fromJson(const QByteArray& json, QString& error)
+core::Result<SampledRun> SampledRun::fromJson(const QByteArray& json)
 {
     // The nets list is read apart (see readNets); the rest is small.
     const NetsText netsText = findNets(json);
@@ -234,15 +234,13 @@ std::optional<SampledRun> SampledRun::fromJson(const QByteArray& json, QString& 
     QJsonParseError parse;
     const QJsonDocument doc = QJsonDocument::fromJson(rest, &parse);
     if (doc.isNull() || !doc.isObject()) {
-        error = parse.error != QJsonParseError::NoError
-            ? QStringLiteral("not JSON (%1 at byte %2)").arg(parse.errorString()).arg(parse.offset)
-            : QStringLiteral("not a JSON object");
-        return std::nullopt;
+        return core::failure(parse.error != QJsonParseError::NoError
+                ? QStringLiteral("not JSON (%1 at byte %2)").arg(parse.errorString()).arg(parse.offset)
+                : QStringLiteral("not a JSON object"));
     }
     Reader r { doc.object(), {} };
     if (r.object.value(QLatin1String("engine")).toString() != QLatin1String("shoes")) {
-        error = QStringLiteral("not the result of strategy --shoes");
-        return std::nullopt;
+        return core::failure(QStringLiteral("not the result of strategy --shoes"));
     }
     SampledRun run;
     bool ok = true;
@@ -320,8 +318,7 @@ std::optional<SampledRun> SampledRun::fromJson(const QByteArray& json, QString& 
         : !t.problem.isEmpty()                   ? t.problem + QStringLiteral(" in its tally")
                                                  : QString();
     if (!problem.isEmpty() || !ok) {
-        error = problem.isEmpty() ? QStringLiteral("no valid target or stop_loss") : problem;
-        return std::nullopt;
+        return core::failure(problem.isEmpty() ? QStringLiteral("no valid target or stop_loss") : problem);
     }
     run.plan = { .kind = *kind,
         .area = *area,
@@ -332,25 +329,22 @@ std::optional<SampledRun> SampledRun::fromJson(const QByteArray& json, QString& 
     // The counts are checked before the nets are read: a forged tally is
     // refused before the list that can take most of the file is.
     if (const auto why = tally.inconsistency(run.plan)) {
-        error = QStringLiteral("its tally does not add up: %1").arg(*why);
-        return std::nullopt;
+        return core::failure(QStringLiteral("its tally does not add up: %1").arg(*why));
     }
     if (const auto problem = readNets(QByteArrayView(json).sliced(netsText.begin, netsText.end - netsText.begin),
             tally.sessions, -run.plan.rules.bankroll, tally.nets)) {
-        error = *problem + QStringLiteral(" in its tally");
-        return std::nullopt;
+        return core::failure(*problem + QStringLiteral(" in its tally"));
     }
     run.seed = std::uint64_t(*seed);
     run.sessions = *sessions;
     run.shard = *shard;
     const std::int64_t share = shard->end(*sessions) - shard->first(*sessions);
     if (tally.sessions != share) {
-        error = QStringLiteral("its tally holds %1 sessions, but shard %2 of %3 sessions plays %4")
-                    .arg(tally.sessions)
-                    .arg(shard->text())
-                    .arg(*sessions)
-                    .arg(share);
-        return std::nullopt;
+        return core::failure(QStringLiteral("its tally holds %1 sessions, but shard %2 of %3 sessions plays %4")
+                                 .arg(tally.sessions)
+                                 .arg(shard->text())
+                                 .arg(*sessions)
+                                 .arg(share));
     }
     return run;
 }
@@ -377,12 +371,10 @@ std::optional<qint64> SampledRun::largestJsonBytes(QByteArrayView head)
     return kFixed + kPair * std::max<std::int64_t>(share, 0);
 }
 
-std::optional<SampledRun> SampledRun::merge(
-    const std::vector<SampledRun>& shards, const QStringList& names, QString& error)
+core::Result<SampledRun> SampledRun::merge(const std::vector<SampledRun>& shards, const QStringList& names)
 {
     if (shards.empty()) {
-        error = QStringLiteral("nothing to merge");
-        return std::nullopt;
+        return core::failure(QStringLiteral("nothing to merge"));
     }
     const SampledRun& first = shards.front();
     std::vector<int> seen(std::size_t(first.shard.count), -1);
@@ -400,23 +392,20 @@ std::optional<SampledRun> SampledRun::merge(
             ? "exact figures"
             : nullptr;
         if (differs) {
-            error = QStringLiteral("\"%1\" and \"%2\" are not shards of one run: their %3 differ")
-                        .arg(names.value(0), names.value(qsizetype(i)), QLatin1String(differs));
-            return std::nullopt;
+            return core::failure(QStringLiteral("\"%1\" and \"%2\" are not shards of one run: their %3 differ")
+                                     .arg(names.value(0), names.value(qsizetype(i)), QLatin1String(differs)));
         }
         int& at = seen[std::size_t(s.shard.index - 1)];
         if (at >= 0) {
-            error = QStringLiteral("shard %1 given twice: \"%2\" and \"%3\"")
-                        .arg(s.shard.text(), names.value(at), names.value(qsizetype(i)));
-            return std::nullopt;
+            return core::failure(QStringLiteral("shard %1 given twice: \"%2\" and \"%3\"")
+                                     .arg(s.shard.text(), names.value(at), names.value(qsizetype(i))));
         }
         at = int(i);
         whole.tally.merge(s.tally);
     }
     for (std::size_t k = 0; k < seen.size(); ++k)
         if (seen[k] < 0) {
-            error = QStringLiteral("shard %1/%2 is missing").arg(k + 1).arg(seen.size());
-            return std::nullopt;
+            return core::failure(QStringLiteral("shard %1/%2 is missing").arg(k + 1).arg(seen.size()));
         }
     return whole;
 }

@@ -3,6 +3,7 @@
 // writes it with --json and reads it back to merge shards. The file carries
 // the exact tally, so the merge of all shards is the whole run's result to
 // the last digit, and every figure is worked out again from it.
+#include "core/result.h"
 #include "exactevaluation.h"
 #include "plan.h"
 #include "sampletally.h"
@@ -27,7 +28,7 @@ struct SampledRun {
 
     // One line of JSON, without a line end; no "shard" for a whole run.
     QString toJson() const;
-    static std::optional<SampledRun> fromJson(const QByteArray& json, QString& error);
+    static core::Result<SampledRun> fromJson(const QByteArray& json);
     // The most bytes an honest file of the shard can hold, from the file's
     // first few kilobytes (which name its run and shard); nothing when they
     // do not. A larger file is refused before it is read.
@@ -36,8 +37,7 @@ struct SampledRun {
 
     // The whole run from every one of its shards, given once each, in any
     // order. `names` name the shards in the messages.
-    static std::optional<SampledRun> merge(
-        const std::vector<SampledRun>& shards, const QStringList& names, QString& error);
+    static core::Result<SampledRun> merge(const std::vector<SampledRun>& shards, const QStringList& names);
 
     // The plan's fields of a JSON object, without braces.
     static QString planJson(const Plan& plan);

@@ -8,9 +8,13 @@
 #include "remote/remoteconfig.h"
 #include "roundloop.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
-#include <cstdio>
 #include <random>
+
+// The table's own files, its history and config.ini.
+Q_LOGGING_CATEGORY(lcTable, "baccarat.table")
 
 namespace table {
 
@@ -90,10 +94,10 @@ void Table::openFolder(const QString& dir)
         // anything in the folder is read.
         const store::Recovery r = store::recoverTransaction(dir, isTableFile);
         if (r.outcome == store::Recovery::Finished)
-            std::fprintf(stderr, "baccarat: finished the save that was interrupted (%s)\n",
-                qPrintable(r.names.join(QStringLiteral(", "))));
+            qCWarning(
+                lcTable, "finished the save that was interrupted (%s)", qPrintable(r.names.join(QStringLiteral(", "))));
         else if (r.outcome == store::Recovery::Discarded)
-            std::fprintf(stderr, "baccarat: discarded an unfinished save; the table is the one saved before it\n");
+            qCWarning(lcTable, "discarded an unfinished save; the table is the one saved before it");
         // Each line starts with the name of what was moved aside.
         for (const QString& line : r.problems)
             reportProblem(line, TableStore::movedAsideText(line.section(QLatin1Char(' '), 0, 0)));
@@ -103,7 +107,7 @@ void Table::openFolder(const QString& dir)
         QList<store::SiteSettings::Problem> problems;
         m_site = store::SiteSettings::load(config, &problems);
         for (const store::SiteSettings::Problem& p : problems)
-            std::fprintf(stderr, "%s\n", qPrintable(p.describe(config)));
+            qCWarning(lcTable).noquote() << p.describe(config);
         m_store.setSealKey(m_site.sealKey);
         m_s.site.contact = m_site.contact;
         if (m_store.readPreferences(m_s.preferences))
@@ -582,7 +586,7 @@ void Table::clearTable()
 
 void Table::reportProblem(const QString& log, const QString& tell)
 {
-    std::fprintf(stderr, "baccarat: %s\n", log.toUtf8().constData());
+    qCWarning(lcTable).noquote() << log;
     if (!tell.isEmpty())
         tellPlayer(tell);
 }

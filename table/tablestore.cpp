@@ -71,8 +71,8 @@ void TableStore::commit()
     const QByteArray held = withTable ? m_hooks.heldCoups() : QByteArray();
     if (!held.isEmpty())
         txn->write(QString::fromLatin1(analysis::HistoryFile::kHeldName), held);
-    QString error;
-    const bool committed = txn->commit(&error);
+    const core::Result<void> done = txn->commit();
+    const bool committed = done.ok();
     if (committed) {
         for (auto it = m_staging.cbegin(); it != m_staging.cend(); ++it)
             m_written.insert(it.key(), it.value());
@@ -83,7 +83,7 @@ void TableStore::commit()
         // The player is told once a run: the files still hold the table of
         // the last save that went through.
         report(QStringLiteral("the table could not be saved in %1 (%2); the files keep the last saved table")
-                   .arg(m_dir, error),
+                   .arg(m_dir, done.error()),
             QStringLiteral("게임을 저장하지 못했습니다 (%1). 파일에는 마지막으로 저장된 게임이 그대로 남아 있습니다.")
                 .arg(m_dir));
     }

@@ -243,14 +243,12 @@ QString toolHelp()
 }
 
 // The shoe in the file, or the failure to report.
-std::optional<std::vector<int>> shoeFrom(const QString& path, QString& error)
+core::Result<std::vector<int>> shoeFrom(const QString& path)
 {
-    auto shoe = sim::readShoe(path, error);
-    if (shoe && shoe->size() < std::size_t(cards::kMinCardsToDeal)) {
-        error = QStringLiteral("\"%1\" holds %2 cards; a coup needs at least %3")
-                    .arg(path, QString::number(shoe->size()), QString::number(cards::kMinCardsToDeal));
-        return std::nullopt;
-    }
+    auto shoe = sim::readShoe(path);
+    if (shoe && shoe->size() < std::size_t(cards::kMinCardsToDeal))
+        return core::failure(QStringLiteral("\"%1\" holds %2 cards; a coup needs at least %3")
+                                 .arg(path, QString::number(shoe->size()), QString::number(cards::kMinCardsToDeal)));
     return shoe;
 }
 
@@ -425,9 +423,9 @@ int strategyCommand(const Given& given, bool json)
 
     if (has("--history")) {
         const QString path = given.at(QStringLiteral("--history"));
-        const auto records = strategy::HistoryReplay::read(path, error);
+        const auto records = strategy::HistoryReplay::read(path);
         if (!records)
-            return fail(error);
+            return fail(records.error());
         const auto result = strategy::HistoryReplay::replay(system, plan.rules, *records);
         return finish(json ? sim::replayJson(plan, result) + QLatin1Char('\n') : sim::replayText(plan, result, path));
     }
@@ -449,7 +447,11 @@ int strategyCommand(const Given& given, bool json)
     {
         Progress progress(plan.rules.coups, "coups, exact");
         const strategy::ExactOptions options { has("--no-pruning") ? 0.0 : strategy::ExactEvaluation::kPruning };
-        exact = strategy::ExactEvaluation::run(system, plan.rules, odds, error, &progress.done, nullptr, options);
+        auto result = strategy::ExactEvaluation::run(system, plan.rules, odds, &progress.done, nullptr, options);
+        if (result)
+            exact = std::move(*result);
+        else
+            error = result.error();
     }
     if (has("--exact")) {
         if (!exact)
@@ -518,29 +520,27 @@ int mergeCommand(const QStringList& files)
         if (!bytes || bytes->size() > largest)
             return fail(QStringLiteral("cannot read \"%1\": %2")
                             .arg(path, bytes ? QStringLiteral("it grew while being read") : file.errorText()));
-        QString error;
         if (bytes->contains("\"counts\"")) {
-            const auto c = sim::countsFromJson(*bytes, error);
+            const auto c = sim::countsFromJson(*bytes);
             if (!c)
-                return fail(QStringLiteral("\"%1\": %2").arg(path, error));
+                return fail(QStringLiteral("\"%1\": %2").arg(path, c.error()));
             counts.push_back(*c);
         } else {
-            const auto r = strategy::SampledRun::fromJson(*bytes, error);
+            const auto r = strategy::SampledRun::fromJson(*bytes);
             if (!r)
-                return fail(QStringLiteral("\"%1\": %2").arg(path, error));
+                return fail(QStringLiteral("\"%1\": %2").arg(path, r.error()));
             runs.push_back(*r);
         }
         if (!runs.empty() && !counts.empty())
             return fail(QStringLiteral("\"%1\" and \"%2\" come from different commands (simulate and strategy)")
                             .arg(files.first(), path));
     }
-    QString error;
     if (!counts.empty()) {
-        const auto total = sim::mergeCounts(counts, files, error);
-        return total ? finish(sim::countsJson(*total) + QLatin1Char('\n')) : fail(error);
+        const auto total = sim::mergeCounts(counts, files);
+        return total ? finish(sim::countsJson(*total) + QLatin1Char('\n')) : fail(total.error());
     }
-    const auto whole = strategy::SampledRun::merge(runs, files, error);
-    return whole ? finish(whole->toJson() + QLatin1Char('\n')) : fail(error);
+    const auto whole = strategy::SampledRun::merge(runs, files);
+    return whole ? finish(whole->toJson() + QLatin1Char('\n')) : fail(whole.error());
 }
 
 int run(const QStringList& arguments)
@@ -584,10 +584,9 @@ int run(const QStringList& arguments)
             return finish(json ? sim::oddsJson(odds) + QLatin1Char('\n')
                                : sim::oddsTable(odds, QStringLiteral("a full eight-deck shoe")));
         }
-        QString error;
-        const auto shoe = shoeFrom(shoePath->second, error);
+        const auto shoe = shoeFrom(shoePath->second);
         if (!shoe)
-            return fail(error);
+            return fail(shoe.error());
         // Every code was checked when the file was read.
         const auto odds = analysis::exactOdds(*analysis::Composition::fromCodes(*shoe));
         const QString title
@@ -597,10 +596,9 @@ int run(const QStringList& arguments)
     if (command == QLatin1String("deal")) {
         if (shoePath == given.end())
             return fail(QStringLiteral("deal needs --shoe FILE"));
-        QString error;
-        const auto shoe = shoeFrom(shoePath->second, error);
+        const auto shoe = shoeFrom(shoePath->second);
         if (!shoe)
-            return fail(error);
+            return fail(shoe.error());
         QString out;
         int n = 0;
         for (const sim::CoupLine& c : sim::dealShoe(*shoe))

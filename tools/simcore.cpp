@@ -45,35 +45,31 @@ std::vector<CoupLine> dealShoe(const std::vector<int>& shoe)
     return out;
 }
 
-std::optional<std::vector<int>> readShoe(const QString& path, QString& error)
+core::Result<std::vector<int>> readShoe(const QString& path)
 {
     store::RegularFile file(path, store::RegularFile::Mode::Read);
     // One byte over the limit tells a file that grew since it was opened.
     const auto bytes = file.isOpen() ? file.readAt(0, kMaxShoeFileBytes + 1) : std::nullopt;
     if (!bytes) {
-        error = QStringLiteral("cannot read shoe file \"%1\": %2").arg(path, file.errorText());
-        return std::nullopt;
+        return core::failure(QStringLiteral("cannot read shoe file \"%1\": %2").arg(path, file.errorText()));
     }
     if (bytes->size() > kMaxShoeFileBytes) {
         // One pass of arg() for every value: a file name may hold "%1".
-        error = QStringLiteral("\"%1\" is not a shoe file: larger than %2 bytes")
-                    .arg(path, QString::number(kMaxShoeFileBytes));
-        return std::nullopt;
+        return core::failure(QStringLiteral("\"%1\" is not a shoe file: larger than %2 bytes")
+                                 .arg(path, QString::number(kMaxShoeFileBytes)));
     }
     const QStringList lines = store::parseLines(*bytes);
     if (lines.size() > cards::kShoeSize) {
-        error = QStringLiteral("\"%1\" is not a shoe file: %2 lines, a shoe holds at most %3 cards")
-                    .arg(path, QString::number(lines.size()), QString::number(cards::kShoeSize));
-        return std::nullopt;
+        return core::failure(QStringLiteral("\"%1\" is not a shoe file: %2 lines, a shoe holds at most %3 cards")
+                                 .arg(path, QString::number(lines.size()), QString::number(cards::kShoeSize)));
     }
     std::vector<int> shoe;
     shoe.reserve(std::size_t(lines.size()));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto code = cards::codeFromText(lines[i]);
         if (!code) {
-            error = QStringLiteral("\"%1\": line %2 is not a card code: \"%3\"")
-                        .arg(path, QString::number(i + 1), lines[i].left(40));
-            return std::nullopt;
+            return core::failure(QStringLiteral("\"%1\": line %2 is not a card code: \"%3\"")
+                                     .arg(path, QString::number(i + 1), lines[i].left(40)));
         }
         shoe.push_back(*code);
     }
@@ -265,7 +261,7 @@ QString shardCountsJson(const Counts& c, std::int64_t runShoes, std::uint64_t se
               .arg(QString::number(seed), QString::number(runShoes), shard.text());
 }
 
-std::optional<CountsShard> countsFromJson(const QByteArray& json, QString& error)
+core::Result<CountsShard> countsFromJson(const QByteArray& json)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(json);
     const QJsonObject o = doc.object();
@@ -283,8 +279,7 @@ std::optional<CountsShard> countsFromJson(const QByteArray& json, QString& error
         out.counts.count[std::size_t(i)] = n.value_or(0);
     }
     if (!ok) {
-        error = QStringLiteral("not the result of simulate --json");
-        return std::nullopt;
+        return core::failure(QStringLiteral("not the result of simulate --json"));
     }
     out.counts.shoes = *shoes;
     out.counts.coups = *coups;
@@ -296,26 +291,24 @@ std::optional<CountsShard> countsFromJson(const QByteArray& json, QString& error
         bool seedOk = false;
         const std::uint64_t seed = seedText.toULongLong(&seedOk);
         if (!shard || !run || !seedOk || seedText != QString::number(seed)) {
-            error = QStringLiteral("no valid \"shard\", \"run_shoes\" or \"seed\"");
-            return std::nullopt;
+            return core::failure(QStringLiteral("no valid \"shard\", \"run_shoes\" or \"seed\""));
         }
         out.shard = *shard;
         out.runShoes = *run;
         out.seed = seed;
         const std::int64_t share = shard->end(*run) - shard->first(*run);
         if (share != *shoes) {
-            error = QStringLiteral("it played %1 shoes, but shard %2 of %3 shoes plays %4")
-                        .arg(*shoes)
-                        .arg(shard->text())
-                        .arg(*run)
-                        .arg(share);
-            return std::nullopt;
+            return core::failure(QStringLiteral("it played %1 shoes, but shard %2 of %3 shoes plays %4")
+                                     .arg(*shoes)
+                                     .arg(shard->text())
+                                     .arg(*run)
+                                     .arg(share));
         }
     }
     return out;
 }
 
-std::optional<Counts> mergeCounts(const std::vector<CountsShard>& shards, const QStringList& names, QString& error)
+core::Result<Counts> mergeCounts(const std::vector<CountsShard>& shards, const QStringList& names)
 {
     const CountsShard& first = shards.front();
     std::vector<int> seen(std::size_t(first.shard.count), -1);
@@ -327,15 +320,13 @@ std::optional<Counts> mergeCounts(const std::vector<CountsShard>& shards, const 
             : s.shard.count != first.shard.count   ? "numbers of shards"
                                                    : nullptr;
         if (differs) {
-            error = QStringLiteral("\"%1\" and \"%2\" are not shards of one run: their %3 differ")
-                        .arg(names.value(0), names.value(qsizetype(i)), QLatin1String(differs));
-            return std::nullopt;
+            return core::failure(QStringLiteral("\"%1\" and \"%2\" are not shards of one run: their %3 differ")
+                                     .arg(names.value(0), names.value(qsizetype(i)), QLatin1String(differs)));
         }
         int& at = seen[std::size_t(s.shard.index - 1)];
         if (at >= 0) {
-            error = QStringLiteral("shard %1 given twice: \"%2\" and \"%3\"")
-                        .arg(s.shard.text(), names.value(at), names.value(qsizetype(i)));
-            return std::nullopt;
+            return core::failure(QStringLiteral("shard %1 given twice: \"%2\" and \"%3\"")
+                                     .arg(s.shard.text(), names.value(at), names.value(qsizetype(i))));
         }
         at = int(i);
         total.shoes += s.counts.shoes;
@@ -345,8 +336,7 @@ std::optional<Counts> mergeCounts(const std::vector<CountsShard>& shards, const 
     }
     for (std::size_t k = 0; k < seen.size(); ++k)
         if (seen[k] < 0) {
-            error = QStringLiteral("shard %1/%2 is missing").arg(k + 1).arg(seen.size());
-            return std::nullopt;
+            return core::failure(QStringLiteral("shard %1/%2 is missing").arg(k + 1).arg(seen.size()));
         }
     return total;
 }

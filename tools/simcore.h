@@ -1,6 +1,7 @@
 #pragma once
 // The odds tool's computations, kept apart from its command line so tests and
 // benchmarks call them directly.
+#include "core/result.h"
 #include "analysis/odds.h"
 #include "cards/shoe.h"
 #include "strategy/exactevaluation.h"
@@ -41,7 +42,7 @@ constexpr qint64 kMaxShoeFileBytes = 4096;
 // Reads a shoe file (one card code a line, next card first, CR LF or LF): a
 // regular file of at most 416 codes. Otherwise `error` says why, quoting the
 // first bad line.
-std::optional<std::vector<int>> readShoe(const QString& path, QString& error);
+core::Result<std::vector<int>> readShoe(const QString& path);
 
 struct Counts {
     std::int64_t shoes = 0, coups = 0;
@@ -74,10 +75,10 @@ struct CountsShard {
     std::uint64_t seed = 0;
     strategy::Shard shard;
 };
-std::optional<CountsShard> countsFromJson(const QByteArray& json, QString& error);
+core::Result<CountsShard> countsFromJson(const QByteArray& json);
 // The whole run from every one of its shards, each once; `names` name them
 // in the messages.
-std::optional<Counts> mergeCounts(const std::vector<CountsShard>& shards, const QStringList& names, QString& error);
+core::Result<Counts> mergeCounts(const std::vector<CountsShard>& shards, const QStringList& names);
 
 // The strategy lab's reports, as text and as one line of JSON.
 QString planText(const strategy::Plan& plan);

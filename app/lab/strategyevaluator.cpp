@@ -54,8 +54,12 @@ void StrategyEvaluator::evaluate(const strategy::Plan& plan)
     out->plan = plan;
     job->work = [out](Job& j) {
         const strategy::System system = out->plan.system();
-        out->result = strategy::ExactEvaluation::run(
-            system, out->plan.rules, strategy::CoupOdds::fullShoe(), out->error, &j.progress, &j.stop);
+        auto result = strategy::ExactEvaluation::run(
+            system, out->plan.rules, strategy::CoupOdds::fullShoe(), &j.progress, &j.stop);
+        if (result)
+            out->result = std::move(*result);
+        else
+            out->error = result.error();
     };
     job->deliver = [this, out] { Q_EMIT evaluated(*out); };
     submit(m_exact, std::move(job));

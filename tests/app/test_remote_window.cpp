@@ -230,7 +230,7 @@ TEST_F(RemoteTest, AppliesTheServersLines)
     struct Case {
         const char* name;
         QByteArray body;
-        QString proname, myurl, myurl2;
+        QString programName, myurl, myurl2;
         int minimumStake, mainLimit, sideLimit, rechargeLevel;
     };
     const Case cases[] = {
@@ -249,8 +249,8 @@ TEST_F(RemoteTest, AppliesTheServersLines)
         server.body = c.body;
         configure(server.base());
         fetch();
-        EXPECT_EQ(label(Control::ProgramName), c.proname);
-        EXPECT_EQ(w->windowTitle(), c.proname);
+        EXPECT_EQ(label(Control::ProgramName), c.programName);
+        EXPECT_EQ(w->windowTitle(), c.programName);
         EXPECT_EQ(s().site.homePage, c.myurl);
         EXPECT_EQ(s().site.exitLink, c.myurl2);
         EXPECT_EQ(s().money.limits().minimum, c.minimumStake);

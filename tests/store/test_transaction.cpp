@@ -62,8 +62,8 @@ TEST(Transaction, PutsTheWholeSetInPlaceAndLeavesUnchangedFilesAlone)
 
     Transaction t(dir.path());
     stageNewSet(t);
-    QString error;
-    ASSERT_TRUE(t.commit(&error)) << error.toStdString();
+    const auto done = t.commit();
+    ASSERT_TRUE(done) << done.error().toStdString();
     EXPECT_EQ(contents(dir.path()), kNew);
     EXPECT_EQ(t.changed(), QStringList({ "a.vx", "b.ini", "c.bmp", "d.vx" }));
     EXPECT_EQ(QFileInfo(dir.path() + "/same.vx").lastModified(), untouched);
@@ -92,7 +92,7 @@ TEST(Transaction, AKillAtAnyStepRecoversToTheOldOrTheNewSet)
         Transaction t(dir.path());
         stageNewSet(t);
         t.setCrashAfter(steps);
-        const bool finished = t.commit();
+        const bool finished = t.commit().ok();
         const Recovery r = recoverTransaction(dir.path(), ours);
         const Files after = contents(dir.path());
         if (after == kOld) {
@@ -201,8 +201,8 @@ TEST(Transaction, AnObstacleWhereTheJournalGoesIsMovedAsideAtStart)
             Transaction t(dir.path());
             t.write("a.vx", "newer a");
             t.write("b.ini", "newer b");
-            QString error;
-            EXPECT_TRUE(t.commit(&error)) << error.toStdString();
+            const auto done = t.commit();
+            EXPECT_TRUE(done) << done.error().toStdString();
             EXPECT_EQ(contents(outside.path()), link ? (Files { { "target", "outside" } }) : Files {});
         }
     }
@@ -216,8 +216,9 @@ TEST(Transaction, AFolderInPlaceOfAFileStopsTheWholeSet)
     Transaction t(dir.path());
     t.write("a.vx", "new a");
     t.write("b.ini", "new b");
-    QString error;
-    EXPECT_FALSE(t.commit(&error));
+    const auto refused = t.commit();
+    EXPECT_FALSE(refused);
+    const QString error = refused.error();
     EXPECT_TRUE(error.contains("b.ini"));
     EXPECT_EQ(contents(dir.path()), (Files { { "a.vx", "old a" }, { "b.ini", "<dir>" } }));
 

@@ -131,9 +131,8 @@ constexpr ExactOptions kUnpruned { 0 };
 
 ExactResult exact(const System& system, const SessionRules& rules)
 {
-    QString error;
-    const auto r = ExactEvaluation::run(system, rules, kOdds, error, nullptr, nullptr, kUnpruned);
-    EXPECT_TRUE(r) << error.toStdString();
+    const auto r = ExactEvaluation::run(system, rules, kOdds, nullptr, nullptr, kUnpruned);
+    EXPECT_TRUE(r) << r.error().toStdString();
     return r.value_or(ExactResult {});
 }
 } // namespace
@@ -257,9 +256,9 @@ TEST(ExactEvaluation, RefusesASessionBeyondItsBoundsWithTheReason)
     // A unit of 1 on Tie doubling to 2^30: every win spreads the bankrolls
     // by eight times a stake, past the cells the engine may hold.
     const System tie(Kind::Martingale, Area::Tie, 1, 2'000'000'000);
-    QString error;
-    const auto r = ExactEvaluation::run(tie, { .bankroll = 1'000'000'000'000, .coups = 200 }, kOdds, error);
+    const auto r = ExactEvaluation::run(tie, { .bankroll = 1'000'000'000'000, .coups = 200 }, kOdds);
     EXPECT_FALSE(r);
+    const QString error = r.error();
     EXPECT_TRUE(error.contains(QStringLiteral("bankroll cells"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("--shoes"))) << error.toStdString();
 }
@@ -286,11 +285,10 @@ TEST(ExactEvaluation, ACancelStopsItWithinASweepAndMarksTheResult)
                 cancel = true;
                 doneWhenSet = progress.load();
             });
-        QString error;
-        const auto r = ExactEvaluation::run(dalembert, rules, kOdds, error, &progress, &cancel);
+        const auto r = ExactEvaluation::run(dalembert, rules, kOdds, &progress, &cancel);
         if (canceller.joinable())
             canceller.join();
-        ASSERT_TRUE(r) << error.toStdString();
+        ASSERT_TRUE(r) << r.error().toStdString();
         EXPECT_TRUE(r->cancelled);
         // It reads the flag before every sweep: at most one sweep more.
         EXPECT_LE(r->coupsDone, doneWhenSet.load() + ExactEvaluation::kCoupsPerSweep);
@@ -309,9 +307,8 @@ TEST(ExactEvaluation, ACancelStopsItWithinASweepAndMarksTheResult)
     const System martingale(Kind::Martingale, Area::Banker, 1000, 64'000);
     const SessionRules small { .bankroll = 300'000, .coups = 40, .target = 40'000 };
     std::atomic<bool> never { false };
-    QString error;
-    const auto plain = ExactEvaluation::run(martingale, small, kOdds, error);
-    const auto watched = ExactEvaluation::run(martingale, small, kOdds, error, nullptr, &never);
+    const auto plain = ExactEvaluation::run(martingale, small, kOdds);
+    const auto watched = ExactEvaluation::run(martingale, small, kOdds, nullptr, &never);
     ASSERT_TRUE(plain && watched);
     EXPECT_FALSE(watched->cancelled);
     EXPECT_EQ(watched->coupsDone, small.coups);
@@ -431,11 +428,10 @@ TEST(BoundedEvaluation, AgreesWithTheUnprunedEngineWithinItsBoundsBelowTheTarget
                 if (full)
                     continue;
 #endif
-                QString error;
-                const auto exact = ExactEvaluation::run(system, r.rules, kOdds, error, nullptr, nullptr, kUnpruned);
-                ASSERT_TRUE(exact) << error.toStdString();
-                const auto pruned = ExactEvaluation::run(system, r.rules, kOdds, error);
-                ASSERT_TRUE(pruned) << error.toStdString();
+                const auto exact = ExactEvaluation::run(system, r.rules, kOdds, nullptr, nullptr, kUnpruned);
+                ASSERT_TRUE(exact) << exact.error().toStdString();
+                const auto pruned = ExactEvaluation::run(system, r.rules, kOdds);
+                ASSERT_TRUE(pruned) << pruned.error().toStdString();
                 expectWithinBound(*pruned, *exact);
                 // The default bound: at most 1e-12 of the unit for amounts, of 1 for chances.
                 const Figures& b = pruned->bound;
@@ -474,10 +470,9 @@ TEST(BoundedEvaluation, TheBoundHoldsWhenMuchIsLeftOut)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const System system(c.kind, c.area, c.unit, c.maxUnits * c.unit);
-        QString error;
-        const auto exact = ExactEvaluation::run(system, c.rules, kOdds, error, nullptr, nullptr, kUnpruned);
-        const auto pruned = ExactEvaluation::run(system, c.rules, kOdds, error, nullptr, nullptr, { 1e-6 });
-        ASSERT_TRUE(exact && pruned) << error.toStdString();
+        const auto exact = ExactEvaluation::run(system, c.rules, kOdds, nullptr, nullptr, kUnpruned);
+        const auto pruned = ExactEvaluation::run(system, c.rules, kOdds, nullptr, nullptr, { 1e-6 });
+        ASSERT_TRUE(exact && pruned) << exact.error().toStdString() << pruned.error().toStdString();
         EXPECT_GT(pruned->leftOut, 1e-5);
         EXPECT_NE(pruned->figures.expectedNet, exact->figures.expectedNet);
         expectWithinBound(*pruned, *exact);
@@ -494,9 +489,8 @@ TEST(BoundedEvaluation, LimitsCountWhatASessionHolds)
     // An odd unit on Banker puts the bankrolls on a lattice of one: the ends
     // of a session lie millions of cells apart, but few of them are reached.
     const System oscar(Kind::Oscar, Area::Banker, 1001, 1'000'000);
-    QString error;
-    const auto r = ExactEvaluation::run(oscar, { .bankroll = 10'010'000, .coups = 30 }, kOdds, error);
-    ASSERT_TRUE(r) << error.toStdString();
+    const auto r = ExactEvaluation::run(oscar, { .bankroll = 10'010'000, .coups = 30 }, kOdds);
+    ASSERT_TRUE(r) << r.error().toStdString();
     EXPECT_LT(r->peakCells, ExactEvaluation::kMaxCells / 4);
     // Its six pays a half rounded down: a little more than the edge is lost.
     EXPECT_GT(r->figures.lossPerUnitWagered, r->figures.houseEdge);
@@ -513,9 +507,10 @@ TEST(BoundedEvaluation, LimitsCountWhatASessionHolds)
             SCOPED_TRACE(std::string(System::name(kind)) + " on " + System::areaName(area));
             const System system(kind, area, 1000, 1'000'000);
             std::atomic<std::int64_t> progress { 0 };
-            error.clear();
-            EXPECT_FALSE(
-                ExactEvaluation::run(system, { .bankroll = 10'000'000, .coups = 1000 }, kOdds, error, &progress));
+            const auto refused
+                = ExactEvaluation::run(system, { .bankroll = 10'000'000, .coups = 1000 }, kOdds, &progress);
+            EXPECT_FALSE(refused);
+            const QString error = refused.error();
             EXPECT_TRUE(error.contains(QStringLiteral("would need more than 262144 system states")))
                 << error.toStdString();
             EXPECT_LT(progress.load(), 60);

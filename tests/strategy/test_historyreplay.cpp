@@ -40,9 +40,8 @@ protected:
     }
     std::vector<analysis::HistoryRecord> records()
     {
-        QString error;
-        const auto r = HistoryReplay::read(write(kHistory), error);
-        EXPECT_TRUE(r) << error.toStdString();
+        const auto r = HistoryReplay::read(write(kHistory));
+        EXPECT_TRUE(r) << r.error().toStdString();
         return r.value_or(std::vector<analysis::HistoryRecord> {});
     }
     QTemporaryDir m_dir;
@@ -125,16 +124,18 @@ TEST_F(HistoryReplayTest, AnyLineThatIsNoRecordIsNamed)
     };
     int n = 0;
     for (const Case& c : cases) {
-        QString error;
-        EXPECT_FALSE(HistoryReplay::read(write(c.bytes, QString::number(++n) + QStringLiteral(".csv")), error));
+        const auto refused = HistoryReplay::read(write(c.bytes, QString::number(++n) + QStringLiteral(".csv")));
+        EXPECT_FALSE(refused);
+        const QString error = refused.error();
         EXPECT_TRUE(error.contains(QLatin1String(c.mentions))) << error.toStdString();
     }
-    QString error;
-    EXPECT_FALSE(HistoryReplay::read(m_dir.filePath(QStringLiteral("missing.csv")), error));
+    const auto missing = HistoryReplay::read(m_dir.filePath(QStringLiteral("missing.csv")));
+    EXPECT_FALSE(missing);
+    const QString error = missing.error();
     EXPECT_TRUE(error.contains(QStringLiteral("cannot read history file"))) << error.toStdString();
     // Blank lines and LF line ends are fine.
     const QString lf = write(QByteArray(kHistory).replace("\r\n", "\n") + "\n\n", QStringLiteral("lf.csv"));
-    const auto records = HistoryReplay::read(lf, error);
+    const auto records = HistoryReplay::read(lf);
     ASSERT_TRUE(records);
     EXPECT_EQ(records->size(), 6u);
 }

@@ -29,9 +29,8 @@ TEST(ShoeSampler, WithinFiveStandardErrorsOfTheExactFigures)
     for (const Case& c : cases) {
         const System system(c.kind, c.area, 1000, 64'000);
         SCOPED_TRACE(System::name(c.kind));
-        QString error;
-        const auto exact = ExactEvaluation::run(system, c.rules, odds, error);
-        ASSERT_TRUE(exact) << error.toStdString();
+        const auto exact = ExactEvaluation::run(system, c.rules, odds);
+        ASSERT_TRUE(exact) << exact.error().toStdString();
         const SampleTally tally = ShoeSampler::run(system, c.rules, 11, 6000);
         const Figures s = tally.figures(odds), se = tally.standardErrors(odds), &e = exact->figures;
         for (auto m : { &Figures::expectedNet, &Figures::sdNet, &Figures::pRuin, &Figures::pTarget, &Figures::pStopLoss,
@@ -78,14 +77,13 @@ TEST(ShoeSampler, ShardsAndThreadsPlayTheSameSessions)
         return run.toJson().toUtf8();
     };
     std::vector<SampledRun> shards;
-    QString error;
     for (int k : { 3, 1, 2 }) {
-        const auto run = SampledRun::fromJson(file(Shard { k, 3 }), error);
-        ASSERT_TRUE(run) << error.toStdString();
+        const auto run = SampledRun::fromJson(file(Shard { k, 3 }));
+        ASSERT_TRUE(run) << run.error().toStdString();
         shards.push_back(*run);
     }
-    const auto merged = SampledRun::merge(shards, { "3", "1", "2" }, error);
-    ASSERT_TRUE(merged) << error.toStdString();
+    const auto merged = SampledRun::merge(shards, { "3", "1", "2" });
+    ASSERT_TRUE(merged) << merged.error().toStdString();
     EXPECT_EQ(merged->toJson().toUtf8(), file({}));
 }
 
