@@ -93,10 +93,11 @@ int main(int argc, char* argv[])
     const QString dir = QCoreApplication::applicationDirPath();
     store::FolderLock lock(dir);
     const store::FolderLock::Result taken = lock.take();
-    for (const QString& line : taken.movedAside)
-        qCWarning(lcStart).noquote() << line;
-    if (taken.outcome != store::FolderLock::Outcome::Taken)
+    if (taken.outcome != store::FolderLock::Outcome::Taken) {
+        for (const QString& line : taken.movedAside)
+            qCWarning(lcStart).noquote() << line;
         return refuseToStart(app, dir, taken);
+    }
     if (!taken.detail.isEmpty())
         qCWarning(lcStart).noquote() << taken.detail;
 
@@ -106,6 +107,7 @@ int main(int argc, char* argv[])
 
     TableWindow window;
     window.setDirectory(dir);
+    // Said on stderr and to the player by the table, once each.
     for (const QString& line : taken.movedAside)
         window.table().reportMovedAside(line);
     // A signal ends the process at once, after the table is saved; the lock

@@ -70,6 +70,31 @@ QString FolderLock::path() const { return m_dir + QLatin1Char('/') + QLatin1Stri
 FolderLock::Result FolderLock::take()
 {
     Result r;
+    release();
+    // The folder itself is locked first: a copy holding it is found before
+    // anything under the lock's name is looked at, even when that name was
+    // renamed, removed or given a second name while it held it. Where the
+    // system locks no folders (some network file systems), the file's lock
+    // alone stands.
+    m_folderFd = ::open(QFile::encodeName(m_dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folderFd >= 0 && ::flock(m_folderFd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(m_folderFd);
+        m_folderFd = -1;
+        if (error == EWOULDBLOCK) {
+            r.outcome = Outcome::HeldByAnother;
+            return r;
+        }
+    }
+    r = takeFile();
+    if (r.outcome != Outcome::Taken)
+        release();
+    return r;
+}
+
+FolderLock::Result FolderLock::takeFile()
+{
+    Result r;
     const QByteArray native = QFile::encodeName(path());
     // A few rounds at most: each one either ends or has moved something
     // aside, or lost a race with another copy starting at the same moment.
@@ -99,6 +124,15 @@ FolderLock::Result FolderLock::take()
             if (notWritable(r.error) && heldByAnother(native)) {
                 r.outcome = Outcome::HeldByAnother;
                 return r;
+            }
+            // A lock file this user may not open (another user's) in a
+            // folder this user can write: moved aside like any obstacle.
+            if (r.error == EACCES || r.error == EPERM) {
+                if (const auto aside = moveAside(m_dir, QLatin1String(kFileName), QStringLiteral("obstacle"))) {
+                    r.movedAside << QStringLiteral("%1 cannot be opened (%2); moved aside as %3")
+                                        .arg(QLatin1String(kFileName), qt_error_string(r.error), *aside);
+                    continue;
+                }
             }
             if (r.error == ELOOP || r.error == ENXIO || r.error == EISDIR || r.error == EWOULDBLOCK)
                 continue; // something came under the name meanwhile: look again
@@ -131,12 +165,20 @@ FolderLock::Result FolderLock::take()
         }
         m_fd = fd;
         r.outcome = Outcome::Taken;
-        // The holder's text, in QLockFile's layout. A full disk may refuse it;
-        // the lock holds without it.
+        // The holder's text, in QLockFile's layout. A folder that cannot take
+        // even these few bytes (a full disk that still had room for the
+        // empty file) cannot take a save either: that is said now, not at
+        // the first coup. Any other failure leaves the lock held without it.
         const QByteArray text
             = QByteArray::number(qint64(::getpid())) + "\nbaccarat\n" + QSysInfo::machineHostName().toUtf8() + '\n';
         if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.constData(), std::size_t(text.size()), 0) != text.size()) {
-            r.error = errno;
+            r.error = errno == 0 ? ENOSPC : errno;
+            if (notWritable(r.error)) {
+                release();
+                r.outcome = Outcome::FolderNotWritable;
+                r.detail = qt_error_string(r.error);
+                return r;
+            }
             r.detail = QStringLiteral("the lock is held but its text could not be written (%1)")
                            .arg(qt_error_string(r.error));
         }
@@ -149,6 +191,10 @@ FolderLock::Result FolderLock::take()
 
 void FolderLock::release()
 {
+    if (m_folderFd >= 0) {
+        ::close(m_folderFd);
+        m_folderFd = -1;
+    }
     if (m_fd < 0)
         return;
     // Removed while still held, so a copy starting now either finds no file

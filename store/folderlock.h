@@ -1,6 +1,6 @@
 #pragma once
 // One copy of the game a folder: two would interleave their saves. The lock
-// is an advisory lock (flock) on `baccarat.lock`, which the kernel releases
+// is an advisory lock (flock) on the folder and on `baccarat.lock`, which the kernel releases
 // when its holder dies however it dies, so a lock left by a killed copy is
 // free at once and nothing under the name is ever read to decide: an empty,
 // damaged or foreign lock file is simply taken. The file's text (the
@@ -49,8 +49,10 @@ public:
 
 private:
     QString path() const;
+    Result takeFile();
     QString m_dir;
     int m_fd = -1;
+    int m_folderFd = -1;
 };
 
 } // namespace store

@@ -3,13 +3,13 @@
 #include "regularfile.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,59 +18,106 @@ namespace store {
 
 namespace {
     const char kJournal[] = "save.journal";
+    const char kPending[] = "save.journal.new";
     const char kStagingPrefix[] = ".save-";
     const char kMagic[] = "baccarat-save 1";
     // A journal names at most a few dozen files.
     constexpr qint64 kJournalMax = 64 * 1024;
+    // A staging folder holds plain files; anything deeper is not ours.
+    constexpr int kMaxDepth = 4;
     bool g_syncToDisk = true;
 
-    QByteArray native(const QString& path) { return QFile::encodeName(path); }
+    QByteArray native(const QString& name) { return QFile::encodeName(name); }
+
+    // A descriptor closed when it goes out of scope. Every step of a commit
+    // and of a recovery works relative to the descriptors of the folder and
+    // of its staging folder, never through a path: whatever is renamed or
+    // linked into place meanwhile, a write or a removal lands in the folder
+    // that was opened, not where a new link would lead.
+    class Fd {
+    public:
+        Fd() = default;
+        explicit Fd(int fd)
+            : m_fd(fd)
+        {
+        }
+        ~Fd()
+        {
+            if (m_fd >= 0)
+                ::close(m_fd);
+        }
+        Fd(Fd&& other) noexcept
+            : m_fd(std::exchange(other.m_fd, -1))
+        {
+        }
+        Fd& operator=(Fd&& other) noexcept
+        {
+            std::swap(m_fd, other.m_fd);
+            return *this;
+        }
+        int get() const { return m_fd; }
+        explicit operator bool() const { return m_fd >= 0; }
+
+    private:
+        int m_fd = -1;
+    };
+
+    // The folder a commit or a recovery works in (a link to it is followed:
+    // the folder is the one the game was given).
+    Fd openFolder(const QString& dir)
+    {
+        return Fd(::open(native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+
+    // A folder inside `parent`, never through a link.
+    Fd openSubfolder(int parent, const QByteArray& name)
+    {
+        return Fd(::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
 
     // Renames and removals in a folder are durable once the folder is synced.
-    void syncDir(const QString& dir)
+    void syncDir(int fd)
     {
-        if (!g_syncToDisk)
-            return;
-        const int fd = ::open(native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
+        if (g_syncToDisk && fd >= 0)
             ::fsync(fd);
-            ::close(fd);
-        }
     }
 
     // Writes a new file and makes its bytes durable before anything depends
     // on them: the journal must never name a file whose bytes a power loss
     // could still lose. The name must not exist yet (O_EXCL), so nothing
     // planted under it, a link least of all, is ever written through.
-    bool writeDurably(const QString& path, const QByteArray& bytes)
+    bool writeDurably(int dir, const QByteArray& name, const QByteArray& bytes)
     {
-        const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0)
+        const Fd fd(
+            ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+        if (!fd)
             return false;
         qsizetype done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+            const ssize_t n = ::write(fd.get(), bytes.constData() + done, std::size_t(bytes.size() - done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 break;
             done += n;
         }
-        const bool ok = done == bytes.size() && (!g_syncToDisk || ::fdatasync(fd) == 0);
-        return ::close(fd) == 0 && ok;
+        return done == bytes.size() && (!g_syncToDisk || ::fdatasync(fd.get()) == 0);
     }
 
-    enum class Kind { Missing, File, Folder, Other };
-    // What the name itself is, never what a link points at.
-    Kind kindOf(const QString& path)
+    enum class Kind { Missing, File, SharedFile, Folder, Other };
+    // What the name itself is, never what a link points at. A plain file
+    // with a second name elsewhere (a hard link) is told apart.
+    Kind kindAt(int dir, const QByteArray& name)
     {
         struct stat st;
-        if (::lstat(native(path).constData(), &st) != 0)
+        if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return errno == ENOENT ? Kind::Missing : Kind::Other;
         if (S_ISREG(st.st_mode))
-            return Kind::File;
+            return st.st_nlink == 1 ? Kind::File : Kind::SharedFile;
         return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
     }
+
+    bool isFile(Kind k) { return k == Kind::File || k == Kind::SharedFile; }
 
     // Whether the name is the folder's own file and holds these bytes. A
     // link or a second name of another file never does: it is replaced.
@@ -82,37 +129,87 @@ namespace {
         return f.readAt(0, bytes.size() + 1) == bytes;
     }
 
-    // std::rename replaces an existing file (or a link, never its target)
-    // in one step on POSIX.
-    bool moveInto(const QString& from, const QString& to)
+    // The names in an open folder, "." and ".." left out.
+    std::vector<QByteArray> entriesOf(int dir)
     {
-        return std::rename(native(from).constData(), native(to).constData()) == 0;
+        std::vector<QByteArray> out;
+        const int copy = ::dup(dir);
+        if (copy < 0)
+            return out;
+        DIR* d = ::fdopendir(copy);
+        if (!d) {
+            ::close(copy);
+            return out;
+        }
+        ::rewinddir(d);
+        while (const dirent* e = ::readdir(d)) {
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                out.emplace_back(e->d_name);
+        }
+        ::closedir(d);
+        return out;
+    }
+
+    // Empties an open folder: files and links are removed (never what a link
+    // points at), folders emptied and removed, a few levels deep at most.
+    // Whether there was anything in it.
+    bool emptyFolder(int dir, int depth)
+    {
+        const std::vector<QByteArray> names = entriesOf(dir);
+        for (const QByteArray& name : names) {
+            if (kindAt(dir, name) == Kind::Folder) {
+                if (depth > 0)
+                    if (const Fd inner = openSubfolder(dir, name))
+                        emptyFolder(inner.get(), depth - 1);
+                ::unlinkat(dir, name.constData(), AT_REMOVEDIR);
+            } else {
+                ::unlinkat(dir, name.constData(), 0);
+            }
+        }
+        return !names.empty();
+    }
+
+    // Removes the staging folder `name` of `dir`, emptied through `staging`,
+    // its own descriptor. The name is removed only while it is still that
+    // folder: one renamed into its place stays. Whether it held anything.
+    bool removeStaging(int dir, const QByteArray& name, int staging)
+    {
+        const bool held = emptyFolder(staging, kMaxDepth);
+        struct stat opened, there;
+        if (::fstat(staging, &opened) == 0 && ::fstatat(dir, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+            && opened.st_dev == there.st_dev && opened.st_ino == there.st_ino)
+            ::unlinkat(dir, name.constData(), AT_REMOVEDIR);
+        return held;
     }
 
     // Staging folders of sets and staging files of single files; links of
     // that name are not ours and are left alone.
-    QStringList stagingEntries(const QString& dir)
-    {
-        return QDir(dir).entryList({ QString::fromLatin1(kStagingPrefix) + QLatin1Char('*') },
-            QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    }
+    bool isStagingName(const QByteArray& name) { return name.startsWith(kStagingPrefix); }
 
-    void removeStagingFolders(const QString& dir)
+    // Removes what earlier commits left. Whether any of it was a file staged
+    // for a set that never went in (an empty staging folder is what a
+    // finished commit left when it stopped just before its clean-up).
+    bool removeLeftovers(int dir)
     {
-        for (const QString& f : stagingEntries(dir)) {
-            const QString path = dir + QLatin1Char('/') + f;
-            switch (kindOf(path)) {
+        bool discarded = false;
+        for (const QByteArray& name : entriesOf(dir)) {
+            if (!isStagingName(name))
+                continue;
+            switch (kindAt(dir, name)) {
             case Kind::Folder:
-                // Removes links inside without following them.
-                QDir(path).removeRecursively();
+                if (const Fd staging = openSubfolder(dir, name))
+                    discarded = removeStaging(dir, name, staging.get()) || discarded;
                 break;
             case Kind::File:
-                QFile::remove(path);
+            case Kind::SharedFile:
+                ::unlinkat(dir, name.constData(), 0);
+                discarded = true;
                 break;
             default:
                 break;
             }
         }
+        return discarded;
     }
 
     QString stagingName()
@@ -168,39 +265,45 @@ namespace {
 
     // Why a complete journal may not be acted on, or nothing when it may:
     // it names only the caller's files, its staging folder is a real folder
-    // of `dir`, and what it would move in are plain files of that folder.
+    // of `dir` (opened into `staging`), and what it would move in are plain
+    // files of that folder with no other name.
     std::optional<QString> refusal(
-        const QString& dir, const Journal& j, const std::function<bool(const QString&)>& ownFile)
+        int dir, const Journal& j, const std::function<bool(const QString&)>& ownFile, Fd& staging)
     {
-        const QString staging = dir + QLatin1Char('/') + j.staging;
-        if (kindOf(staging) != Kind::Folder)
+        staging = openSubfolder(dir, native(j.staging));
+        if (!staging)
             return QStringLiteral("its staging folder %1 is not a folder of the table").arg(j.staging);
         for (const auto& [name, written] : j.ops) {
             if (!ownFile(name))
                 return QStringLiteral("it names %1, which is not one of the table's files").arg(name);
-            const Kind staged = kindOf(staging + QLatin1Char('/') + name);
+            const Kind staged = kindAt(staging.get(), native(name));
             if (written && staged != Kind::File && staged != Kind::Missing)
-                return QStringLiteral("%1 in its staging folder is not a plain file").arg(name);
+                return QStringLiteral("%1 in its staging folder is not a plain file of its own").arg(name);
         }
         return std::nullopt;
     }
 
-    // Moves a committed set into place. A file already moved (a recovery
-    // after a kill in the middle of this) is simply missing from staging.
-    bool apply(const QString& dir, const Journal& j, QStringList* done, const std::function<bool()>& step = {})
+    // Moves a committed set into place. In a recovery after a kill in the
+    // middle of this, a file already moved is simply missing from staging;
+    // in a commit every staged file must be there.
+    bool apply(int dir, int staging, const Journal& j, bool recovering, QStringList* done,
+        const std::function<bool()>& step = {})
     {
         bool ok = true;
-        const QString staging = dir + QLatin1Char('/') + j.staging + QLatin1Char('/');
         for (const auto& [name, written] : j.ops) {
             if (step && !step())
                 return false;
-            const QString target = dir + QLatin1Char('/') + name;
+            const QByteArray n = native(name);
             if (written) {
-                if (kindOf(staging + name) == Kind::File && !moveInto(staging + name, target))
+                const Kind staged = kindAt(staging, n);
+                if (staged == Kind::Missing && recovering) {
+                    // put in place before the kill
+                } else if (!isFile(staged) || ::renameat(staging, n.constData(), dir, n.constData()) != 0) {
                     ok = false;
-            } else if (kindOf(target) != Kind::Missing && kindOf(target) != Kind::Folder) {
+                }
+            } else if (kindAt(dir, n) != Kind::Missing && kindAt(dir, n) != Kind::Folder) {
                 // A link is removed, never what it points at.
-                ok = QFile::remove(target) && ok;
+                ok = ::unlinkat(dir, n.constData(), 0) == 0 && ok;
             }
             if (done)
                 done->append(name);
@@ -217,12 +320,27 @@ namespace {
             return QStringLiteral("%1 %2; moved aside as %3").arg(name, why, *aside);
         return QStringLiteral("%1 %2 and could not be moved aside").arg(name, why);
     }
+
+    // The journal's bytes when it is a plain file of the folder's own (no
+    // link, no second name elsewhere), read without ever blocking.
+    std::optional<QByteArray> readJournal(int dir)
+    {
+        const Fd fd(::openat(dir, kJournal, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat st;
+        if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
+            return std::nullopt;
+        QByteArray text(kJournalMax, Qt::Uninitialized);
+        const ssize_t n = ::read(fd.get(), text.data(), std::size_t(kJournalMax));
+        text.resize(n > 0 ? qsizetype(n) : 0);
+        return text;
+    }
 } // namespace
 
 QString freeName(const QString& dir, const QString& name, const QString& suffix)
 {
     QString candidate = name + QLatin1Char('.') + suffix;
-    if (kindOf(dir + QLatin1Char('/') + candidate) != Kind::Missing)
+    struct stat st;
+    if (::lstat(native(dir + QLatin1Char('/') + candidate).constData(), &st) == 0 || errno != ENOENT)
         candidate += QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmsszzz"));
     return candidate;
 }
@@ -230,7 +348,9 @@ QString freeName(const QString& dir, const QString& name, const QString& suffix)
 std::optional<QString> moveAside(const QString& dir, const QString& name, const QString& suffix)
 {
     const QString aside = freeName(dir, name, suffix);
-    if (!moveInto(dir + QLatin1Char('/') + name, dir + QLatin1Char('/') + aside))
+    // rename() moves the name itself, a link or a folder as it is.
+    if (::rename(native(dir + QLatin1Char('/') + name).constData(), native(dir + QLatin1Char('/') + aside).constData())
+        != 0)
         return std::nullopt;
     return aside;
 }
@@ -282,20 +402,27 @@ core::Result<void> Transaction::commit()
     m_changed.clear();
     auto fail = [](const QString& why) { return core::failure(why); };
     int steps = 0;
-    const std::function<bool()> step = [&] { return m_crashAfter < 0 || steps++ < m_crashAfter; };
+    const std::function<bool()> step = [&] {
+        if (m_beforeStep)
+            m_beforeStep(steps);
+        const int now = steps++;
+        return m_crashAfter < 0 || now < m_crashAfter;
+    };
     const QString crashed = QStringLiteral("stopped as if killed");
+    const Fd dir = openFolder(m_dir);
+    if (!dir)
+        return fail(QStringLiteral("cannot open the folder %1 (%2)").arg(m_dir, qt_error_string(errno)));
     Journal journal;
     std::vector<const QByteArray*> bytes;
     for (const auto& [name, content, changed] : m_ops) {
         if (!isPlainName(name))
             return fail(QStringLiteral("not a file name of the table: %1").arg(name));
-        const QString target = m_dir + QLatin1Char('/') + name;
         // A folder cannot be replaced by a file; a link or anything else
         // under the name is replaced (the name, never what a link points at).
-        const Kind kind = kindOf(target);
+        const Kind kind = kindAt(dir.get(), native(name));
         if (kind == Kind::Folder)
             return fail(QStringLiteral("%1 is not a plain file").arg(name));
-        if (content ? !changed && holds(target, *content) : kind == Kind::Missing)
+        if (content ? !changed && holds(m_dir + QLatin1Char('/') + name, *content) : kind == Kind::Missing)
             continue;
         journal.ops.emplace_back(name, content.has_value());
         bytes.push_back(content ? &*content : nullptr);
@@ -306,26 +433,28 @@ core::Result<void> Transaction::commit()
     if (journal.ops.size() == 1) {
         // One file needs no journal: a rename replaces it in one step.
         const QString& name = journal.ops.front().first;
-        const QString target = m_dir + QLatin1Char('/') + name;
+        const QByteArray target = native(name);
         if (!step())
             return fail(crashed);
         if (!bytes.front()) {
-            if (!QFile::remove(target))
-                return fail(QStringLiteral("cannot remove %1").arg(name));
+            if (::unlinkat(dir.get(), target.constData(), 0) != 0 && errno != ENOENT)
+                return fail(QStringLiteral("cannot remove %1 (%2)").arg(name, qt_error_string(errno)));
         } else {
-            const QString temp = m_dir + QLatin1Char('/') + stagingName();
-            if (!writeDurably(temp, *bytes.front())) {
-                QFile::remove(temp);
-                return fail(QStringLiteral("cannot write %1").arg(name));
+            const QByteArray temp = native(stagingName());
+            if (!writeDurably(dir.get(), temp, *bytes.front())) {
+                const int error = errno;
+                ::unlinkat(dir.get(), temp.constData(), 0);
+                return fail(QStringLiteral("cannot write %1 (%2)").arg(name, qt_error_string(error)));
             }
             if (!step())
                 return fail(crashed);
-            if (!moveInto(temp, target)) {
-                QFile::remove(temp);
-                return fail(QStringLiteral("cannot replace %1").arg(name));
+            if (::renameat(dir.get(), temp.constData(), dir.get(), target.constData()) != 0) {
+                const int error = errno;
+                ::unlinkat(dir.get(), temp.constData(), 0);
+                return fail(QStringLiteral("cannot replace %1 (%2)").arg(name, qt_error_string(error)));
             }
         }
-        syncDir(m_dir);
+        syncDir(dir.get());
         m_changed << name;
         return {};
     }
@@ -333,64 +462,75 @@ core::Result<void> Transaction::commit()
     // A fresh staging folder per commit: nothing of an earlier, abandoned
     // commit can slip into this one.
     journal.staging = stagingName();
-    const QString staging = m_dir + QLatin1Char('/') + journal.staging;
-    if (!QDir().mkdir(staging))
-        return fail(QStringLiteral("cannot create %1").arg(staging));
+    const QByteArray stagingDir = native(journal.staging);
+    if (::mkdirat(dir.get(), stagingDir.constData(), 0700) != 0)
+        return fail(QStringLiteral("cannot create %1 (%2)").arg(journal.staging, qt_error_string(errno)));
+    const Fd staging = openSubfolder(dir.get(), stagingDir);
+    if (!staging)
+        return fail(QStringLiteral("cannot open %1 (%2)").arg(journal.staging, qt_error_string(errno)));
+    const auto abandon = [&](const QString& why) {
+        removeStaging(dir.get(), stagingDir, staging.get());
+        return fail(why);
+    };
     for (std::size_t i = 0; i < journal.ops.size(); ++i) {
         if (!step())
             return fail(crashed);
-        if (bytes[i] && !writeDurably(staging + QLatin1Char('/') + journal.ops[i].first, *bytes[i])) {
-            QDir(staging).removeRecursively();
-            return fail(QStringLiteral("cannot write %1").arg(journal.ops[i].first));
-        }
+        if (bytes[i] && !writeDurably(staging.get(), native(journal.ops[i].first), *bytes[i]))
+            return abandon(QStringLiteral("cannot write %1 (%2)").arg(journal.ops[i].first, qt_error_string(errno)));
     }
-    syncDir(staging);
+    syncDir(staging.get());
 
     // The commit point: once the journal has its name, the set goes in.
-    const QString journalPath = m_dir + QLatin1Char('/') + QLatin1String(kJournal);
-    const QString pending = journalPath + QStringLiteral(".new");
     if (!step())
         return fail(crashed);
     // A plain file left there by an earlier failure, or a link, goes (never
     // what a link points at); a folder stays and fails the write below.
-    ::unlink(native(pending).constData());
-    const bool journalWritten = writeDurably(pending, journalText(journal));
-    if (journalWritten && !step())
-        return fail(crashed);
-    if (!journalWritten || !moveInto(pending, journalPath)) {
-        if (journalWritten)
-            QFile::remove(pending);
-        QDir(staging).removeRecursively();
-        return fail(QStringLiteral("cannot write the save journal"));
+    ::unlinkat(dir.get(), kPending, 0);
+    if (!writeDurably(dir.get(), kPending, journalText(journal))) {
+        const int error = errno;
+        // A journal cut short by a full disk is no commit: it goes too.
+        ::unlinkat(dir.get(), kPending, 0);
+        return abandon(QStringLiteral("cannot write the save journal (%1)").arg(qt_error_string(error)));
     }
-    syncDir(m_dir);
+    if (!step())
+        return fail(crashed);
+    if (::renameat(dir.get(), kPending, dir.get(), kJournal) != 0) {
+        const int error = errno;
+        ::unlinkat(dir.get(), kPending, 0);
+        return abandon(QStringLiteral("cannot name the save journal (%1)").arg(qt_error_string(error)));
+    }
+    syncDir(dir.get());
 
-    const bool applied = apply(m_dir, journal, &m_changed, step);
-    if (!applied) {
+    if (!apply(dir.get(), staging.get(), journal, false, &m_changed, step)) {
         // The journal stays: the next start finishes the set.
         return fail(QStringLiteral("a saved file could not be moved into place"));
     }
     if (!step())
         return fail(crashed);
-    QFile::remove(journalPath);
-    QDir(staging).removeRecursively();
-    syncDir(m_dir);
+    ::unlinkat(dir.get(), kJournal, 0);
+    removeStaging(dir.get(), stagingDir, staging.get());
+    syncDir(dir.get());
     return {};
 }
 
 Recovery recoverTransaction(const QString& dir, const std::function<bool(const QString&)>& ownFile)
 {
     Recovery r;
+    const Fd folder = openFolder(dir);
+    if (!folder) {
+        r.problems << QStringLiteral("the folder %1 cannot be opened (%2)").arg(dir, qt_error_string(errno));
+        return r;
+    }
     const QString journalName = QString::fromLatin1(kJournal);
-    const QString journalPath = dir + QLatin1Char('/') + journalName;
-    const QString pendingName = journalName + QStringLiteral(".new");
+    const QString pendingName = QString::fromLatin1(kPending);
     // A journal still being written when the program stopped is not a
     // commit; anything else under that name would block every later one.
-    switch (kindOf(dir + QLatin1Char('/') + pendingName)) {
+    switch (kindAt(folder.get(), kPending)) {
     case Kind::Missing:
         break;
     case Kind::File:
-        QFile::remove(dir + QLatin1Char('/') + pendingName);
+    case Kind::SharedFile:
+        ::unlinkat(folder.get(), kPending, 0);
         break;
     default:
         r.problems << moveAsideSaying(dir, pendingName, QStringLiteral("obstacle"),
@@ -398,29 +538,25 @@ Recovery recoverTransaction(const QString& dir, const std::function<bool(const Q
         break;
     }
 
-    switch (kindOf(journalPath)) {
+    switch (kindAt(folder.get(), kJournal)) {
     case Kind::Missing:
         break;
-    case Kind::File: {
-        QByteArray text;
-        const int fd = ::open(native(journalPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            text.resize(kJournalMax);
-            const ssize_t n = ::read(fd, text.data(), std::size_t(kJournalMax));
-            text.resize(n > 0 ? qsizetype(n) : 0);
-            ::close(fd);
-        }
-        const std::optional<Journal> journal = parseJournal(text);
-        const std::optional<QString> why
-            = journal ? refusal(dir, *journal, ownFile) : QStringLiteral("it is not a complete journal of a save");
+    case Kind::File:
+    case Kind::SharedFile: {
+        const std::optional<QByteArray> text = readJournal(folder.get());
+        const std::optional<Journal> journal = text ? parseJournal(*text) : std::nullopt;
+        Fd staging;
+        const std::optional<QString> why = !text ? QStringLiteral("it is not a plain file of the folder's own")
+            : journal                            ? refusal(folder.get(), *journal, ownFile, staging)
+                                                 : QStringLiteral("it is not a complete journal of a save");
         if (why) {
             r.outcome = Recovery::Refused;
             r.problems << moveAsideSaying(
                 dir, journalName, QStringLiteral("rejected"), QStringLiteral("was not acted on (%1)").arg(*why));
         } else {
-            apply(dir, *journal, &r.names);
+            apply(folder.get(), staging.get(), *journal, true, &r.names);
             r.outcome = Recovery::Finished;
-            QFile::remove(journalPath);
+            ::unlinkat(folder.get(), kJournal, 0);
         }
         break;
     }
@@ -430,11 +566,9 @@ Recovery recoverTransaction(const QString& dir, const std::function<bool(const Q
             QStringLiteral("is not a journal the game wrote and would stop every save"));
         break;
     }
-    const bool leftovers = !stagingEntries(dir).isEmpty();
-    if (leftovers && r.outcome == Recovery::Nothing)
+    if (removeLeftovers(folder.get()) && r.outcome == Recovery::Nothing)
         r.outcome = Recovery::Discarded;
-    removeStagingFolders(dir);
-    syncDir(dir);
+    syncDir(folder.get());
     return r;
 }
 

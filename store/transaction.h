@@ -50,10 +50,14 @@ public:
     // staged, the journal written, the journal named, each file moved into
     // place, the clean-up), as a kill at that moment would leave the folder.
     void setCrashAfter(int steps) { m_crashAfter = steps; }
+    // Tests: called before each of those steps with its number, as another
+    // program acting on the folder at that moment would.
+    void setBeforeStep(std::function<void(int step)> act) { m_beforeStep = std::move(act); }
 
 private:
     QString m_dir;
     int m_crashAfter = -1;
+    std::function<void(int)> m_beforeStep;
     struct Op {
         QString name;
         std::optional<QByteArray> bytes; // none: remove
@@ -66,9 +70,13 @@ private:
 };
 
 struct Recovery {
-    // Refused: a journal was found but not acted on (not a plain file, or
-    // naming something other than the caller's own files or a real staging
-    // folder); it is moved aside and the folder keeps the old set.
+    // Finished: a set whose journal was written is now all in place.
+    // Discarded: files staged for a set whose journal was never written are
+    // thrown away; the folder holds the set saved before it.
+    // Refused: a journal was found but not acted on (not a plain file of the
+    // folder's own, or naming something other than the caller's own files,
+    // a real staging folder and plain files in it); it is moved aside and
+    // the folder keeps the old set.
     enum Outcome { Nothing, Finished, Discarded, Refused } outcome = Nothing;
     QStringList names; // the files a finished set put in place or removed
     // One line for each thing moved aside (a refused journal, a folder or a
@@ -81,7 +89,7 @@ struct Recovery {
 // folder is read. A journal is acted on only when it is a plain file that
 // this program wrote in full, its staging folder a real folder inside `dir`
 // and every name it lists one of the caller's own (`ownFile`); no link is
-// ever followed.
+// ever followed, and no file with a second name elsewhere is taken in.
 Recovery recoverTransaction(const QString& dir, const std::function<bool(const QString&)>& ownFile);
 
 // A plain file name of the table's folder: no folder part, not hidden.

@@ -335,6 +335,9 @@ core::Result<SampledRun> SampledRun::fromJson(const QByteArray& json)
             tally.sessions, -run.plan.rules.bankroll, tally.nets)) {
         return core::failure(*problem + QStringLiteral(" in its tally"));
     }
+    if (const auto why = tally.netsInconsistency(run.plan)) {
+        return core::failure(QStringLiteral("its tally does not add up: %1").arg(*why));
+    }
     run.seed = std::uint64_t(*seed);
     run.sessions = *sessions;
     run.shard = *shard;
@@ -364,11 +367,39 @@ std::optional<qint64> SampledRun::largestJsonBytes(QByteArrayView head)
         return std::nullopt;
     const std::int64_t total = sessions.captured(1).toLongLong();
     const std::int64_t share = shard->end(total) - shard->first(total);
-    // Everything but the nets list takes a few kilobytes; the list holds at
-    // most one pair a session, "[net, count], " with a net of up to 20
-    // characters and a count of up to 19.
+    // The nets list holds at most one pair a session, and one a net that a
+    // session of the run's plan can end on: from minus the bankroll to the
+    // largest win, in steps of half a unit at the least (a Banker win on
+    // six pays half the stake).
+    std::int64_t pairs = std::max<std::int64_t>(share, 0);
+    auto whole = [&](const char* key) -> std::optional<qint64> {
+        const QRegularExpression field(QStringLiteral("\"%1\":\\s*(\\d{1,15})\\b").arg(QLatin1String(key)));
+        const QRegularExpressionMatch m = field.match(text);
+        return m.hasMatch() ? std::optional(m.captured(1).toLongLong()) : std::nullopt;
+    };
+    static const QRegularExpression systemField(QStringLiteral("\"system\":\\s*\"(\\w{1,20})\""));
+    static const QRegularExpression betField(QStringLiteral("\"bet\":\\s*(?:\"(\\w{1,10})\"|null)"));
+    const QRegularExpressionMatch systemMatch = systemField.match(text), betMatch = betField.match(text);
+    const auto kind = System::kindNamed(systemMatch.captured(1));
+    const auto area
+        = betMatch.captured(1).isEmpty() ? std::optional(System::Area::None) : System::areaNamed(betMatch.captured(1));
+    const auto unit = whole("unit"), bankroll = whole("bankroll"), coups = whole("coups"), max = whole("max");
+    if (systemMatch.hasMatch() && kind && betMatch.hasMatch() && area && unit && *unit > 0 && bankroll && coups
+        && *coups <= std::numeric_limits<int>::max() && max) {
+        const Plan plan { .kind = *kind,
+            .area = *area,
+            .unit = *unit,
+            .maxBet = *max,
+            .rules = { .bankroll = *bankroll, .coups = int(*coups) } };
+        const qint64 step = *unit % 2 == 0 ? *unit / 2 : 1;
+        const SampleTally::Wide reachable = (SampleTally::largestNet(plan) + *bankroll) / step + 1;
+        pairs = std::int64_t(std::min<SampleTally::Wide>(pairs, reachable));
+    }
+    // Everything but the nets list takes a few kilobytes; a pair is
+    // "[net, count], " with a net of up to 20 characters and a count of up
+    // to 19.
     constexpr qint64 kFixed = 16 << 10, kPair = 48;
-    return kFixed + kPair * std::max<std::int64_t>(share, 0);
+    return kFixed + kPair * pairs;
 }
 
 core::Result<SampledRun> SampledRun::merge(const std::vector<SampledRun>& shards, const QStringList& names)

@@ -1,5 +1,7 @@
 #include "sampletally.h"
 
+#include "exactevaluation.h"
+
 #include <cmath>
 
 namespace strategy {
@@ -37,8 +39,20 @@ std::optional<QString> SampleTally::inconsistency(const Plan& plan) const
             .arg(targets)
             .arg(stops)
             .arg(sessions);
+    if (targets > 0 && !plan.rules.target)
+        return QStringLiteral("%1 sessions at a target the run does not have").arg(targets);
+    if (stops > 0 && !plan.rules.stopLoss)
+        return QStringLiteral("%1 sessions stopped at a stop-loss the run does not have").arg(stops);
     if (Wide(coups) > Wide(sessions) * plan.rules.coups)
         return QStringLiteral("%1 coups in %2 sessions of at most %3").arg(coups).arg(sessions).arg(plan.rules.coups);
+    // A session that ends neither ruined, at its target nor at its stop-loss
+    // plays all its coups.
+    if (Wide(coups) < Wide(sessions - ruined - targets - stops) * std::max(plan.rules.coups, 0))
+        return QStringLiteral("%1 coups in %2 sessions, %3 of them played to the end of %4 coups")
+            .arg(coups)
+            .arg(sessions)
+            .arg(sessions - ruined - targets - stops)
+            .arg(plan.rules.coups);
     // Each session starts on a shoe of its own, and takes a new one only
     // when one ends, after a coup.
     if (shoes < sessions || Wide(shoes) > Wide(sessions) + coups)
@@ -61,6 +75,51 @@ std::optional<QString> SampleTally::inconsistency(const Plan& plan) const
         return QStringLiteral("a session lost %1, more than its bankroll of %2")
             .arg(-nets.begin()->first)
             .arg(plan.rules.bankroll);
+    return std::nullopt;
+}
+
+SampleTally::Wide SampleTally::largestNet(const Plan& plan)
+{
+    const System system = plan.system();
+    const qint64 largest = system.largestUnits() * system.unit();
+    qint64 bestCoup = 0;
+    for (const System::Area area : system.areas())
+        for (const betting::Result result :
+            { betting::Result::Player, betting::Result::Banker, betting::Result::Super6, betting::Result::Tie })
+            bestCoup = std::max(bestCoup, Session::netOf({ .area = area, .amount = largest }, result));
+    return Wide(bestCoup) * std::max(plan.rules.coups, 0);
+}
+
+std::optional<QString> SampleTally::netsInconsistency(const Plan& plan) const
+{
+    const System system = plan.system();
+    const qint64 largest = system.largestUnits() * system.unit();
+    const Wide most = largestNet(plan);
+    // Every stake is whole units, and a Banker win on six pays half of one:
+    // every net is a whole number of this step.
+    const qint64 step = std::max<qint64>(ExactEvaluation::lattice(system), 1);
+    std::int64_t nearRuin = 0, atTarget = 0, atStop = 0;
+    for (const auto& [net, n] : nets) {
+        if (net < -plan.rules.bankroll || Wide(net) > most)
+            return QStringLiteral("a net of %1, which no session of %2 coups from a bankroll of %3 ends on")
+                .arg(net)
+                .arg(plan.rules.coups)
+                .arg(plan.rules.bankroll);
+        if (net % step != 0)
+            return QStringLiteral("a net of %1, not a whole number of %2").arg(net).arg(step);
+        // Ruin: the next bet, at most the largest stake, is more than is left.
+        nearRuin += plan.rules.bankroll + net < largest ? n : 0;
+        atTarget += plan.rules.target && net >= *plan.rules.target ? n : 0;
+        atStop += plan.rules.stopLoss && -net >= *plan.rules.stopLoss ? n : 0;
+    }
+    if (ruined > nearRuin)
+        return QStringLiteral("%1 sessions ruined, but only %2 end with less than a bet left")
+            .arg(ruined)
+            .arg(nearRuin);
+    if (targets > atTarget)
+        return QStringLiteral("%1 sessions at their target, but only %2 nets reach it").arg(targets).arg(atTarget);
+    if (stops > atStop)
+        return QStringLiteral("%1 sessions stopped, but only %2 nets reach the stop-loss").arg(stops).arg(atStop);
     return std::nullopt;
 }
 

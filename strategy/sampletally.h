@@ -34,6 +34,13 @@ struct SampleTally {
     // above the sessions, outcomes that add up to more than were played,
     // more staked than the table allows), or nothing when it can be.
     std::optional<QString> inconsistency(const Plan& plan) const;
+    // Why the nets cannot be those of sessions of `plan` (a net no session
+    // can end on, fewer nets at the target, the stop-loss or near ruin than
+    // sessions said to end there), or nothing when they can be.
+    std::optional<QString> netsInconsistency(const Plan& plan) const;
+    // The most a session of `plan` can win: every coup won at the largest
+    // stake the system names, on the area it plays that pays the most.
+    static Wide largestNet(const Plan& plan);
 
     bool operator==(const SampleTally&) const = default;
 

@@ -101,6 +101,7 @@ void Table::openFolder(const QString& dir)
         // Each line starts with the name of what was moved aside.
         for (const QString& line : r.problems)
             reportProblem(line, TableStore::movedAsideText(line.section(QLatin1Char(' '), 0, 0)));
+        m_store.clearObstacles();
         m_history = analysis::SessionHistory(dir);
         reportHistory(m_history.recover());
         const QString config = filePath(QStringLiteral("config.ini"));

@@ -110,6 +110,17 @@ void TableStore::writePicture(Canvas::Slot slot, const QString& name)
 // ---------------------------------------------------------------------------
 // Files that cannot be used
 
+void TableStore::clearObstacles()
+{
+    for (const QString& name : tableFiles()) {
+        if (m_protected.contains(name))
+            continue;
+        const store::RegularFile f(filePath(name), store::RegularFile::Mode::ReadOwn);
+        if (f.status() == store::RegularFile::Status::NotOwn)
+            moveAsideNotOwn(name, f.errorText());
+    }
+}
+
 std::optional<QByteArray> TableStore::readSaved(const QString& name, qint64 maxBytes)
 {
     if (m_protected.contains(name))

@@ -43,6 +43,11 @@ public:
     ~TableStore();
 
     void setFolder(const QString& dir) { m_dir = dir; }
+    // Moves aside whatever stands under a name of the table's files and is
+    // not the folder's own plain file (a link, a folder, a FIFO, a second
+    // name of a file elsewhere), each said once; run when the folder opens,
+    // so no later read or save meets it.
+    void clearObstacles();
     QString folder() const { return m_dir; }
     QString filePath(const QString& name) const;
     // Saved files that exist but could not be read: never written over.

@@ -234,7 +234,8 @@ TEST(Session, WhateverStandsWhereTheLockGoesTheTableOpens)
         EXPECT_EQ(p.exitCode(), 0);
         const QString err = QString::fromUtf8(p.readAllStandardError());
         EXPECT_FALSE(err.contains(QStringLiteral("already open")));
-        EXPECT_EQ(err.contains(QStringLiteral("baccarat.lock is ")), c.movedAside) << err.toStdString();
+        // Said once, not once by the start and again by the table.
+        EXPECT_EQ(err.count(QStringLiteral("baccarat.lock is ")), c.movedAside ? 1 : 0) << err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(lock));
     }
 }

@@ -209,8 +209,9 @@ protected:
     {
         QSignalSpy applied(w.get(), &TableWindow::configurationApplied);
         w->fetchConfiguration();
-        if (applied.isEmpty())
+        if (applied.isEmpty()) {
             ASSERT_TRUE(applied.wait(20000));
+        }
     }
     // What no configuration has changed.
     void expectDesignValues()

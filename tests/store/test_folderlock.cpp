@@ -154,8 +154,10 @@ TEST(FolderLock, ALiveHolderKeepsOthersOutUntilItLetsGo)
 }
 
 // A folder that cannot be written is said to be one: never that another copy
-// holds the table. A lock left by a killed copy on a full disk still lets
-// the game in (its saves then say the disk is full).
+// holds the table. A full disk that has room for an empty file but not for
+// the lock's few bytes is said to be full, and no lock file is left. A lock
+// left by a killed copy on a full disk still lets the game in: its own
+// bytes are rewritten in place (the saves then say the disk is full).
 TEST(FolderLock, AFolderThatCannotBeWrittenIsSaidToBeOne)
 {
     QTemporaryDir base;
@@ -187,6 +189,16 @@ TEST(FolderLock, AFolderThatCannotBeWrittenIsSaidToBeOne)
     ASSERT_TRUE(disk.readOnly(false));
     QFile::remove(lock);
 
+    // Full, with no lock file yet.
+    disk.fill(0);
+    FolderLock noRoom(disk.path);
+    r = noRoom.take();
+    EXPECT_EQ(r.outcome, FolderLock::Outcome::FolderNotWritable) << r.detail.toStdString();
+    EXPECT_EQ(r.error, ENOSPC);
+    EXPECT_FALSE(noRoom.isHeld());
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    disk.emptyAgain();
+
     // Full, after a kill left the lock: taken.
     write(lock, "2147483\nbaccarat\nlocalhost\n");
     disk.fill(0);
@@ -195,4 +207,54 @@ TEST(FolderLock, AFolderThatCannotBeWrittenIsSaidToBeOne)
     EXPECT_EQ(r.outcome, FolderLock::Outcome::Taken) << r.detail.toStdString();
     full.release();
     disk.emptyAgain();
+}
+
+// Whatever happens to the lock's file while a copy holds it (renamed away,
+// removed, given a second name so that it no longer looks like a lock), a
+// second copy is still kept out: the folder itself is held too.
+TEST(FolderLock, WhatIsDoneToTheFileOfAHeldLockLetsNoSecondCopyIn)
+{
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> cases = {
+        { "renamed away", [](const QString& lock) { QFile::rename(lock, lock + ".old"); } },
+        { "removed", [](const QString& lock) { QFile::remove(lock); } },
+        { "given a second name",
+            [](const QString& lock) { ::link(QFile::encodeName(lock).constData(), QFile::encodeName(lock + ".2")); } },
+    };
+    for (const auto& [what, act] : cases) {
+        SCOPED_TRACE(what);
+        QTemporaryDir dir;
+        FolderLock first(dir.path());
+        ASSERT_EQ(first.take().outcome, FolderLock::Outcome::Taken);
+        act(lockPath(dir));
+        FolderLock second(dir.path());
+        EXPECT_EQ(second.take().outcome, FolderLock::Outcome::HeldByAnother);
+        EXPECT_FALSE(second.isHeld());
+        first.release();
+        EXPECT_EQ(second.take().outcome, FolderLock::Outcome::Taken);
+    }
+}
+
+// A lock file another user left, which this user may not open, in a folder
+// this user can write: moved aside like any obstacle, and the lock taken.
+TEST(FolderLock, ALockFileThisUserMayNotOpenIsMovedAside)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser to play two users";
+    QTemporaryDir dir;
+    write(lockPath(dir), "1\nbaccarat\nelsewhere\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(lockPath(dir)).constData(), 0600), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), 65534, 65534), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        FolderLock lock(dir.path());
+        const FolderLock::Result r = lock.take();
+        const bool saidSo = r.movedAside.size() == 1 && r.movedAside[0].contains("baccarat.lock.obstacle");
+        ::_exit(r.outcome == FolderLock::Outcome::Taken && saidSo ? 0 : 1);
+    }
+    int status = 1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read(lockPath(dir) + ".obstacle"), "1\nbaccarat\nelsewhere\n");
 }

@@ -1,4 +1,5 @@
 #include "store/transaction.h"
+#include "smalldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
+#include <unistd.h>
 
 using namespace store;
 
@@ -140,6 +142,17 @@ TEST(Transaction, DamagedOrForeignJournalsAreMovedAsideNotActedOn)
                 put(outside, "secret", "from outside");
                 QFile::link(outside + "/secret", dir + "/.save-x/b.ini");
             } },
+        { "a staged file that is a second name of a file elsewhere",
+            "baccarat-save 1\nstaging .save-x\nW b.ini\nend 1\n",
+            [](const QString& dir, const QString& outside) {
+                put(outside, "secret", "from outside");
+                ASSERT_EQ(::link(qPrintable(outside + "/secret"), qPrintable(dir + "/.save-x/b.ini")), 0);
+            } },
+        { "a journal that is a second name of a file elsewhere", "baccarat-save 1\nstaging .save-x\nW a.vx\nend 1\n",
+            [](const QString& dir, const QString& outside) {
+                put(outside, "journal", "baccarat-save 1\nstaging .save-x\nW a.vx\nend 1\n");
+                ASSERT_EQ(::link(qPrintable(outside + "/journal"), qPrintable(dir + "/save.journal")), 0);
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -248,4 +261,88 @@ TEST(Transaction, OneFileIsReplacedInOneStepWithoutAJournal)
     t.remove("gone.vx");
     EXPECT_TRUE(t.commit());
     EXPECT_TRUE(contents(dir.path()).empty());
+}
+
+// Another program that swaps the staging folder for a link, or for a
+// folder of its own, at any moment of a commit: the commit's files are
+// written into and moved from the folder it made, never through the link,
+// nothing outside the table's folder is written or removed, and what the
+// commit puts in place is its own bytes or nothing.
+TEST(Transaction, AStagingFolderSwappedMidCommitIsNeverWrittenThroughOrTakenFrom)
+{
+    for (const bool toLink : { true, false }) {
+        for (int at = 0; at < 12; ++at) {
+            SCOPED_TRACE(std::string(toLink ? "a link" : "a planted folder") + " at step " + std::to_string(at));
+            QTemporaryDir dir, outside;
+            for (const auto& [name, bytes] : kOld)
+                put(dir.path(), name, bytes);
+            put(outside.path(), "a.vx", "outside a");
+            put(outside.path(), "d.vx", "outside d");
+            const Files outsideBefore = contents(outside.path());
+            QString swapped;
+            Transaction t(dir.path());
+            stageNewSet(t);
+            t.setBeforeStep([&](int step) {
+                if (step != at)
+                    return;
+                const QStringList staging = QDir(dir.path()).entryList({ ".save-*" }, QDir::Dirs | QDir::Hidden);
+                if (staging.isEmpty())
+                    return;
+                swapped = staging.front();
+                QDir(dir.path()).rename(swapped, "moved-away");
+                if (toLink) {
+                    QFile::link(outside.path(), dir.path() + "/" + swapped);
+                } else {
+                    QDir(dir.path()).mkdir(swapped);
+                    put(dir.path() + "/" + swapped, "a.vx", "planted a");
+                    put(dir.path() + "/" + swapped, "d.vx", "planted d");
+                }
+            });
+            const auto done = t.commit();
+            if (!swapped.isEmpty() && !toLink) {
+                // The planted folder is not the commit's: it stays as it was
+                // (until the next start clears whatever staging left).
+                EXPECT_EQ(
+                    contents(dir.path() + "/" + swapped), (Files { { "a.vx", "planted a" }, { "d.vx", "planted d" } }));
+            }
+            recoverTransaction(dir.path(), ours);
+            Files after = contents(dir.path());
+            after.erase("moved-away");
+            if (!swapped.isEmpty())
+                after.erase(swapped);
+            EXPECT_TRUE(after == kOld || after == kNew) << "a mixed or foreign folder";
+            if (done) {
+                EXPECT_EQ(after, kNew);
+            }
+            EXPECT_EQ(contents(outside.path()), outsideBefore);
+        }
+    }
+}
+
+// A disk that fills up as the journal is written: the commit says so, the
+// folder keeps the old set, and neither the cut journal nor the staged
+// files are left behind to fill it further.
+TEST(Transaction, ADiskFullAtTheJournalLeavesTheOldSetAndNothingElse)
+{
+    QTemporaryDir root;
+    SmallDisk disk(root.path() + "/disk", 1);
+    if (!disk.mounted)
+        GTEST_SKIP() << "this machine lets no test mount a file system";
+    const QString dir = disk.path + "/table";
+    QDir().mkpath(dir);
+    for (const auto& [name, bytes] : kOld)
+        put(dir, name, bytes);
+    Transaction t(dir);
+    stageNewSet(t);
+    // Steps 0 to 3 stage the four changes; step 4 writes the journal.
+    t.setBeforeStep([&](int step) {
+        if (step == 4)
+            disk.fill(0);
+    });
+    const auto done = t.commit();
+    ASSERT_FALSE(done);
+    EXPECT_TRUE(done.error().contains("journal")) << done.error().toStdString();
+    EXPECT_EQ(contents(dir), kOld);
+    disk.emptyAgain();
+    EXPECT_EQ(recoverTransaction(dir, ours).outcome, Recovery::Nothing);
 }

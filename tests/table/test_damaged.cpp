@@ -81,8 +81,8 @@ TEST_F(DamagedTest, WhatIsNotTheTablesOwnFileIsMovedAsideAsItIs)
             writeFile(path("ddeffexg.ini"), settings);
         writeFile(path("gLB.vx"), "P\r\nB\r\n");
         c.make(path(c.name));
-        makeTable();
         told.clear();
+        makeTable();
         t->restore();
         EXPECT_TRUE(t->protectedFiles().isEmpty());
         // The player is told once, naming the file.
@@ -130,6 +130,10 @@ TEST_F(DamagedTest, NothingOutsideTheFolderIsReadThroughIt)
         other.saveCursors();
     }
     writeFile(outside.filePath("config.ini"), "[site]\ncontact=outside@example.com\n");
+    // Names a table of this shape leaves unwritten stand there too.
+    for (const QString& name : table::tableFiles())
+        if (!QFileInfo::exists(outside.filePath(name)))
+            writeFile(outside.filePath(name), "outside " + name.toUtf8());
     const QStringList names = QDir(outside.path()).entryList(QDir::Files);
     ASSERT_GE(names.size(), 30);
     ASSERT_TRUE(names.contains("history.csv"));

@@ -483,6 +483,20 @@ TEST(BadInput, StrategyStreakAndMergeKeepTheOneLineContract)
     const QString ruined = writeShoe(dir, forge("\"ruined\": \\d+", "\"ruined\": 99"), QStringLiteral("ruined.json"));
     const QByteArray forged = forge("\"nets\": \\[\\[-?\\d+,", "\"nets\": [[-9000000,");
     const QString lostMore = writeShoe(dir, forged, QStringLiteral("lost.json"));
+    // Counts and nets that no sessions of the run's plan can add up to.
+    const QString atTarget
+        = writeShoe(dir, forge("\"targets\": \\d+", "\"targets\": 1"), QStringLiteral("target.json"));
+    const QString fewCoups = writeShoe(
+        dir, forge("(?<=\"tally\": \\{\"sessions\": 5, \"coups\": )\\d+", "60"), QStringLiteral("few.json"));
+    const QString offStep
+        = writeShoe(dir, forge("\"nets\": \\[\\[-?\\d+,", "\"nets\": [[-8999,"), QStringLiteral("step.json"));
+    const QString wonMore
+        = writeShoe(dir, forge("\"nets\": \\[.*\\]\\}\\}", "\"nets\": [[500000, 5]]}}"), QStringLiteral("won.json"));
+    const QString notRuined = writeShoe(dir,
+        QString::fromUtf8(forge("\"nets\": \\[.*\\]\\}\\}", "\"nets\": [[0, 5]]}}"))
+            .replace(QRegularExpression("\"ruined\": \\d+"), "\"ruined\": 1")
+            .toUtf8(),
+        QStringLiteral("notruined.json"));
     const QString padded = writeShoe(dir, fileBytes(s2) + QByteArray(100000, ' '), QStringLiteral("padded.json"));
     const QString huge = writeShoe(dir, fileBytes(s2), QStringLiteral("huge.json"));
     {
@@ -550,6 +564,12 @@ TEST(BadInput, StrategyStreakAndMergeKeepTheOneLineContract)
         { { "merge", s1, ruined }, "ruined.json\": its tally does not add up: 99 ruined of 5 sessions" },
         { { "merge", s1, lostMore },
             "lost.json\": a session lost 9000000, more than its bankroll of 9000 in its tally" },
+        { { "merge", s1, atTarget }, "target.json\": its tally does not add up: 1 sessions at a target the run" },
+        { { "merge", s1, fewCoups }, "few.json\": its tally does not add up: 60 coups in 5 sessions, 5 of them" },
+        { { "merge", s1, offStep },
+            "step.json\": its tally does not add up: a net of -8999, not a whole number of 1000" },
+        { { "merge", s1, wonMore }, "won.json\": its tally does not add up: a net of 500000, which no session" },
+        { { "merge", s1, notRuined }, "notruined.json\": its tally does not add up: 1 sessions ruined, but only 0" },
         { { "merge", s1, padded }, "padded.json\" is " },
         { { "merge", s1, huge }, "huge.json\" is 314572800 bytes, more than any shard of its run can be" },
         { { "merge", notJson }, "bad.json\": not JSON" },
