@@ -41,6 +41,8 @@ struct Refusal {
         NothingToTakeBack,
         NoPreviousBets,
         RechargeNotNeeded,
+        NothingStaked, // 배팅 마감 with no stake on the table
+        BettingTimeOutOfRange, // amount: the shortest, limit: the longest
     };
     Reason reason = Reason::BettingClosed;
     std::optional<Area> area;
@@ -50,6 +52,8 @@ struct Refusal {
     // NoBankroll: the bankroll is below the minimum stake and 재충전 would
     // fill it.
     bool rechargeHelps = false;
+    // BettingTimeOutOfRange: the longest betting time.
+    int limit = 0;
 
     static Refusal of(Reason reason, std::optional<Area> area = std::nullopt, int amount = 0)
     {

@@ -10,9 +10,7 @@ Marker countSecond(RoundState& r)
     if (r.bettingOpen) {
         r.status = kBettingStatus;
         if (i < 1 && r.marker != Marker::BetsClosed) {
-            r.marker = Marker::BetsClosed;
-            r.countdown = s;
-            r.bettingOpen = false;
+            closeBettingNow(r);
             return Marker::BetsClosed;
         }
         if (i == s - 1 && r.marker != Marker::TableCleared) {
@@ -47,6 +45,13 @@ Marker countSecond(RoundState& r)
         return row.marker;
     }
     return Marker::None;
+}
+
+void closeBettingNow(RoundState& r)
+{
+    r.marker = Marker::BetsClosed;
+    r.countdown = r.bettingTime;
+    r.bettingOpen = false;
 }
 
 } // namespace table

@@ -21,4 +21,8 @@ inline const QString kBettingStatus = QStringLiteral("배팅타임- 배팅하세
 // PlayerThirdTurned, BankerThirdShown or BankerThirdTurned.
 Marker countSecond(RoundState& round);
 
+// 배팅 마감: ends betting at once, as if its countdown had run out at this
+// second; the next second starts the deal.
+void closeBettingNow(RoundState& round);
+
 } // namespace table

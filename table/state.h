@@ -38,7 +38,15 @@ enum class Phase { Preparing, Paused, Waiting, Betting, Dealing };
 enum class Question { Start, Close };
 enum class Answer { Yes, No, Cancel };
 // The pace of the deal and the burn: every pause 300 ms at the normal pace.
+// The deal's seconds (from the close of bets to the next betting) are as
+// long as the table's own at the normal pace, half as long fast and half as
+// long again slow.
 enum class DealSpeed { Slow, Normal, Fast };
+// The table's speed: the length of its tick, 1 s at the table's own pace.
+// A faster pace runs every step of the round, betting and deal alike, in the
+// same order and count, only sooner.
+enum class Pace { Table, Double, Fivefold };
+constexpr int tickMs(Pace pace) { return pace == Pace::Fivefold ? 200 : pace == Pace::Double ? 500 : 1000; }
 
 // The parts of the state, for saying which changed.
 enum class Part {
@@ -162,6 +170,7 @@ struct Scoreboard {
 struct Preferences {
     DealSpeed dealSpeed = DealSpeed::Normal;
     bool soundOn = true;
+    Pace pace = Pace::Table;
     bool operator==(const Preferences&) const = default;
 };
 

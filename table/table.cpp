@@ -43,6 +43,19 @@ Table::Table(Canvas& canvas, Scheduler& scheduler, QObject* parent)
 
 Table::~Table() = default;
 
+int Table::dealTickMsOf(Pace pace, DealSpeed speed)
+{
+    // The deal's pauses at the table's own pace, 300 ms at the normal speed,
+    // set the deal's share of a tick.
+    return tickMs(pace) * pauseOf(speed) / pauseOf(DealSpeed::Normal);
+}
+
+int Table::tickInterval() const
+{
+    const Preferences& p = m_s.preferences;
+    return m_s.round.bettingOpen ? tickMs(p.pace) : dealTickMsOf(p.pace, p.dealSpeed);
+}
+
 int Table::pauseOf(DealSpeed speed)
 {
     switch (speed) {
@@ -112,7 +125,7 @@ void Table::openFolder(const QString& dir)
         m_store.setSealKey(m_site.sealKey);
         m_s.site.contact = m_site.contact;
         if (m_store.readPreferences(m_s.preferences))
-            m_pauseMs = pauseOf(m_s.preferences.dealSpeed);
+            m_pauseMs = dealPauseMs();
     });
 }
 
@@ -406,9 +419,38 @@ void Table::toggleRunning()
     event([&] { m_s.round.running = !m_s.round.running; });
 }
 
-void Table::setBettingTime(int seconds)
+std::optional<Refusal> Table::setBettingTime(int seconds)
 {
-    event([&] { m_s.round.bettingTime = std::clamp(seconds, 15, 60); });
+    if (seconds < kShortestBettingTime || seconds > kLongestBettingTime) {
+        Refusal r = Refusal::of(Refusal::Reason::BettingTimeOutOfRange, std::nullopt, kShortestBettingTime);
+        r.limit = kLongestBettingTime;
+        return r;
+    }
+    event([&] { m_s.round.bettingTime = seconds; });
+    return std::nullopt;
+}
+
+bool Table::canCloseBetting() const
+{
+    return phase() == Phase::Betting && m_s.round.bettingOpen && m_s.money.stakes().total() > 0;
+}
+
+std::optional<Refusal> Table::closeBetting()
+{
+    if (phase() != Phase::Betting || !m_s.round.bettingOpen)
+        return Refusal::of(Refusal::Reason::BettingClosed);
+    if (m_s.money.stakes().total() <= 0)
+        return Refusal::of(Refusal::Reason::NothingStaked);
+    event([&] {
+        // Closed in the very second betting opened: the last coup's cards,
+        // which that second clears, go first.
+        if (m_s.round.marker != Marker::TableCleared)
+            clearCards();
+        closeBettingNow(m_s.round);
+        m_s.money.closeBets();
+        Q_EMIT happened(Happening::BetsClosed);
+    });
+    return std::nullopt;
 }
 
 void Table::setAutoCut(bool on)
@@ -520,10 +562,27 @@ void Table::setDealSpeed(DealSpeed speed)
 {
     event([&] {
         m_s.preferences.dealSpeed = speed;
-        m_pauseMs = pauseOf(speed);
+        m_pauseMs = dealPauseMs();
         if (!folder().isEmpty())
             m_store.savePreferences(m_s.preferences);
     });
+}
+
+void Table::setPace(Pace pace)
+{
+    event([&] {
+        m_s.preferences.pace = pace;
+        m_pauseMs = dealPauseMs();
+        if (!folder().isEmpty())
+            m_store.savePreferences(m_s.preferences);
+    });
+}
+
+int Table::dealPauseMs() const
+{
+    // The pauses shrink with the tick, so every card of the deal has
+    // arrived before the tick that turns it.
+    return pauseOf(m_s.preferences.dealSpeed) * tickMs(m_s.preferences.pace) / tickMs(Pace::Table);
 }
 
 void Table::setSoundOn(bool on)

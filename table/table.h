@@ -33,7 +33,12 @@ public:
     // What the player hears: a chip placed, the bets closed, a card turned,
     // a coup won, lost or handed back.
     enum class Happening { ChipPlaced, BetsClosed, CardTurned, Won, Lost, Pushed };
+    // Every pause of the deal's animation at the table's own pace.
     static int pauseOf(DealSpeed speed);
+    // The length of a tick of the deal at a pace and a deal speed.
+    static int dealTickMsOf(Pace pace, DealSpeed speed);
+    // The betting time a player may choose, in seconds.
+    static constexpr int kShortestBettingTime = 15, kLongestBettingTime = 60;
 
     Table(Canvas& canvas, Scheduler& scheduler, QObject* parent = nullptr);
     ~Table() override;
@@ -60,7 +65,8 @@ public:
     // opened it (a lock that was not a lock): said on stderr and to the
     // player. The line starts with the name of what was moved.
     void reportMovedAside(const QString& line);
-    // Length of every pause of the animations (300 ms in play).
+    // Length of every pause of the animations (300 ms in play at the table's
+    // own pace); a test sets 0. A change of pace or deal speed sets it again.
     void setPauseMs(int ms) { m_pauseMs = ms; }
     int pauseMs() const { return m_pauseMs; }
     cards::Rng& rng() { return m_rng; }
@@ -89,11 +95,23 @@ public:
 
     // ---- the round loop and the shoe ---------------------------------------
     void tick(); // the round loop's second
+    // How long the coming tick of the round loop lasts, in ms: the pace's
+    // tick while betting, the deal speed's share of it while dealing. The
+    // window's timer follows it.
+    int tickInterval() const;
+    // How long a tick of 자동커팅 and 자동시작 lasts, in ms.
+    int autoTickInterval() const { return tickMs(m_s.preferences.pace); }
     void autoTick(); // the second of 자동커팅 and 자동시작
     void startPlay(); // "게임시작"
     void toggleRunning(); // "자동" / "수동"
     void confirmCut(); // the cut's "확인"
-    void setBettingTime(int seconds);
+    // Refused outside kShortestBettingTime … kLongestBettingTime.
+    std::optional<Refusal> setBettingTime(int seconds);
+    // 배팅 마감: closes betting now, so the deal starts at the next tick.
+    // Refused outside betting and with nothing staked.
+    std::optional<Refusal> closeBetting();
+    // Whether closeBetting() would close betting now.
+    bool canCloseBetting() const;
     void setAutoCut(bool on);
     void setAutoStart(bool on);
     void setCutPosition(int position);
@@ -116,6 +134,7 @@ public:
 
     // ---- preferences ----------------------------------------------------------
     void setDealSpeed(DealSpeed speed);
+    void setPace(Pace pace);
     void setSoundOn(bool on);
 
     // ---- the scoreboard (the hotkeys) --------------------------------------
@@ -216,6 +235,7 @@ private:
     std::function<QDateTime()> m_clock;
     analysis::SessionHistory m_history { QString() };
     int m_pauseMs = 300;
+    int dealPauseMs() const;
     bool m_closeInProgress = false;
     bool m_closeAccepted = false;
     int m_eventDepth = 0;

@@ -31,6 +31,9 @@ namespace {
     // for: the pace of the deal and the sounds.
     const QString kPreferencesFile = QStringLiteral("preferences.ini");
     const QString kPreferencesSection = QStringLiteral("preferences");
+    // The table's tick, in ms: its pace.
+    const QString kTickKey = QStringLiteral("tick_ms");
+    constexpr Pace kPaces[] = { Pace::Table, Pace::Double, Pace::Fivefold };
     const QString kWorkFile = QStringLiteral("2tx.vx");
     const QString kShoeFile = QStringLiteral("3tx.vx");
 
@@ -441,7 +444,17 @@ bool TableStore::readPreferences(Preferences& preferences)
     }
     if (const auto sound = prefs.intValue(kPreferencesSection, QStringLiteral("sound")))
         preferences.soundOn = *sound != 0;
-    return speed.has_value();
+    const auto tick = prefs.value(kPreferencesSection, kTickKey);
+    if (tick) {
+        const auto pace = std::find_if(
+            std::begin(kPaces), std::end(kPaces), [&](Pace p) { return *tick == QString::number(tickMs(p)); });
+        if (pace != std::end(kPaces))
+            preferences.pace = *pace;
+        else
+            report(QStringLiteral("%1: %2=%3 is not 1000, 500 or 200; keeping the table's own pace of 1000")
+                       .arg(kPreferencesFile, kTickKey, *tick));
+    }
+    return speed.has_value() || tick.has_value();
 }
 
 void TableStore::savePreferences(const Preferences& preferences)
@@ -451,6 +464,10 @@ void TableStore::savePreferences(const Preferences& preferences)
     prefs.setValue(
         kPreferencesSection, QStringLiteral("deal_speed"), QLatin1String(speeds[int(preferences.dealSpeed)]));
     prefs.setFlag(kPreferencesSection, QStringLiteral("sound"), preferences.soundOn);
+    // The key is written once a pace other than the table's own is chosen;
+    // a file without it keeps the table's own pace.
+    if (preferences.pace != Pace::Table || prefs.value(kPreferencesSection, kTickKey))
+        prefs.setValue(kPreferencesSection, kTickKey, QString::number(tickMs(preferences.pace)));
     stage(kPreferencesFile, prefs.serialize());
 }
 

@@ -21,6 +21,7 @@ QList<std::pair<QString, QString>> HelpOverlay::keys()
         { QStringLiteral("Esc"), QStringLiteral("배팅금액 취소 (✖)") },
         { QStringLiteral("Enter"), QStringLiteral("커팅 확인, 게임시작; 배팅 중에는 재배팅(지난 판의 배팅을 그대로)") },
         { QStringLiteral("R"), QStringLiteral("재충전") },
+        { QStringLiteral("D"), QStringLiteral("배팅 마감: 걸어 둔 배팅으로 바로 카드를 돌립니다") },
         { QStringLiteral("Space"), QStringLiteral("일시정지 / 계속 (자동 / 수동)") },
         { QStringLiteral("A"), QStringLiteral("분석 패널 열기 / 닫기") },
         { QStringLiteral("M"), QStringLiteral("소리 켜기 / 끄기") },

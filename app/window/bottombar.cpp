@@ -41,7 +41,7 @@ BottomBar::BottomBar(table::Table& table, ControlMap& controls, QWidget* parent)
                                  " stop:0 #3b2a1a, stop:1 #1e140b); border-top: 2px solid #b89b5e; }"));
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(6, 3, 6, 3);
-    h->setSpacing(6);
+    h->setSpacing(3);
     m_resume = button(QStringLiteral("수동"), this);
     controls.add(Control::Resume, m_resume);
     m_resume->setToolTip(QStringLiteral("수동게임진"));
@@ -49,7 +49,7 @@ BottomBar::BottomBar(table::Table& table, ControlMap& controls, QWidget* parent)
     controls.add(Control::Pause, m_pause);
     m_pause->setToolTip(QStringLiteral("자동게임진행"));
     for (QToolButton* b : { m_resume, m_pause }) {
-        b->setFixedSize(64, 34);
+        b->setFixedSize(60, 34);
         h->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this] { m_table.toggleRunning(); });
     }
@@ -67,7 +67,7 @@ BottomBar::BottomBar(table::Table& table, ControlMap& controls, QWidget* parent)
     controls.add(Control::BettingControls, m_betting);
     auto* c = new QHBoxLayout(m_betting);
     c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(6);
+    c->setSpacing(3);
     auto amount = [&](const QString& caption, int width) {
         auto* title = new Panel(caption, m_betting);
         title->setColours(Qt::transparent, QColor(235, 235, 235));
@@ -84,7 +84,7 @@ BottomBar::BottomBar(table::Table& table, ControlMap& controls, QWidget* parent)
     };
     m_bankroll = amount(QStringLiteral("보유금액:"), 140);
     controls.add(Control::Bankroll, m_bankroll);
-    c->addSpacing(4);
+    c->addSpacing(2);
     m_chipValue = amount(QStringLiteral("배팅칩금액:"), 110);
     controls.add(Control::ChipValue, m_chipValue);
     auto* cancel = button(QStringLiteral("✖"), m_betting);
@@ -95,7 +95,7 @@ BottomBar::BottomBar(table::Table& table, ControlMap& controls, QWidget* parent)
     cancel->setFixedSize(40, 34);
     c->addWidget(cancel);
     connect(cancel, &QToolButton::clicked, this, [this] { act(m_table.cancelStakes(), Control::Cancel); });
-    c->addSpacing(4);
+    c->addSpacing(2);
     const QColor chipColours[5]
         = { QColor(90, 90, 90), QColor(30, 80, 200), QColor(200, 30, 40), QColor(20, 140, 60), QColor(150, 90, 10) };
     for (int i = 0; i < 5; ++i) {
@@ -107,7 +107,7 @@ BottomBar::BottomBar(table::Table& table, ControlMap& controls, QWidget* parent)
         connect(
             chip, &QToolButton::clicked, this, [this, i, value] { act(m_table.chooseChip(value), controls::chip(i)); });
     }
-    c->addSpacing(4);
+    c->addSpacing(2);
     m_recharge = button(QStringLiteral("재충전"), m_betting);
     controls.add(Control::Recharge, m_recharge);
     m_recharge->setToolTip(QStringLiteral("보유금액을 재충전합니다."));
@@ -124,13 +124,27 @@ BottomBar::BottomBar(table::Table& table, ControlMap& controls, QWidget* parent)
     rebet->setFixedHeight(34);
     c->addWidget(rebet);
     connect(rebet, &QToolButton::clicked, this, [this] { act(m_table.rebet(), Control::Rebet); });
+    m_closeBetting = button(QStringLiteral("배팅 마감"), m_betting);
+    controls.add(Control::CloseBetting, m_closeBetting);
+    m_closeBetting->setToolTip(QStringLiteral("배팅을 바로 마감하고 카드를 돌립니다 (D)"));
+    m_closeBetting->setFixedHeight(34);
+    // Lit while there are stakes to close on.
+    m_closeBetting->setStyleSheet(m_closeBetting->styleSheet()
+        + QStringLiteral("QToolButton[ready=\"true\"] { background: #1f6b3a; border: 2px solid #9be3b0; }"));
+    c->addWidget(m_closeBetting);
+    // Narrower than the table's other buttons: with 배팅 마감 the bar still
+    // fits a screen 1280 pixels wide.
+    for (QToolButton* b : { m_recharge, rebet, m_closeBetting })
+        b->setStyleSheet(b->styleSheet() + QStringLiteral("QToolButton { padding: 2px 6px; }"));
+    connect(
+        m_closeBetting, &QToolButton::clicked, this, [this] { act(m_table.closeBetting(), Control::CloseBetting); });
     h->addWidget(m_betting);
     h->addStretch(1);
     m_analysis = button(QStringLiteral("분석"), this);
     controls.add(Control::Analysis, m_analysis);
     m_analysis->setCheckable(true);
     m_analysis->setToolTip(QStringLiteral("남은 카드의 승률, 현재 슈 통계, 세션 기록"));
-    m_analysis->setFixedSize(64, 34);
+    m_analysis->setFixedSize(60, 34);
     m_analysis->setStyleSheet(m_analysis->styleSheet()
         + QStringLiteral("QToolButton:checked { background: #7a5b16; border-color: #ffd75e; }"));
     h->addWidget(m_analysis);
@@ -180,6 +194,13 @@ void BottomBar::show(table::Parts parts)
     }
     if (parts & (Part::Round | Part::Shoe | Part::Session))
         showPhase();
+    if (parts & (Part::Money | Part::Round | Part::Shoe | Part::Session)) {
+        const bool ready = m_table.canCloseBetting();
+        if (m_closeBetting->property("ready").toBool() != ready) {
+            m_closeBetting->setProperty("ready", ready);
+            repolish(m_closeBetting);
+        }
+    }
     if (parts & (Part::Money | Part::Round)) {
         // 재충전 is pointed out while betting is open and the bankroll
         // cannot cover the smallest stake.

@@ -1,7 +1,8 @@
 #pragma once
 // The bar under the table: 자동 / 수동 (the table plays or stands), the
 // countdown with the phase beside it, the bankroll and the chip held, ✖ (take
-// every stake back), the five chips, 재충전, 재배팅, and 분석 at the right.
+// every stake back), the five chips, 재충전, 재배팅, 배팅 마감 (deal now), and
+// 분석 at the right.
 // The betting controls answer only while betting is open.
 #include "controls.h"
 #include "table/table.h"
@@ -42,6 +43,7 @@ private:
     Panel *m_bankroll = nullptr, *m_chipValue = nullptr;
     std::array<QToolButton*, 5> m_chips {};
     QToolButton* m_recharge = nullptr;
+    QToolButton* m_closeBetting = nullptr;
     QToolButton* m_analysis = nullptr;
     std::optional<table::Phase> m_shownPhase;
 };

@@ -77,6 +77,8 @@ QString objectName(Control control)
         return QStringLiteral("recharge");
     case Control::Rebet:
         return QStringLiteral("rebet");
+    case Control::CloseBetting:
+        return QStringLiteral("closeBetting");
     case Control::Analysis:
         return QStringLiteral("analysisButton");
     case Control::LowerBand:
@@ -115,6 +117,10 @@ QString objectName(Control control)
         return QStringLiteral("settingsBettingTime");
     case Control::SettingsDealSpeed:
         return QStringLiteral("settingsDealSpeed");
+    case Control::SettingsPace:
+        return QStringLiteral("settingsPace");
+    case Control::SettingsRefusal:
+        return QStringLiteral("settingsRefusal");
     case Control::SettingsAutoCut:
         return QStringLiteral("settingsAutoCut");
     case Control::SettingsAutoStart:

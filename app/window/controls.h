@@ -92,6 +92,7 @@ enum class Control {
     Chip10000000,
     Recharge,
     Rebet,
+    CloseBetting,
     Analysis,
     // The lower band: the scoreboard below the table.
     LowerBand,
@@ -136,6 +137,8 @@ enum class Control {
     SettingsDialog,
     SettingsBettingTime,
     SettingsDealSpeed,
+    SettingsPace,
+    SettingsRefusal,
     SettingsAutoCut,
     SettingsAutoStart,
     SettingsSound,

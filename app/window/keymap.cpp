@@ -41,6 +41,7 @@ KeyMap::KeyMap(table::Table& table, ControlMap& controls, QWidget* window)
     bind(QKeySequence(Qt::Key_Space), [this] { m_table.toggleRunning(); });
     bind(QKeySequence(Qt::Key_A), [this] { Q_EMIT analysisToggled(); });
     bind(QKeySequence(Qt::Key_R), [this] { act(m_table.recharge(), Control::Recharge); });
+    bind(QKeySequence(Qt::Key_D), [this] { act(m_table.closeBetting(), Control::CloseBetting); });
     bind(QKeySequence(Qt::Key_M), [this] { m_table.setSoundOn(!m_table.state().preferences.soundOn); });
     bind(QKeySequence(Qt::Key_F2), [this] { Q_EMIT topBarToggled(); });
     bind(QKeySequence(Qt::Key_F3), [this] { Q_EMIT settingsRequested(); });

@@ -1,5 +1,7 @@
 #include "lowerband.h"
 
+#include "bettingtimebox.h"
+
 #include "tablestyle.h"
 #include "widgets/art.h"
 #include "widgets/panel.h"
@@ -10,7 +12,6 @@
 #include <QHash>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QSpinBox>
 #include <QToolButton>
 
 using table::Part;
@@ -93,20 +94,23 @@ LowerBand::LowerBand(table::Table& table, ControlMap& controls, QWidget* parent)
     timeRow->setSpacing(6);
     auto* lt = new QLabel(QStringLiteral("배팅 대기시간:"), side);
     lt->setStyleSheet(QStringLiteral("QLabel { color: #eee; font-size: 14px; }"));
-    m_bettingTime = new QSpinBox(side);
+    m_bettingTime = new BettingTimeBox(m_table, side);
     controls.add(Control::BettingTime, m_bettingTime);
     // Focused only when the player clicks it: a field that takes the focus
     // when the window opens blinks its cursor, and repaints, for the whole run.
     m_bettingTime->setFocusPolicy(Qt::ClickFocus);
-    m_bettingTime->setRange(15, 60);
-    m_bettingTime->setValue(15);
     m_bettingTime->setFixedWidth(70);
     m_bettingTime->setStyleSheet(QStringLiteral("QSpinBox { background: black; color: #ffe08a; font-size: 15px; }"));
     auto* ls = new QLabel(QStringLiteral("초 "), side);
     ls->setStyleSheet(QStringLiteral("QLabel { color: #eee; font-size: 14px; }"));
+    // The range the table takes, beside the unit.
+    auto* range = new QLabel(
+        QStringLiteral("(%1~%2)").arg(table::Table::kShortestBettingTime).arg(table::Table::kLongestBettingTime), side);
+    range->setStyleSheet(QStringLiteral("QLabel { color: #bbb; font-size: 12px; }"));
     timeRow->addWidget(lt);
     timeRow->addWidget(m_bettingTime);
     timeRow->addWidget(ls);
+    timeRow->addWidget(range);
     timeRow->addSpacing(16);
     // The bar beside the betting time is no setting: it shows how far the
     // shoe has been dealt.
@@ -140,7 +144,8 @@ LowerBand::LowerBand(table::Table& table, ControlMap& controls, QWidget* parent)
     r->addStretch(1);
     h->addWidget(side, 1);
 
-    connect(m_bettingTime, &QSpinBox::valueChanged, this, [this](int v) { m_table.setBettingTime(v); });
+    connect(m_bettingTime, &BettingTimeBox::refused, this,
+        [this](const table::Refusal& why) { Q_EMIT refused(why, Control::BettingTime); });
     connect(m_homePage, &QToolButton::clicked, this, &LowerBand::homePageRequested);
     connect(&m_table, &table::Table::changed, this, &LowerBand::show);
     show(table::Parts(~0));
@@ -159,11 +164,8 @@ void LowerBand::show(table::Parts parts)
         if (m_contact->text() != contact)
             m_contact->setText(contact);
     }
-    if (parts & Part::Round) {
-        // The table's value, without sending it back to it.
-        const QSignalBlocker blocker(m_bettingTime);
-        m_bettingTime->setValue(s.round.bettingTime);
-    }
+    if ((parts & Part::Round) && !m_bettingTime->hasFocus())
+        m_bettingTime->showTable();
     if ((parts & Part::Shoe) && m_dealPosition->value() != s.shoe.dealt)
         m_dealPosition->setValue(s.shoe.dealt);
     if ((parts & Part::Session) && m_homePage->isHidden() != s.session.homeLinkUsed)

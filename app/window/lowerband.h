@@ -12,7 +12,7 @@
 class Panel;
 class Picture;
 class QSlider;
-class QSpinBox;
+class BettingTimeBox;
 class QToolButton;
 class RoadGrid;
 
@@ -30,6 +30,7 @@ public:
 
 Q_SIGNALS:
     void homePageRequested();
+    void refused(const table::Refusal& why, Control where);
 
 private:
     void show(table::Parts parts);
@@ -38,7 +39,7 @@ private:
     table::Table& m_table;
     std::array<RoadGrid*, 4> m_grids {};
     std::array<Picture*, 6> m_predictions {};
-    QSpinBox* m_bettingTime = nullptr;
+    BettingTimeBox* m_bettingTime = nullptr;
     QSlider* m_dealPosition = nullptr;
     QToolButton* m_homePage = nullptr;
     Panel* m_contact = nullptr;

@@ -33,6 +33,10 @@ QString Refusals::text(const table::Refusal& why)
         return QStringLiteral("되돌릴 칩이 없습니다");
     case Reason::NoPreviousBets:
         return QStringLiteral("다시 걸 지난 배팅이 없습니다");
+    case Reason::NothingStaked:
+        return QStringLiteral("걸린 배팅이 없어 마감할 것이 없습니다 · 먼저 배팅하세요");
+    case Reason::BettingTimeOutOfRange:
+        return QStringLiteral("배팅 대기시간은 %1초부터 %2초까지 정할 수 있습니다").arg(why.amount).arg(why.limit);
     case Reason::RechargeNotNeeded:
         if (why.amount <= 0)
             return QStringLiteral("충전 기준액이 정해지지 않아 재충전할 수 없습니다");

@@ -52,12 +52,22 @@ TableWindow::TableWindow(QWidget* parent)
 
     m_roundTimer = new QTimer(this);
     m_roundTimer->setObjectName(controls::timerName(controls::Timer::Round));
-    m_roundTimer->setInterval(1000);
+    m_roundTimer->setInterval(m_table.tickInterval());
     connect(m_roundTimer, &QTimer::timeout, &m_table, &Table::tick);
     m_autoTimer = new QTimer(this);
     m_autoTimer->setObjectName(controls::timerName(controls::Timer::Auto));
-    m_autoTimer->setInterval(1000);
+    m_autoTimer->setInterval(m_table.autoTickInterval());
     connect(m_autoTimer, &QTimer::timeout, &m_table, &Table::autoTick);
+    // The timers tick at the table's pace: a tick of the deal can be shorter
+    // or longer than one of betting. A new interval restarts a running
+    // timer, which only ever happens right after it ticked or a setting
+    // changed.
+    connect(&m_table, &Table::changed, this, [this] {
+        if (m_roundTimer->interval() != m_table.tickInterval())
+            m_roundTimer->setInterval(m_table.tickInterval());
+        if (m_autoTimer->interval() != m_table.autoTickInterval())
+            m_autoTimer->setInterval(m_table.autoTickInterval());
+    });
 }
 
 TableWindow::~TableWindow() = default;
@@ -127,6 +137,7 @@ void TableWindow::wireViews()
     connect(m_bets, &BetLayout::refused, this, refused);
     connect(m_bottomBar, &BottomBar::refused, this, refused);
     connect(m_keys, &KeyMap::refused, this, refused);
+    connect(m_lowerBand, &LowerBand::refused, this, refused);
     connect(m_bottomBar, &BottomBar::hint, m_refusals, &Refusals::say);
 
     connect(m_topBar, &TopBar::quitRequested, this, &QWidget::close);

@@ -60,9 +60,7 @@ TEST_F(WindowTest, LayoutHoldsEveryControlWithItsCaption)
     EXPECT_EQ(ui->hint(Control::SideLimit), QStringLiteral("사이드배팅최대액임 "));
     EXPECT_EQ(ui->hint(Control::DealPosition), QStringLiteral("덱 위치"));
     EXPECT_TRUE(ui->text(Control::Contact).startsWith(QStringLiteral("개발자이메일 ")));
-    const auto* spin = ui->find<QSpinBox>(Control::BettingTime);
-    EXPECT_EQ(spin->minimum(), 15);
-    EXPECT_EQ(spin->maximum(), 60);
+    EXPECT_EQ(ui->hint(Control::BettingTime), QStringLiteral("15초부터 60초까지"));
     const auto* cut = ui->find<QSlider>(Control::CutPosition);
     EXPECT_EQ(cut->minimum(), 0);
     EXPECT_EQ(cut->maximum(), 500);

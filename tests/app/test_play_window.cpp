@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 
@@ -294,14 +295,22 @@ TEST_F(PlayTest, SettingsChangeTheTableAndComeBackAfterARestart)
     ui->find<QSpinBox>(Control::SettingsBettingTime)->setValue(25);
     auto* speed = ui->find<QComboBox>(Control::SettingsDealSpeed);
     speed->setCurrentIndex(speed->findData(int(table::DealSpeed::Fast)));
+    auto* pace = ui->find<QComboBox>(Control::SettingsPace);
+    pace->setCurrentIndex(pace->findData(int(table::Pace::Fivefold)));
     ui->find<QCheckBox>(Control::SettingsAutoCut)->setChecked(true);
     ui->find<QCheckBox>(Control::SettingsAutoStart)->setChecked(true);
     ui->find<QCheckBox>(Control::SettingsSound)->setChecked(false);
     EXPECT_EQ(s().round.bettingTime, 25);
     EXPECT_EQ(s().preferences.dealSpeed, table::DealSpeed::Fast);
+    EXPECT_EQ(s().preferences.pace, table::Pace::Fivefold);
     EXPECT_TRUE(s().shoe.autoCut);
     EXPECT_TRUE(s().shoe.autoStart);
     EXPECT_FALSE(s().preferences.soundOn);
+    // The timers tick at the pace.
+    auto* round = w->findChild<QTimer*>(controls::timerName(controls::Timer::Round));
+    auto* autoTimer = w->findChild<QTimer*>(controls::timerName(controls::Timer::Auto));
+    EXPECT_EQ(round->interval(), 200);
+    EXPECT_EQ(autoTimer->interval(), 200);
     // The window's own widgets follow.
     EXPECT_EQ(ui->find<QSpinBox>(Control::BettingTime)->value(), 25);
     EXPECT_TRUE(ui->find<QCheckBox>(Control::AutoCut)->isChecked());
@@ -326,7 +335,72 @@ TEST_F(PlayTest, SettingsChangeTheTableAndComeBackAfterARestart)
     drain();
     EXPECT_EQ(ui->find<QSpinBox>(Control::SettingsBettingTime)->value(), 25);
     EXPECT_EQ(ui->find<QComboBox>(Control::SettingsDealSpeed)->currentData().toInt(), int(table::DealSpeed::Fast));
+    EXPECT_EQ(ui->find<QComboBox>(Control::SettingsPace)->currentData().toInt(), int(table::Pace::Fivefold));
     EXPECT_FALSE(ui->find<QCheckBox>(Control::SettingsSound)->isChecked());
+    EXPECT_EQ(w->findChild<QTimer*>(controls::timerName(controls::Timer::Round))->interval(), 200);
+}
+
+// Both betting-time fields show the range the table takes; a value typed
+// outside it is refused with a word saying the range, and the field shows
+// the table's time again; one inside it is the table's at once.
+TEST_F(PlayTest, TheBettingTimeFieldsSayTheirRangeAndRefuseWhatIsOutsideIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openBetting());
+    const QString range = QStringLiteral("배팅 대기시간은 15초부터 60초까지 정할 수 있습니다");
+    ui->find<QToolButton>(Control::Settings)->click();
+    drain();
+    for (const Control field : { Control::BettingTime, Control::SettingsBettingTime }) {
+        SCOPED_TRACE(controls::objectName(field).toStdString());
+        EXPECT_EQ(ui->hint(field), QStringLiteral("15초부터 60초까지"));
+        const Control answer = field == Control::BettingTime ? Control::Toast : Control::SettingsRefusal;
+        for (const QString typed : { "8", "61", "0" }) {
+            SCOPED_TRACE(typed.toStdString());
+            const int before = s().round.bettingTime;
+            ui->type(field, typed);
+            EXPECT_EQ(s().round.bettingTime, before);
+            EXPECT_EQ(ui->value(field), before);
+            EXPECT_TRUE(ui->shown(answer));
+            EXPECT_EQ(ui->text(answer), range);
+        }
+        ui->type(field, field == Control::BettingTime ? "42" : "20");
+        EXPECT_EQ(s().round.bettingTime, field == Control::BettingTime ? 42 : 20);
+    }
+    EXPECT_FALSE(ui->shown(Control::SettingsRefusal));
+    EXPECT_EQ(ui->value(Control::BettingTime), 20);
+}
+
+// 배팅 마감 from the bar and from the key D: refused, and said so, with
+// nothing staked; lit once a stake is down; then betting closes at once and
+// the timer ticks at the deal's pace.
+TEST_F(PlayTest, CloseBettingAnswersFromTheBarAndTheKey)
+{
+    for (const bool byKey : { false, true }) {
+        SCOPED_TRACE(byKey ? "the key D" : "the button");
+        if (byKey) {
+            w.reset();
+            makeWindow();
+        }
+        ASSERT_NO_FATAL_FAILURE(openBetting());
+        w->table().setDealSpeed(table::DealSpeed::Fast);
+        auto close = [&] {
+            if (byKey)
+                key(Qt::Key_D);
+            else
+                ui->click(Control::CloseBetting);
+        };
+        EXPECT_FALSE(ui->find(Control::CloseBetting)->property("ready").toBool());
+        close();
+        EXPECT_TRUE(s().round.bettingOpen);
+        EXPECT_EQ(ui->text(Control::Toast), QStringLiteral("걸린 배팅이 없어 마감할 것이 없습니다 · 먼저 배팅하세요"));
+        ui->click(Control::Chip10000);
+        ui->click(Control::PlayerArea);
+        EXPECT_TRUE(ui->find(Control::CloseBetting)->property("ready").toBool());
+        close();
+        EXPECT_FALSE(s().round.bettingOpen);
+        EXPECT_EQ(s().money.stakes().player, 10000);
+        EXPECT_EQ(w->findChild<QTimer*>(controls::timerName(controls::Timer::Round))->interval(), 500);
+        EXPECT_FALSE(ui->find(Control::CloseBetting)->property("ready").toBool());
+    }
 }
 
 TEST_F(PlayTest, TheCutsCountdownIsDimmedWhileItDoesNotCount)

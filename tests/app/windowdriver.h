@@ -68,6 +68,20 @@ public:
         drain();
     }
 
+    // Types into a field as the player does: the whole value replaced, then
+    // Enter.
+    void type(Control control, const QString& text)
+    {
+        auto* spin = find<QAbstractSpinBox>(control);
+        if (!spin)
+            return;
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, text);
+        QTest::keyClick(spin, Qt::Key_Return);
+        drain();
+    }
+
     // What the control says: a label's or a button's text, a field's value.
     QString text(Control control) const
     {
