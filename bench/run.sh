@@ -28,6 +28,8 @@ for args in "labouchere --bet player --coups 60" "oscar --bet player --coups 400
 done
 echo "== window (offscreen)"
 "$b/bench/bench_window"
+echo "== the table's pace: seconds a coup and coups an hour at each speed (offscreen, real timers)"
+"$b/bench/bench_pace"
 echo "== memory over 500 coups, offscreen and in the real window (Xvfb)"
 "$b/bench/bench_memory" 500
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$b/bench/bench_memory" 500

@@ -30,12 +30,12 @@ struct Spots {
     QPoint gameRecord, sideLimit; // the game record's lines, the side-bet limit
     QPoint chip(int index) const // 1,000 … 10,000,000
     {
-        const int x[5] = { 646, 717, 788, 862, 947 };
+        const int x[5] = { 617, 685, 754, 826, 906 };
         return { x[index], barY };
     }
     QPoint pause() const { return { 38, barY }; }
-    QPoint recharge() const { return { 1034, barY }; }
-    QPoint countdown() const { return { 80, barY + 12 }; } // inside the countdown, clear of its texts
+    QPoint recharge() const { return { 985, barY }; }
+    QPoint countdown() const { return { 73, barY + 12 }; } // inside the countdown, clear of its texts
 };
 
 std::optional<Spots> spotsFor(const QSize& screen)

@@ -28,7 +28,7 @@ const QString kTitle = QStringLiteral("^Pellam");
 const QPoint kCutConfirm(935, 282), kStartGame(960, 732);
 // "분석" at the right end of the bottom bar.
 const QPoint kAnalysis(1880, 739);
-const QPoint kExit(47, 24), kRecharge(1034, 738), kChip1000(646, 738), kChip10000(717, 738);
+const QPoint kExit(47, 24), kRecharge(985, 738), kChip1000(617, 738), kChip10000(685, 738);
 const QPoint kPlayer(576, 433), kBanker(881, 433), kTie(576, 516), kSuper6(881, 516), kPlayerPair(576, 597),
     kBankerPair(881, 597), kPicture(729, 680);
 

@@ -39,7 +39,7 @@ private:
 // The chip bar starts at the left of the bottom bar with widths of its own,
 // so the chips have the same x on every screen; the bar sits above the lower
 // band on a full-HD screen and at the bottom where the band does not fit.
-QPoint chip10000(QSize screen) { return { 717 - 25, screen.height() >= 1080 ? 738 : screen.height() - 21 }; }
+QPoint chip10000(QSize screen) { return { 685 - 25, screen.height() >= 1080 ? 738 : screen.height() - 21 }; }
 
 bool bettingOpen(QSize screen)
 {
