@@ -4,7 +4,11 @@
 #include "store/seal.h"
 
 #include <QFileInfo>
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace e2e;
 
@@ -51,6 +55,45 @@ TEST(Session, SigtermLeavesWithStatusZero)
     ASSERT_TRUE(game.process.waitForFinished(10000));
     EXPECT_EQ(game.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(game.process.exitCode(), 0);
+}
+
+// A stop that comes while the configuration is still being fetched from a
+// server that never answers: the game leaves at once with status 0, lets go
+// of the folder, and loses nothing.
+TEST(Session, SigtermWhileTheConfigurationIsFetchedLeavesAtOnce)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs an X server";
+    // A server that takes the connection and never says a word.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in at {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t length = sizeof at;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length), 0);
+    Game game;
+    game.writeFile(QStringLiteral("config.ini"),
+        QStringLiteral("[site]\r\nserver=http://127.0.0.1:%1\r\ntimeout_ms=15000\r\n")
+            .arg(ntohs(at.sin_port))
+            .toUtf8());
+    game.writeFile(QStringLiteral("gLB.vx"), "P\r\nB\r\n");
+    game.start();
+    // The fetch is under way: the window waits for it.
+    ASSERT_TRUE(
+        waitFor([&] { return QFileInfo::exists(game.dir.path() + QStringLiteral("/baccarat.lock")); }, 5000, 50));
+    sleepMs(1500);
+    ASSERT_EQ(game.process.state(), QProcess::Running);
+    // Well before the fetch's 15 seconds are up.
+    game.process.terminate();
+    ASSERT_TRUE(game.process.waitForFinished(5000)) << "the stop waited for the fetch";
+    EXPECT_EQ(game.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(game.process.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(game.dir.path() + QStringLiteral("/baccarat.lock")));
+    EXPECT_EQ(lines(game.readFile(QStringLiteral("gLB.vx"))), QStringList({ "P", "B" }));
+    ::close(listener);
 }
 
 // A bankroll sealed under another key (config.ini's seal_key changed or
