@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 // The table's own files, its history and config.ini.
@@ -23,6 +24,7 @@ namespace {
         = QStringLiteral("[게임방식 선택]\r\n\r\n1. 새게임출발시- \"Yes\" \r\n2. 이전게임연장시- \"No\"\r\n\r\n"
                          "둘중 하나를 선택하세요!");
     const QString kCloseQuestion = QStringLiteral("게임을 종료하시겠습니까?");
+    const QString kNothingToContinue = QStringLiteral("이어서 할 저장된 게임이 없습니다 · 새 게임을 시작합니다");
 } // namespace
 
 Table::Table(Canvas& canvas, Scheduler& scheduler, QObject* parent)
@@ -199,7 +201,11 @@ void Table::answer(Question question, Answer answer)
     event([&] {
         m_s.session.question.reset();
         if (question == Question::Start) {
-            if (answer == Answer::Yes) {
+            // Nothing saved to continue (a first run): a new game, said so.
+            const bool continued = answer != Answer::Yes && m_store.holdsSavedTable();
+            if (answer != Answer::Yes && !continued)
+                tellPlayer(kNothingToContinue);
+            if (!continued) {
                 // A new game: a fresh table with the player's settings, then
                 // a deal that finds the shoe empty and prepares a new one.
                 m_s.shoe.lastCoup = false;
@@ -243,7 +249,9 @@ void Table::closeOrder()
     } else {
         // A coup has been dealt and not yet settled: settle it now. This is
         // the loop's settlement: its step marker says so, and the loop does
-        // not settle the coup again when the close is refused.
+        // not settle the coup again when the close is refused. Its cards are
+        // turned face up first, so the result is never shown over backs.
+        revealCoup();
         m_s.round.countdown = 3;
         m_s.round.marker = Marker::Settled;
         settle();
@@ -380,6 +388,7 @@ void Table::roundLoopTick()
 void Table::openBetting()
 {
     m_s.round.bettingOpen = true;
+    m_rechargedThisBetting = false;
     // Betting is open again: the last coup's results leave the areas.
     m_s.coup.outcomes = {};
 }
@@ -545,6 +554,17 @@ void Table::refill()
     event([&] { m_s.money.fill(); });
 }
 
+void Table::keepRecharge(qint64 holding)
+{
+    // The restore brought back the bankroll saved before this betting phase;
+    // a recharge made in it is kept, the stakes handed back on top, and
+    // saved at once so the new shoe's files hold it.
+    m_rechargedThisBetting = false;
+    m_s.money.setBankroll(int(std::min<qint64>(holding, std::numeric_limits<int>::max())));
+    if (m_s.session.loaded)
+        save();
+}
+
 std::optional<Refusal> Table::recharge()
 {
     if (!m_s.round.bettingOpen)
@@ -552,6 +572,7 @@ std::optional<Refusal> Table::recharge()
     if (!m_s.money.rechargeDue())
         return Refusal::of(Refusal::Reason::RechargeNotNeeded, std::nullopt, m_s.money.limits().rechargeLevel);
     refill();
+    m_rechargedThisBetting = true;
     return std::nullopt;
 }
 
@@ -638,6 +659,9 @@ void Table::emptyLists()
 
 void Table::clearTable()
 {
+    // Back to the saved bankroll, as the command says: a recharge since
+    // the last save goes with the rest.
+    m_rechargedThisBetting = false;
     event([&] { resetAndRestore(); });
 }
 

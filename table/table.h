@@ -176,6 +176,8 @@ private:
     void showPlayerThird();
     void showBankerThird();
     void clearCards();
+    // Every card of the coup dealt lies face up (the third cards too).
+    void revealCoup();
     void settle();
     void buildShoe();
     void burn();
@@ -216,6 +218,9 @@ private:
     void saveAfterAccepted();
     void ask(Question question, const QString& text);
     void refund();
+    // After the end of a shoe: the bankroll a recharge of the betting phase
+    // made, with the stakes handed back.
+    void keepRecharge(qint64 holding);
     std::optional<Refusal> placeStake(Area area, int amount);
 
     void reportProblem(const QString& log, const QString& tell = {});
@@ -236,6 +241,8 @@ private:
     analysis::SessionHistory m_history { QString() };
     int m_pauseMs = 300;
     int dealPauseMs() const;
+    // 재충전 was pressed in the betting phase open now, after the last save.
+    bool m_rechargedThisBetting = false;
     bool m_closeInProgress = false;
     bool m_closeAccepted = false;
     int m_eventDepth = 0;

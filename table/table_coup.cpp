@@ -133,9 +133,13 @@ void Table::endOfShoe()
     // this betting phase go with the reset, and the restore brings back the
     // bankroll saved before they were placed: each area shows them returned.
     const std::array<int, kAreaCount> staked = m_s.money.stakes().byArea();
+    const qint64 holding = qint64(m_s.money.bankroll()) + m_s.money.stakes().total();
+    const bool recharged = m_rechargedThisBetting;
     m_s.shoe.lastCoup = false;
     m_s.round.running = false;
     resetAndRestore();
+    if (recharged)
+        keepRecharge(holding);
     buildShoe();
     m_s.shoe.cutOpen = true;
     for (std::size_t i = 0; i < staked.size(); ++i)
@@ -225,6 +229,23 @@ void Table::turn(int position)
         if (p.covered && p.shown && cards::holdsCard(m_s.coup.cards[std::size_t(position)]))
             Q_EMIT happened(Happening::CardTurned);
         p.covered = false;
+    });
+}
+
+void Table::revealCoup()
+{
+    event([&] {
+        CoupState& coup = m_s.coup;
+        for (std::size_t i = 0; i < coup.positions.size(); ++i) {
+            const int code = coup.cards[i];
+            if (!cards::holdsCard(code))
+                continue;
+            Position& p = coup.positions[i];
+            p.face = code;
+            p.stored = false;
+            p.shown = true;
+            p.covered = false;
+        }
     });
 }
 

@@ -8,7 +8,10 @@
 #include "store/seal.h"
 #include "tablestore.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <sys/stat.h>
 
 using store::IniFile;
 
@@ -491,6 +494,19 @@ void TableStore::savePictures()
     for (int i = 0; i < 5; ++i)
         writePicture(Canvas::grid(i), gridFile(i));
     end();
+}
+
+bool TableStore::holdsSavedTable() const
+{
+    if (m_dir.isEmpty())
+        return false;
+    // Looked at, not followed: whatever stands under the name counts.
+    for (const QString& name : { kSettingsFile, kTableFile }) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(filePath(name)).constData(), &st) == 0)
+            return true;
+    }
+    return false;
 }
 
 void TableStore::stageReset()

@@ -74,6 +74,9 @@ public:
     void stageReset();
     // True when the file names a pace of the deal (a valid one or not).
     bool readPreferences(Preferences& preferences);
+    // The folder holds a saved table to continue (its bankroll or its table
+    // file), whether or not it can be read.
+    bool holdsSavedTable() const;
     void savePreferences(const Preferences& preferences);
 
     // What the player is told about something moved aside that was not one

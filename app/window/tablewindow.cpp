@@ -9,6 +9,7 @@
 #include "keymap.h"
 #include "lab/analysispanel.h"
 #include "lowerband.h"
+#include "playermessages.h"
 #include "platform/soundboard.h"
 #include "recordsview.h"
 #include "refusals.h"
@@ -114,6 +115,7 @@ void TableWindow::buildViews()
     m_refusals = new Refusals(m_controls, this);
     m_sounds = new SoundCues(m_table, this);
     m_globalKeys = new GlobalKeys(m_table, this);
+    m_messages = new PlayerMessages(this);
 
     TableCanvas::Pictures pictures;
     pictures.grids[0] = m_bigRoad->grid();
@@ -166,13 +168,26 @@ void TableWindow::wireViews()
             setWindowTitle(m_table.state().site.windowTitle);
     });
     setWindowTitle(m_table.state().site.windowTitle);
-    connect(&m_table, &Table::questionAsked, this, &TableWindow::askPlayer);
-    connect(&m_table, &Table::told, this, &TableWindow::tellPlayer);
+    connect(&m_table, &Table::questionAsked, m_messages, &PlayerMessages::ask);
+    connect(&m_table, &Table::told, m_messages, &PlayerMessages::tell);
+    connect(m_messages, &PlayerMessages::boxClosed, this, [this] {
+        // Without a window manager the main window does not become active
+        // again by itself, and the round loop only runs while it is active.
+        activateWindow();
+        raise();
+    });
+    connect(m_messages, &PlayerMessages::answered, &m_table, &Table::answer);
     connect(&m_table, &Table::linkOpened, this, &TableWindow::openLink);
     connect(&m_table, &Table::analysisChanged, this, &TableWindow::refreshAnalysis);
     // The close was accepted: the window closes as an event of its own.
     connect(&m_table, &Table::closeNow, this, [this] { QTimer::singleShot(0, this, [this] { close(); }); });
     connect(&m_table, &Table::exitRequested, this, &TableWindow::exitNow);
+}
+
+void TableWindow::setHooks(Hooks hooks)
+{
+    m_hooks = std::move(hooks);
+    m_messages->setAsk(m_hooks.ask);
 }
 
 void TableWindow::setDirectory(const QString& dir) { m_table.openFolder(dir); }
@@ -248,60 +263,6 @@ void TableWindow::endSession() { m_table.endSession(); }
 
 // ---------------------------------------------------------------------------
 // Questions, messages, links, the end of the process
-
-void TableWindow::askPlayer(table::Question question, const QString& text)
-{
-    const QMessageBox::StandardButtons buttons = question == table::Question::Start
-        ? QMessageBox::Yes | QMessageBox::No
-        : QMessageBox::Yes | QMessageBox::Cancel;
-    auto deliver = [this, question](QMessageBox::StandardButton answer) {
-        // Without a window manager the main window does not become active
-        // again by itself, and the round loop only runs while it is active.
-        activateWindow();
-        raise();
-        const table::Answer a = answer == QMessageBox::Yes ? table::Answer::Yes
-            : answer == QMessageBox::No                    ? table::Answer::No
-                                                           : table::Answer::Cancel;
-        m_table.answer(question, a);
-    };
-    if (m_hooks.ask) {
-        // Asked once the event under way is over and shown, as a box would be.
-        QTimer::singleShot(0, this, [this, deliver, text, buttons] { deliver(m_hooks.ask(text, buttons)); });
-        return;
-    }
-    // Shown without waiting for it: the answer is an event of its own.
-    auto* box = new QMessageBox(QMessageBox::Question, windowTitle(), text, buttons, this);
-    box->setTextFormat(Qt::PlainText);
-    box->setDefaultButton(QMessageBox::Yes);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(
-        box, &QMessageBox::finished, this, [deliver, box](int) { deliver(box->standardButton(box->clickedButton())); });
-    box->open();
-}
-
-void TableWindow::tellPlayer(const QString& text)
-{
-    m_toTell << text;
-    if (m_toTell.size() > 1)
-        return;
-    // One message, once the event under way is over, for all it found.
-    QTimer::singleShot(0, this, [this] {
-        const QString all = m_toTell.join(QStringLiteral("\r\n\r\n"));
-        m_toTell.clear();
-        if (m_hooks.ask) {
-            m_hooks.ask(all, QMessageBox::Ok);
-            return;
-        }
-        auto* box = new QMessageBox(QMessageBox::Information, windowTitle(), all, QMessageBox::Ok, this);
-        box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        connect(box, &QMessageBox::finished, this, [this] {
-            activateWindow();
-            raise();
-        });
-        box->open();
-    });
-}
 
 void TableWindow::openLink(const QString& url)
 {

@@ -20,6 +20,7 @@ class Felt;
 class GlobalKeys;
 class KeyMap;
 class LowerBand;
+class PlayerMessages;
 class RecordsView;
 class Refusals;
 class SettingsDialog;
@@ -45,7 +46,7 @@ public:
     explicit TableWindow(QWidget* parent = nullptr);
     ~TableWindow() override;
 
-    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    void setHooks(Hooks hooks);
     // Whether starting sizes the window to its screen, full screen (in play),
     // or leaves its size as it is (tests).
     void setFullScreen(bool on) { m_fullScreen = on; }
@@ -87,8 +88,6 @@ private:
     void buildViews();
     void wireViews();
     void applyConfiguration(const QString& text);
-    void askPlayer(table::Question question, const QString& text);
-    void tellPlayer(const QString& text);
     void openLink(const QString& url);
     void exitNow(int status);
     void placeOverlays();
@@ -120,11 +119,11 @@ private:
     Refusals* m_refusals = nullptr;
     SoundCues* m_sounds = nullptr;
     GlobalKeys* m_globalKeys = nullptr;
+    PlayerMessages* m_messages = nullptr;
     SettingsDialog* m_settings = nullptr;
     AnalysisPanel* m_analysis = nullptr;
     QTimer *m_roundTimer = nullptr, *m_autoTimer = nullptr;
     // The screen is too small for the lower band: it comes over the big road.
     bool m_smallScreen = false;
     bool m_lowerBandShown = false;
-    QStringList m_toTell;
 };

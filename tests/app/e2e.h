@@ -118,6 +118,9 @@ struct Game {
     {
         exe = dir.path() + QStringLiteral("/baccarat");
         QFile::copy(QStringLiteral(BACCARAT_EXE), exe);
+        // A table saved before, with nothing in it yet: "No" at the start
+        // continues it (with nothing saved at all, "No" starts a new game).
+        writeFile(QStringLiteral("ddeffexg.ini"), QByteArray());
     }
     void writeFile(const QString& name, const QByteArray& bytes)
     {

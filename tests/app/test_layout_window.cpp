@@ -125,6 +125,72 @@ TEST_F(WindowTest, ContinueOpensBettingAndSmallScreenHidesTheLowerBand)
     EXPECT_EQ(ui->text(Control::Status), QStringLiteral("배팅타임- 배팅하세요!"));
 }
 
+// The boxes the window has open now.
+static QList<QMessageBox*> openBoxes(const TableWindow& w)
+{
+    QList<QMessageBox*> open;
+    for (QMessageBox* box : w.findChildren<QMessageBox*>())
+        if (box->isVisible())
+            open << box;
+    return open;
+}
+
+// A notice found at the start and the start question are read one after
+// the other, never one over the other; a notice that comes while the
+// question is open waits for its answer.
+TEST_F(WindowTest, QuestionsAndNoticesComeOneAtATimeInOrder)
+{
+    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/elsewhere.csv"), path(QStringLiteral("history.csv"))));
+    makeWindow();
+    // Real message boxes, as in play.
+    w->setHooks({ .ask = {}, .openUrl = {}, .exit = {} });
+    w->startSession();
+    drain();
+    QList<QMessageBox*> boxes = openBoxes(*w);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->icon(), QMessageBox::Information);
+    EXPECT_TRUE(boxes[0]->text().startsWith(QStringLiteral("history.csv 자리에"))) << boxes[0]->text().toStdString();
+    // The question is asked and waits its turn: nothing plays meanwhile.
+    EXPECT_EQ(s().session.question, table::Question::Start);
+
+    boxes[0]->button(QMessageBox::Ok)->click();
+    drain();
+    boxes = openBoxes(*w);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0]->text().startsWith(QStringLiteral("[게임방식 선택]")));
+
+    // Two notices while the question is open: one box after it, both read.
+    w->table().reportMovedAside(QStringLiteral("baccarat.lock was a folder"));
+    w->table().reportMovedAside(QStringLiteral("wLB.vx was a link"));
+    drain();
+    ASSERT_EQ(openBoxes(*w).size(), 1);
+    boxes[0]->button(QMessageBox::No)->click();
+    drain();
+    EXPECT_TRUE(s().round.bettingOpen);
+    boxes = openBoxes(*w);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("baccarat.lock 자리에")));
+    EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("wLB.vx 자리에")));
+    boxes[0]->button(QMessageBox::Ok)->click();
+    drain();
+    EXPECT_TRUE(openBoxes(*w).isEmpty());
+}
+
+// A first run has nothing to continue: "No" says so and starts a new game.
+TEST_F(WindowTest, ContinuingAFirstRunStartsANewGameAndSaysSo)
+{
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("ddeffexg.ini"))));
+    makeWindow();
+    nextAnswer = QMessageBox::No;
+    w->startSession();
+    drain();
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("[게임방식 선택]")));
+    EXPECT_EQ(questions[1], QStringLiteral("이어서 할 저장된 게임이 없습니다 · 새 게임을 시작합니다"));
+    EXPECT_TRUE(ui->shown(Control::CutDialog));
+    EXPECT_FALSE(s().round.bettingOpen);
+}
+
 TEST_F(WindowTest, NewGameEndsInTheCutDialogCentred)
 {
     nextAnswer = QMessageBox::Yes;

@@ -32,6 +32,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        // A table saved before, with nothing in it yet: "No" at the start
+        // continues it (with nothing saved at all, "No" starts a new game).
+        writeFile(path(QStringLiteral("ddeffexg.ini")), QByteArray());
         makeWindow();
     }
 

@@ -354,6 +354,70 @@ TEST_F(BettingTest, TheLastBettingOfAShoeHandsTheStakesBack)
     EXPECT_EQ(s().coup.outcomes[1].kind, betting::AreaOutcome::Kind::NoStake);
 }
 
+// A recharge made in the last betting of a shoe outlives the shoe: the new
+// shoe starts from the recharged bankroll with the stakes handed back, in
+// memory and in the files a restart reads.
+TEST_F(BettingTest, ARechargeInTheLastBettingOfAShoeIsKept)
+{
+    struct Case {
+        const char* name;
+        int stakeBefore, stakeAfter; // placed before and after 재충전
+        int expected;
+    };
+    const Case cases[] = {
+        { "nothing staked", 0, 0, 1000000 },
+        { "a stake on the table when it was pressed", 10000, 0, 1010000 },
+        { "stakes before and after", 10000, 20000, 1010000 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshTable();
+        configure(1000, 1000000);
+        t->refill();
+        t->chooseChip(50000);
+        t->startPlay();
+        // A coup lost: the saved bankroll is below the recharge level.
+        setBankroll(950000);
+        configure(1000, 1000000);
+        t->save();
+        setShoe({ 12, 13, 14, 15, 16 });
+        t->startPlay();
+        ASSERT_TRUE(t->lastBettingOfShoe());
+        if (c.stakeBefore) {
+            t->chooseChip(c.stakeBefore);
+            ASSERT_EQ(t->placeChip(Area::Player), std::nullopt);
+        }
+        ASSERT_EQ(t->recharge(), std::nullopt);
+        if (c.stakeAfter) {
+            t->chooseChip(c.stakeAfter);
+            ASSERT_EQ(t->placeChip(Area::Banker), std::nullopt);
+        }
+        while (!s().shoe.cutOpen)
+            t->tick();
+        EXPECT_EQ(s().money.bankroll(), c.expected);
+        EXPECT_EQ(s().money.stakes().total(), 0);
+        // A restart finds the same bankroll in the files.
+        makeTable();
+        t->restore();
+        EXPECT_EQ(s().money.bankroll(), c.expected);
+    }
+
+    // Without a recharge the end of the shoe is what it always was: the
+    // bankroll saved before the stakes.
+    freshTable();
+    setBankroll(950000);
+    t->save();
+    setShoe({ 12, 13, 14, 15, 16 });
+    t->startPlay();
+    t->chooseChip(10000);
+    ASSERT_EQ(t->placeChip(Area::Player), std::nullopt);
+    const QByteArray settings = readFile(path("ddeffexg.ini"));
+    while (!s().shoe.cutOpen)
+        t->tick();
+    EXPECT_EQ(s().money.bankroll(), 950000);
+    EXPECT_EQ(readFile(path("ddeffexg.ini")), settings);
+}
+
 // What the player hears follows what happens: a chip, the bets closing,
 // each card turned face up, and the coup won, lost or handed back.
 TEST_F(BettingTest, WhatHappensIsToldOnceEach)

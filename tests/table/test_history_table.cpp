@@ -19,6 +19,9 @@ protected:
     // 10,000 chosen.
     void continueTable()
     {
+        // A first run has nothing to continue: an empty table saved before.
+        if (!QFileInfo::exists(path("ddeffexg.ini")))
+            writeFile(path("ddeffexg.ini"), QByteArray());
         t->start();
         t->answer(table::Question::Start, table::Answer::No);
         ASSERT_TRUE(s().round.bettingOpen);

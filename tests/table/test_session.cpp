@@ -12,6 +12,7 @@ const QString kStart
     = QStringLiteral("[게임방식 선택]\r\n\r\n1. 새게임출발시- \"Yes\" \r\n2. 이전게임연장시- \"No\"\r\n\r\n"
                      "둘중 하나를 선택하세요!");
 const QString kClose = QStringLiteral("게임을 종료하시겠습니까?");
+const QString kNothingToContinue = QStringLiteral("이어서 할 저장된 게임이 없습니다 · 새 게임을 시작합니다");
 
 QByteArray settingsWith(int bankroll, int chip)
 {
@@ -32,6 +33,7 @@ protected:
 
 TEST_F(SessionTest, ContinueOpensBettingAndNewGameEndsInTheCutDialogWithAFreshShoe)
 {
+    writeFile(path("ddeffexg.ini"), settingsWith(100000, 10000));
     continueTable();
     EXPECT_EQ(questions, QStringList { kStart });
     EXPECT_TRUE(s().round.bettingOpen);
@@ -53,6 +55,32 @@ TEST_F(SessionTest, ContinueOpensBettingAndNewGameEndsInTheCutDialogWithAFreshSh
     // An answer to a question that is not open is no event.
     t->answer(Q::Start, A::No);
     EXPECT_TRUE(s().shoe.cutOpen);
+}
+
+// A first run has nothing to continue: the question is the same, and 아니요
+// says so and starts a new game, as 예 does.
+TEST_F(SessionTest, ContinuingWithNothingSavedStartsANewGameAndSaysSo)
+{
+    t->start();
+    EXPECT_EQ(questions, QStringList { kStart });
+    t->answer(Q::Start, A::No);
+    EXPECT_EQ(told, QStringList { kNothingToContinue });
+    EXPECT_FALSE(s().round.bettingOpen);
+    EXPECT_EQ(s().shoe.cards.size(), 416u);
+    EXPECT_TRUE(s().shoe.cutOpen);
+    EXPECT_EQ(t->phase(), table::Phase::Preparing);
+
+    // Anything saved under the table's names is a game to continue, even
+    // one that cannot be read.
+    for (const char* name : { "ddeffexg.ini", "fdeffexg.ini" }) {
+        SCOPED_TRACE(name);
+        freshTable();
+        told.clear();
+        writeFile(path(QString::fromLatin1(name)), "garbage");
+        continueTable();
+        EXPECT_TRUE(s().round.bettingOpen);
+        EXPECT_FALSE(told.contains(kNothingToContinue));
+    }
 }
 
 TEST_F(SessionTest, CloseInBettingRefundsSavesAndAsks)
@@ -126,6 +154,53 @@ TEST_F(SessionTest, CloseWhileACoupIsDealtSettlesItOtherwiseRefunds)
     EXPECT_FALSE(t->requestClose());
     EXPECT_EQ(s().money.bankroll(), 50000);
     EXPECT_TRUE(s().records.results.isEmpty());
+}
+
+// A coup the close settles lies face up, third cards too, before the
+// question: the totals the felts show are the banner's. After 취소 nothing
+// face down is left over into the next betting.
+TEST_F(SessionTest, ACoupTheCloseSettlesIsShownFaceUp)
+{
+    // Player 2 + 3 = 5 draws a 6: 1. Banker 1 + 2 = 3 draws against a 6: 3
+    // + a 4 = 7. Banker wins 7 to 1.
+    const std::vector<int> shoe = { 12, 11, 13, 22, 16, 24, 20, 21, 23, 25, 26, 27, 28, 29 };
+    // The dealing countdown at the close: just dealt, the opening cards
+    // turned, the player's third card shown face down, the banker's shown.
+    for (int count : { 13, 11, 10, 6 }) {
+        SCOPED_TRACE(count);
+        freshTable();
+        writeFile(path("ddeffexg.ini"), settingsWith(100000, 10000));
+        continueTable();
+        ASSERT_FALSE(t->placeChip(table::Area::Banker));
+        setShoe(shoe);
+        while (s().round.bettingOpen)
+            t->tick();
+        while (!s().coup.pending || s().round.countdown > count)
+            t->tick();
+        ASSERT_EQ(s().round.countdown, count);
+        EXPECT_FALSE(t->requestClose());
+        const table::CoupState& coup = s().coup;
+        ASSERT_EQ(coup.playerTotal, 1);
+        ASSERT_EQ(coup.bankerTotal, 7);
+        for (int p = 0; p < 6; ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_TRUE(coup.positions[std::size_t(p)].shown);
+            EXPECT_FALSE(coup.positions[std::size_t(p)].covered);
+            EXPECT_EQ(coup.positions[std::size_t(p)].face, coup.cards[std::size_t(p)]);
+        }
+        EXPECT_EQ(coup.faceUpTotal(0), 1);
+        EXPECT_EQ(coup.faceUpTotal(1), 7);
+        EXPECT_TRUE(coup.banker.shown);
+        EXPECT_TRUE(coup.banker.text.contains(QLatin1Char('7'))) << coup.banker.text.toStdString();
+
+        t->answer(Q::Close, A::Cancel);
+        while (!s().round.bettingOpen)
+            t->tick();
+        t->tick(); // the first second of betting clears the table
+        for (const table::Position& p : s().coup.positions)
+            EXPECT_FALSE(p.shown && p.covered);
+        EXPECT_EQ(s().records.results, QStringList { "B" });
+    }
 }
 
 TEST_F(SessionTest, HomePageCloseAsksNothingAndExitLinkNeedsSixCharacters)
