@@ -175,7 +175,7 @@ void TableWindow::wireViews()
     connect(&m_table, &Table::exitRequested, this, &TableWindow::exitNow);
 }
 
-void TableWindow::setDirectory(const QString& dir) { m_table.openFolder(dir); }
+void TableWindow::setDirectory(const QString& dir, const QString& configFile) { m_table.openFolder(dir, configFile); }
 
 // ---------------------------------------------------------------------------
 // Start and end
