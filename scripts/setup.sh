@@ -24,10 +24,11 @@ packages=(
 if [ -z "$target" ]; then
   # The tests and benchmarks drive the window through a virtual X server;
   # GNU parallel spreads the odds tool's sharded run in its test. The menu
-  # entry and the AppStream metadata are checked by their validators, and
-  # the Debian package is made and checked as scripts/package.sh does.
+  # entry and the AppStream metadata are checked by their validators, the
+  # completion through bash-completion, and the Debian package is made and
+  # checked as scripts/package.sh does.
   packages+=(qt6-svg-dev googletest libbenchmark-dev xdotool x11-utils xterm imagemagick python3 parallel
-    desktop-file-utils appstream dpkg-dev lintian)
+    desktop-file-utils appstream bash-completion dpkg-dev lintian)
 fi
 # The package: the two programs and their manual pages, then CPack, whose
 # dependencies dpkg-shlibdeps works out; lintian checks the result.
