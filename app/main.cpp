@@ -11,6 +11,7 @@
 #include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -154,8 +155,11 @@ int main(int argc, char* argv[])
     // The desktop pairs the window with the menu's entry (its name and icon).
     QGuiApplication::setDesktopFileName(QStringLiteral(BACCARAT_APP_ID));
     QIcon icon;
-    for (const int size : { 16, 24, 32, 48, 64, 128, 256 })
-        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    // Each size drawn for it (16.png … 256.png).
+    for (const QString& png : QDir(QStringLiteral(":/icons")).entryList()) {
+        const int size = QFileInfo(png).baseName().toInt();
+        icon.addFile(QStringLiteral(":/icons/") + png, QSize(size, size));
+    }
     app.setWindowIcon(icon);
     QFont font(QStringLiteral("NanumGothic"));
     font.setPixelSize(14);
