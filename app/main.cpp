@@ -1,12 +1,17 @@
 #include "remote/webfetch.h"
 #include "store/folderlock.h"
+#include "store/tableplace.h"
 #include "window/tablewindow.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
+#include <QStandardPaths>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -15,6 +20,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,6 +38,63 @@ void onSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
 }
 } // namespace
+
+// What the command line asks for: a table's folder (empty for the usual
+// one), or an answer and the status to leave with.
+struct CommandLine {
+    QString table;
+    std::optional<int> leave;
+};
+
+CommandLine readCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A punto banco (baccarat) practice table with play money.\n\n"
+                       "A copy run from a folder of its own keeps its table in that folder; an installed copy keeps "
+                       "each user's table in the user's data folder (~/.local/share/baccarat) and reads config.ini "
+                       "from ~/.config/baccarat, then /etc/xdg/baccarat. The game says on standard error which "
+                       "folder it uses."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption table(QStringLiteral("table"),
+        QStringLiteral("Play the table kept in DIR (made when missing), with the config.ini there."),
+        QStringLiteral("DIR"));
+    parser.addOption(table);
+    auto fail = [](const QString& why) {
+        std::fprintf(stderr, "baccarat: %s\n", why.toLocal8Bit().constData());
+        return CommandLine { {}, 2 };
+    };
+    if (!parser.parse(arguments))
+        return fail(parser.errorText());
+    if (parser.isSet(help)) {
+        const QString text
+            = parser.helpText() + QStringLiteral("\nExamples:\n  baccarat\n  baccarat --table ~/tables/second\n");
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        return { {}, 0 };
+    }
+    if (parser.isSet(version)) {
+        std::printf("baccarat %s\n", BACCARAT_VERSION);
+        return { {}, 0 };
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unexpected argument \"%1\"; baccarat --help lists the options")
+                        .arg(parser.positionalArguments().first()));
+    if (parser.isSet(table) && parser.value(table).isEmpty())
+        return fail(QStringLiteral("--table needs a folder"));
+    return { parser.value(table), std::nullopt };
+}
+
+// --help and --version answer without reaching the window system, so they
+// work where there is no display.
+bool asksForHelpOrVersion(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : { "-h", "-?", "--help", "--help-all", "-v", "--version" })
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+    return false;
+}
 
 // The lock of the folder could not be taken: says why, on stderr and in a
 // message, and leaves with status 1 once the message is answered.
@@ -77,8 +141,26 @@ int refuseToStart(QApplication& app, const QString& dir, const store::FolderLock
 
 int main(int argc, char* argv[])
 {
+    QCoreApplication::setApplicationName(QStringLiteral("baccarat"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BACCARAT_VERSION));
+    if (asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        return readCommandLine(app.arguments()).leave.value_or(0);
+    }
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("baccarat"));
+    // Qt's own options (-platform …) are taken out by now.
+    const CommandLine command = readCommandLine(app.arguments());
+    if (command.leave)
+        return *command.leave;
+    // The desktop pairs the window with the menu's entry (its name and icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral(BACCARAT_APP_ID));
+    QIcon icon;
+    // Each size drawn for it (16.png … 256.png).
+    for (const QString& png : QDir(QStringLiteral(":/icons")).entryList()) {
+        const int size = QFileInfo(png).baseName().toInt();
+        icon.addFile(QStringLiteral(":/icons/") + png, QSize(size, size));
+    }
+    app.setWindowIcon(icon);
     QFont font(QStringLiteral("NanumGothic"));
     font.setPixelSize(14);
     app.setFont(font);
@@ -89,8 +171,29 @@ int main(int argc, char* argv[])
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtKorean);
 
+    const store::TablePlace place = store::choosePlace({
+        .exeFolder = QCoreApplication::applicationDirPath(),
+        .installed
+        = store::isInstalledCopy(QCoreApplication::applicationDirPath(), QStringLiteral(BACCARAT_ENTRY_FROM_BIN)),
+        .userDataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+        .configFolders = QStandardPaths::standardLocations(QStandardPaths::AppConfigLocation),
+        .given = command.table,
+    });
+    const QString dir = place.folder;
+    if (place.reason != store::TablePlace::Reason::OwnFolder) {
+        if (const core::Result<void> made = store::prepareFolder(dir); !made) {
+            // A folder named on the command line is a mistake in it; the
+            // user's data folder is the place this copy must have.
+            if (place.reason == store::TablePlace::Reason::Given) {
+                std::fprintf(stderr, "baccarat: --table: %s\n", made.error().toLocal8Bit().constData());
+                return 2;
+            }
+            return refuseToStart(app, dir, { store::FolderLock::Outcome::FolderNotWritable, made.error(), 0, {} });
+        }
+    }
+    qCInfo(lcStart).noquote() << place.describe();
+
     // One copy of the game a folder: two would interleave their saves.
-    const QString dir = QCoreApplication::applicationDirPath();
     store::FolderLock lock(dir);
     const store::FolderLock::Result taken = lock.take();
     if (taken.outcome != store::FolderLock::Outcome::Taken) {
@@ -106,7 +209,7 @@ int main(int argc, char* argv[])
     remote::preloadFetch();
 
     TableWindow window;
-    window.setDirectory(dir);
+    window.setDirectory(dir, place.configFile);
     // Said on stderr and to the player by the table, once each.
     for (const QString& line : taken.movedAside)
         window.table().reportMovedAside(line);

@@ -4,6 +4,7 @@
 # nothing is redone when nothing changed.
 #   setup.sh            everything: the game, the tools, the tests, the benchmarks
 #   setup.sh TARGET     only what TARGET needs (scripts/play.sh: baccarat)
+#   setup.sh package    what the Debian package needs (scripts/package.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 target=${1:-}
@@ -22,8 +23,19 @@ packages=(
 )
 if [ -z "$target" ]; then
   # The tests and benchmarks drive the window through a virtual X server;
-  # GNU parallel spreads the odds tool's sharded run in its test.
-  packages+=(qt6-svg-dev googletest libbenchmark-dev xdotool x11-utils xterm imagemagick python3 parallel)
+  # GNU parallel spreads the odds tool's sharded run in its test. The menu
+  # entry and the AppStream metadata are checked by their validators, the
+  # completion through bash-completion, and the Debian package is made and
+  # checked as scripts/package.sh does.
+  packages+=(qt6-svg-dev googletest libbenchmark-dev xdotool x11-utils xterm imagemagick python3 parallel
+    desktop-file-utils appstream bash-completion dpkg-dev lintian)
+fi
+# The package: the two programs and their manual pages, then CPack, whose
+# dependencies dpkg-shlibdeps works out; lintian checks the result.
+build_targets=("$target")
+if [ "$target" = package ]; then
+  packages+=(dpkg-dev lintian)
+  build_targets=(baccarat baccarat-sim baccarat_docs)
 fi
 
 echo "== Checking ${#packages[@]} Debian packages"
@@ -47,4 +59,8 @@ if [ ! -f "$root/build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 echo "== Building ${target:-everything} ($jobs jobs; only what changed)"
-cmake --build "$root/build" -j"$jobs" ${target:+--target "$target"}
+if [ -n "$target" ]; then
+  cmake --build "$root/build" -j"$jobs" --target "${build_targets[@]}"
+else
+  cmake --build "$root/build" -j"$jobs"
+fi

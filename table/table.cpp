@@ -101,7 +101,7 @@ bool Table::lastBettingOfShoe() const
 // ---------------------------------------------------------------------------
 // Set-up
 
-void Table::openFolder(const QString& dir)
+void Table::openFolder(const QString& dir, const QString& configFile)
 {
     event([&] {
         m_store.setFolder(dir);
@@ -119,7 +119,7 @@ void Table::openFolder(const QString& dir)
         m_store.clearObstacles();
         m_history = analysis::SessionHistory(dir);
         reportHistory(m_history.recover());
-        const QString config = filePath(QStringLiteral("config.ini"));
+        const QString config = configFile.isEmpty() ? filePath(QStringLiteral("config.ini")) : configFile;
         QList<store::SiteSettings::Problem> problems;
         m_site = store::SiteSettings::load(config, &problems);
         for (const store::SiteSettings::Problem& p : problems)

@@ -59,8 +59,9 @@ public:
     // ---- set-up -----------------------------------------------------------
     // Takes the folder of the saved table: finishes or discards a save that
     // was interrupted, moves aside what would block saving, adds the coups
-    // the last save held to the history, reads config.ini.
-    void openFolder(const QString& dir);
+    // the last save held to the history, reads config.ini (the folder's own
+    // unless another is named: an installed copy reads the user's).
+    void openFolder(const QString& dir, const QString& configFile = {});
     // Something the start moved aside from the folder before the table
     // opened it (a lock that was not a lock): said on stderr and to the
     // player. The line starts with the name of what was moved.

@@ -190,7 +190,7 @@ void TableWindow::setHooks(Hooks hooks)
     m_messages->setAsk(m_hooks.ask);
 }
 
-void TableWindow::setDirectory(const QString& dir) { m_table.openFolder(dir); }
+void TableWindow::setDirectory(const QString& dir, const QString& configFile) { m_table.openFolder(dir, configFile); }
 
 // ---------------------------------------------------------------------------
 // Start and end

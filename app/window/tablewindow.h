@@ -50,8 +50,9 @@ public:
     // Whether starting sizes the window to its screen, full screen (in play),
     // or leaves its size as it is (tests).
     void setFullScreen(bool on) { m_fullScreen = on; }
-    // Points the table at the folder of its files and reads config.ini there.
-    void setDirectory(const QString& dir);
+    // Points the table at the folder of its files and reads config.ini
+    // there, or the one named.
+    void setDirectory(const QString& dir, const QString& configFile = {});
 
     table::Table& table() { return m_table; }
     const table::Table& table() const { return m_table; }
