@@ -272,8 +272,10 @@ void StrategyPage::build()
         connect(box, &QSpinBox::valueChanged, this, [this, input = input] {
             if (m_filling)
                 return;
-            if (input >= 0)
+            if (input >= 0) {
                 m_edited[std::size_t(input)] = true;
+                showFromTable();
+            }
             inputsChanged();
         });
 
@@ -360,23 +362,49 @@ void StrategyPage::setTable(const TableFigures& table)
             startReplay(*p);
 }
 
-void StrategyPage::fillFromTable()
+bool StrategyPage::rechargedBankroll() const
+{
+    // A bankroll too small for a bet (0 on a first run) is filled with what
+    // 재충전 brings, which is what the player would play with.
+    return m_table.bankroll < m_table.minBet && m_table.rechargeLevel > 0;
+}
+
+std::array<int, StrategyPage::InputCount> StrategyPage::tableValues() const
 {
     const TableFigures& t = m_table;
     const bool tie = System::Area(m_area->currentData().toInt()) == System::Area::Tie;
-    // A bankroll too small for a bet (0 on a first run) is filled with what
-    // 재충전 brings, which is what the player would play with.
-    const bool recharged = t.bankroll < t.minBet && t.rechargeLevel > 0;
-    const qint64 bankroll = recharged ? t.rechargeLevel : t.bankroll;
+    const qint64 bankroll = rechargedBankroll() ? t.rechargeLevel : t.bankroll;
     const std::array<std::pair<QSpinBox*, qint64>, InputCount> follow { { { m_unit, t.minBet },
         { m_bankroll, bankroll }, { m_min, t.minBet }, { m_max, tie ? t.tieMaxBet : t.maxBet } } };
+    std::array<int, InputCount> values {};
+    for (std::size_t i = 0; i < follow.size(); ++i)
+        values[i] = int(std::clamp<qint64>(follow[i].second, follow[i].first->minimum(), follow[i].first->maximum()));
+    return values;
+}
+
+void StrategyPage::showFromTable()
+{
+    // Lit as soon as a number differs from the table's, not at the next coup.
+    const std::array<QSpinBox*, InputCount> boxes { m_unit, m_bankroll, m_min, m_max };
+    const std::array<int, InputCount> values = tableValues();
+    bool differs = false;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        differs = differs || boxes[i]->value() != values[i];
+    if (m_fromTable->isEnabled() != differs)
+        m_fromTable->setEnabled(differs);
+}
+
+void StrategyPage::fillFromTable()
+{
+    const TableFigures& t = m_table;
+    const bool recharged = rechargedBankroll();
+    const std::array<QSpinBox*, InputCount> boxes { m_unit, m_bankroll, m_min, m_max };
+    const std::array<int, InputCount> values = tableValues();
     bool changed = false;
     m_filling = true;
-    for (std::size_t i = 0; i < follow.size(); ++i) {
-        QSpinBox* box = follow[i].first;
-        const int value = int(std::clamp<qint64>(follow[i].second, box->minimum(), box->maximum()));
-        if (!m_edited[i] && box->value() != value) {
-            box->setValue(value);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (!m_edited[i] && boxes[i]->value() != values[i]) {
+            boxes[i]->setValue(values[i]);
             changed = true;
         }
     }
@@ -387,7 +415,7 @@ void StrategyPage::fillFromTable()
     if (recharged && !m_edited[Bankroll])
         note += QStringLiteral(" (최소 배팅보다 적어 재충전 금액으로 채움)");
     m_tableNote->setText(note);
-    m_fromTable->setEnabled(std::any_of(m_edited.begin(), m_edited.end(), [](bool e) { return e; }));
+    showFromTable();
     if (changed)
         inputsChanged();
 }
@@ -614,7 +642,7 @@ void StrategyPage::setPlan(const strategy::Plan& p)
     m_stopLoss->setValue(int(p.rules.stopLoss.value_or(0)));
     m_edited.fill(true);
     m_filling = false;
-    m_fromTable->setEnabled(true);
+    showFromTable();
     m_rule->setText(systemRule(p.kind));
     inputsChanged();
 }

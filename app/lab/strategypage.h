@@ -76,6 +76,10 @@ private:
     void inputsChanged();
     void systemChanged();
     void fillFromTable();
+    bool rechargedBankroll() const;
+    // What the unit, bankroll, minimum and maximum would be from the table.
+    std::array<int, InputCount> tableValues() const;
+    void showFromTable();
     void showExact(const StrategyEvaluator::Exact& exact);
     void showReplay(const StrategyEvaluator::Replay& replay);
     void showProgress();

@@ -24,6 +24,8 @@ public:
 
 Q_SIGNALS:
     void refused(const table::Refusal& why, Control where);
+    // A word to the player beside a control (the sound switched).
+    void hint(const QString& text, Control where);
     void topBarToggled();
     void analysisToggled();
     void settingsRequested();

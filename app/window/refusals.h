@@ -16,6 +16,8 @@ public:
 
     // The player's words for a refusal.
     static QString text(const table::Refusal& why);
+    // Why a chip above every area's limit never goes down.
+    static QString chipBeyondLimits(int chip, int highestLimit);
     void refused(const table::Refusal& why, Control where);
     void say(const QString& text, Control where);
 
