@@ -262,25 +262,39 @@ void BetLayout::showOutcomes()
     }
 }
 
+namespace {
+// What a badge leaves free on the left of its area: the small + button.
+constexpr int kButtonRoom = 36;
+int badgeRoom(const QWidget* area) { return area->width() - kButtonRoom - 6; }
+} // namespace
+
 int BetLayout::outcomePixels()
 {
     // One size for every badge: the largest up to 18 px at which the widest
-    // result the limits allow fits the right half of the narrowest area.
-    // Measured again only when that room changes, not for every badge.
-    int room = m_areas[0]->width();
-    for (const Panel* a : m_areas)
-        room = qMin(room, a->width() / 2 - 14);
-    if (room == m_badgeRoom)
+    // result the limits allow, and the stake over it, fit the narrowest and
+    // lowest area right of its + button; never under 11 px. Measured again
+    // only when that room changes, not for every badge.
+    int room = badgeRoom(m_areas[0]), height = m_areas[0]->height();
+    for (const Panel* a : m_areas) {
+        room = qMin(room, badgeRoom(a));
+        height = qMin(height, a->height());
+    }
+    const int key = room * 4096 + height;
+    if (key == m_badgeRoom)
         return m_badgePixels;
     QFont f = m_outcome[0]->font();
     f.setBold(true);
+    const int stakeLine = m_outcomeStake[0]->sizeHint().height();
     int px = 18;
     for (; px > 11; --px) {
         f.setPixelSize(px);
-        if (QFontMetrics(f).horizontalAdvance(QStringLiteral("+12,000,000")) + 18 <= room)
+        const QFontMetrics m(f);
+        // The badge's padding and border, and its margins in the area.
+        if (m.horizontalAdvance(QStringLiteral("+12,000,000")) + 18 <= room
+            && m.height() + 6 + stakeLine + 6 <= height)
             break;
     }
-    m_badgeRoom = room;
+    m_badgeRoom = key;
     m_badgePixels = px;
     return px;
 }
@@ -294,8 +308,9 @@ void BetLayout::placeOutcome(int i)
             st->hide();
         return;
     }
-    // Right of the caption, which stays readable in the middle of the area,
-    // with the stake it settled in small over it.
+    // On the right of the area, clear of its + button, with the stake it
+    // settled in small over it; the area's caption after a settlement is
+    // the next coup's stake, nothing yet.
     const Panel* area = m_areas[std::size_t(i)];
     const int px = outcomePixels();
     const QString style = outcomeStyle(px);
@@ -306,7 +321,7 @@ void BetLayout::placeOutcome(int i)
     st->setText(stakeCaption(staked));
     st->setVisible(staked > 0);
     const QSize hint = o->sizeHint();
-    const int room = area->width() / 2 - 12;
+    const int room = badgeRoom(area);
     const int w = qMin(hint.width(), qMax(room, 0));
     const int stakeH = st->isHidden() ? 0 : st->sizeHint().height();
     const int h = qMin(hint.height() + 6, area->height() - 6 - stakeH);
