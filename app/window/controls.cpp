@@ -113,6 +113,8 @@ QString objectName(Control control)
         return QStringLiteral("autoStartBox");
     case Control::Toast:
         return QStringLiteral("toast");
+    case Control::Confirmation:
+        return QStringLiteral("confirmation");
     case Control::HelpOverlay:
         return QStringLiteral("helpOverlay");
     case Control::SettingsDialog:

@@ -135,6 +135,7 @@ enum class Control {
     AutoStart,
     // Over the window.
     Toast,
+    Confirmation,
     HelpOverlay,
     SettingsDialog,
     SettingsBettingTime,

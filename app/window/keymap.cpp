@@ -53,7 +53,7 @@ KeyMap::KeyMap(table::Table& table, ControlMap& controls, QWidget* window)
         const bool on = !m_table.state().preferences.soundOn;
         m_table.setSoundOn(on);
         // Said beside the sound button, whose icon shows it from now on.
-        Q_EMIT hint(soundStateText(on), Control::SoundButton);
+        Q_EMIT confirmed(soundStateText(on), Control::SoundButton);
     });
     bind(QKeySequence(Qt::Key_F2), [this] { Q_EMIT topBarToggled(); });
     bind(QKeySequence(Qt::Key_F3), [this] { Q_EMIT settingsRequested(); });

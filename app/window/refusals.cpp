@@ -12,6 +12,8 @@ Refusals::Refusals(ControlMap& controls, QWidget* window)
 {
     m_toast = new Toast(window);
     m_controls.add(Control::Toast, m_toast);
+    m_confirmation = new Toast(window);
+    m_controls.add(Control::Confirmation, m_confirmation);
 }
 
 QString Refusals::text(const table::Refusal& why)
@@ -55,3 +57,5 @@ QString Refusals::chipBeyondLimits(int chip, int highestLimit)
 void Refusals::refused(const table::Refusal& why, Control where) { say(text(why), where); }
 
 void Refusals::say(const QString& text, Control where) { m_toast->say(text, m_controls.find(where)); }
+
+void Refusals::confirm(const QString& text, Control where) { m_confirmation->say(text, m_controls.find(where)); }

@@ -20,8 +20,12 @@ public:
     static QString chipBeyondLimits(int chip, int highestLimit);
     void refused(const table::Refusal& why, Control where);
     void say(const QString& text, Control where);
+    // What an action did (소리 켬), in a message of its own: it neither
+    // replaces nor is replaced by a refusal.
+    void confirm(const QString& text, Control where);
 
 private:
     ControlMap& m_controls;
     Toast* m_toast = nullptr;
+    Toast* m_confirmation = nullptr;
 };

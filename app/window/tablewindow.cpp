@@ -139,8 +139,9 @@ void TableWindow::wireViews()
     connect(m_keys, &KeyMap::refused, this, refused);
     connect(m_lowerBand, &LowerBand::refused, this, refused);
     connect(m_bottomBar, &BottomBar::hint, m_refusals, &Refusals::say);
-    connect(m_topBar, &TopBar::hint, m_refusals, &Refusals::say);
     connect(m_keys, &KeyMap::hint, m_refusals, &Refusals::say);
+    connect(m_topBar, &TopBar::confirmed, m_refusals, &Refusals::confirm);
+    connect(m_keys, &KeyMap::confirmed, m_refusals, &Refusals::confirm);
 
     connect(m_topBar, &TopBar::quitRequested, this, &QWidget::close);
     connect(m_topBar, &TopBar::settingsRequested, this, &TableWindow::openSettings);

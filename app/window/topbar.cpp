@@ -136,7 +136,7 @@ TopBar::TopBar(table::Table& table, ControlMap& controls, QWidget* parent)
     connect(m_sound, &QToolButton::clicked, this, [this] {
         const bool on = !m_table.state().preferences.soundOn;
         m_table.setSoundOn(on);
-        Q_EMIT hint(soundStateText(on), Control::SoundButton);
+        Q_EMIT confirmed(soundStateText(on), Control::SoundButton);
     });
     connect(m_scoreboard, &QToolButton::clicked, this, &TopBar::scoreboardToggled);
     // The captions fill most of the bar and take its double clicks.

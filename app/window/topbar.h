@@ -28,8 +28,8 @@ Q_SIGNALS:
     void quitRequested();
     void settingsRequested();
     void scoreboardToggled();
-    // A word to the player beside a control (the sound switched).
-    void hint(const QString& text, Control where);
+    // What an action did, said beside a control (the sound switched).
+    void confirmed(const QString& text, Control where);
 
 private:
     void show(table::Parts parts);

@@ -14,7 +14,10 @@
 
 #include "../table/filledtable.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <cmath>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -49,6 +52,7 @@ protected:
         ASSERT_TRUE(s().round.bettingOpen);
     }
     QLabel* toast() const { return ui->find<QLabel>(Control::Toast); }
+    QLabel* confirmation() const { return ui->find<QLabel>(Control::Confirmation); }
     bool dimmed(Control chip) const { return ui->find(chip)->property("beyondLimits").toBool(); }
 };
 
@@ -148,14 +152,15 @@ TEST_F(ViewsTest, TheSoundSaysWhetherItIsOn)
             const qint64 icon = button->icon().cacheKey();
             way.act();
             ASSERT_EQ(s().preferences.soundOn, !was);
-            EXPECT_TRUE(toast()->isVisible());
-            EXPECT_EQ(toast()->text(), was ? QStringLiteral("소리 끔") : QStringLiteral("소리 켬"));
+            EXPECT_TRUE(confirmation()->isVisible());
+            EXPECT_EQ(confirmation()->text(), was ? QStringLiteral("소리 끔") : QStringLiteral("소리 켬"));
             const QRect at = ui->geometry(Control::SoundButton);
-            const QRect shown = toast()->geometry();
+            const QRect shown = confirmation()->geometry();
             EXPECT_TRUE(shown.bottom() < at.top() + 8 || shown.top() > at.bottom() - 8) << "toast over the button";
             EXPECT_LT(qAbs(shown.center().x() - at.center().x()), shown.width());
             EXPECT_NE(button->icon().cacheKey(), icon);
             EXPECT_TRUE(ui->hint(Control::SoundButton).startsWith(was ? "소리 끔" : "소리 켬"));
+            EXPECT_FALSE(toast()->isVisible()) << "nothing was refused";
         }
     }
 }
@@ -326,5 +331,71 @@ TEST_F(ViewsTest, TheResultBadgesAreReadableAtTheSmallestScreen)
             EXPECT_GE(label->contentsRect().width(), needs) << label->text().toStdString() << " is cut";
             EXPECT_TRUE(ui->find(controls::area(Area(i)))->rect().contains(label->geometry()));
         }
+    }
+}
+
+// 덱 위치 shows how far a continued table's shoe is dealt from its first
+// frame, not only from its next coup.
+TEST_F(ViewsTest, TheDealPositionOfAContinuedTableIsRightAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(openBetting());
+    cards::Rng rng(5);
+    std::vector<int> shoe = cards::buildShoe(rng);
+    shoe.resize(300);
+    setShoe(shoe);
+    ui->click(Control::Chip10000);
+    ui->click(Control::BankerArea);
+    steps().deal();
+    drain();
+    steps().settle();
+    drain();
+    const int left = int(s().shoe.cards.size());
+    ASSERT_LT(left, 300);
+
+    makeWindow();
+    nextAnswer = QMessageBox::No;
+    w->startSession();
+    drain();
+    ASSERT_EQ(int(s().shoe.cards.size()), left);
+    EXPECT_EQ(ui->value(Control::DealPosition), cards::kShoeSize - left);
+}
+
+// The open lists of the settings (the deal speed, the table's pace) are
+// light text on a dark ground, every item of them.
+TEST_F(ViewsTest, TheSettingsListsAreReadable)
+{
+    ASSERT_NO_FATAL_FAILURE(openBetting());
+    ui->find<QToolButton>(Control::Settings)->click();
+    drain();
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    for (Control list : { Control::SettingsDealSpeed, Control::SettingsPace }) {
+        SCOPED_TRACE(controls::objectName(list).toStdString());
+        auto* box = ui->find<QComboBox>(list);
+        box->showPopup();
+        drain();
+        QAbstractItemView* view = box->view();
+        ASSERT_TRUE(view->isVisible());
+        // An item as the list paints it, away from the chosen one.
+        const int other = box->currentIndex() == 0 ? 1 : 0;
+        const QImage shot = view->viewport()->grab(view->visualRect(box->model()->index(other, 0))).toImage();
+        ASSERT_FALSE(shot.isNull());
+        // The ground at the item's right end, and the glyphs' colour: the
+        // pixel farthest from the ground.
+        const QColor ground = shot.pixelColor(shot.width() - 2, shot.height() / 2);
+        const double back = luminance(ground);
+        QColor ink = ground;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (std::abs(luminance(shot.pixelColor(x, y)) - back) > std::abs(luminance(ink) - back))
+                    ink = shot.pixelColor(x, y);
+        const double text = luminance(ink);
+        EXPECT_GT((std::max(text, back) + 0.05) / (std::min(text, back) + 0.05), 7.0)
+            << ink.name().toStdString() << " on " << ground.name().toStdString();
+        EXPECT_LT(back, 0.1) << "a dark ground, as the dialog's";
+        box->hidePopup();
+        drain();
     }
 }
