@@ -833,3 +833,28 @@ TEST_F(AnalysisTest, ThePanelsTextGrowsWithTheScreen)
         EXPECT_EQ(chart.valueLabels.front().pixelSize, sc.labels);
     }
 }
+
+// The session chart's labels, the amounts up its side, the coups along its
+// foot and the shoes' nets over it, stay clear of one another on every
+// supported screen, where its labels grow with the panel.
+TEST_F(AnalysisTest, TheSessionChartsLabelsStayApartOnEverySupportedScreen)
+{
+    writeHistory(handMadeSession());
+    continueTable();
+    ui->click(Control::Analysis);
+    drain();
+    const BankrollChart* chart = w->analysisPanel()->chart();
+    for (const QSize screen : { QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080) }) {
+        SCOPED_TRACE(testing::Message() << screen.width() << " × " << screen.height());
+        w->resize(screen);
+        drain();
+        const BankrollChart::Drawn d = chart->drawn();
+        std::vector<ChartAxis::Label> all;
+        for (const auto* labels : { &d.valueLabels, &d.countLabels, &d.shoeLabels })
+            all.insert(all.end(), labels->begin(), labels->end());
+        ASSERT_GE(all.size(), 6u);
+        EXPECT_FALSE(overlap(all));
+        for (const ChartAxis::Label& l : all)
+            EXPECT_TRUE(QRectF(chart->rect()).contains(l.rect)) << l.text.toStdString();
+    }
+}
