@@ -44,7 +44,7 @@ LowerBand::LowerBand(table::Table& table, ControlMap& controls, QWidget* parent)
     auto* left = new QWidget(this);
     left->setFixedWidth(900);
     auto* l = new QVBoxLayout(left);
-    l->setObjectName(QStringLiteral("derivedRoads"));
+    m_roadsColumn = l;
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(7);
     for (int i = 2; i <= 4; ++i) {
@@ -57,7 +57,7 @@ LowerBand::LowerBand(table::Table& table, ControlMap& controls, QWidget* parent)
 
     auto* side = new QWidget(this);
     auto* r = new QVBoxLayout(side);
-    r->setObjectName(QStringLiteral("beadPlateSide"));
+    m_sideColumn = r;
     r->setContentsMargins(0, 0, 0, 0);
     r->setSpacing(4);
     m_grids[0] = new RoadGrid(100, 6, 20, side);
@@ -164,12 +164,8 @@ void LowerBand::setOverTable(int height)
     // areas' headers and the hand totals under it stay in view.
     setFixedHeight(height);
     layout()->setContentsMargins(2, 1, 2, 0);
-    for (auto* column : findChildren<QVBoxLayout*>()) {
-        if (column->objectName() == QLatin1String("derivedRoads"))
-            column->setSpacing(0);
-        else if (column->objectName() == QLatin1String("beadPlateSide"))
-            column->setSpacing(2);
-    }
+    m_roadsColumn->setSpacing(0);
+    m_sideColumn->setSpacing(2);
     setStyleSheet(QStringLiteral("#lowerBand { background: #1a1a1a; border-bottom: 2px solid #b89b5e; }"));
 }
 

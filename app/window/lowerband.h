@@ -43,5 +43,7 @@ private:
     BettingTimeBox* m_bettingTime = nullptr;
     QSlider* m_dealPosition = nullptr;
     QToolButton* m_homePage = nullptr;
+    // The derived roads, and the bead plate with what lies under it.
+    class QVBoxLayout *m_roadsColumn = nullptr, *m_sideColumn = nullptr;
     Panel* m_contact = nullptr;
 };
