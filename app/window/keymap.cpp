@@ -21,8 +21,8 @@ KeyMap::KeyMap(table::Table& table, ControlMap& controls, QWidget* window)
             const int value = controls::kChipValues[i];
             act(m_table.chooseChip(value), controls::chip(i));
             if (m_table.state().round.bettingOpen && !m_table.chipCanBeStaked(value))
-                Q_EMIT hint(Refusals::chipBeyondLimits(value, m_table.state().money.limits().highest()),
-                    controls::chip(i));
+                Q_EMIT hint(
+                    Refusals::chipBeyondLimits(value, m_table.state().money.limits().highest()), controls::chip(i));
         });
     const std::pair<Qt::Key, Area> areas[table::kAreaCount] = { { Qt::Key_P, Area::Player },
         { Qt::Key_B, Area::Banker }, { Qt::Key_T, Area::Tie }, { Qt::Key_S, Area::Super6 },

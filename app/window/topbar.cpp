@@ -27,8 +27,8 @@ QIcon speaker(bool on)
     const QColor body = on ? QColor(255, 224, 138) : QColor(170, 170, 170);
     p.setPen(Qt::NoPen);
     p.setBrush(body);
-    p.drawPolygon(QPolygonF({ QPointF(3, 8), QPointF(7, 8), QPointF(12, 3), QPointF(12, 19), QPointF(7, 14),
-        QPointF(3, 14) }));
+    p.drawPolygon(
+        QPolygonF({ QPointF(3, 8), QPointF(7, 8), QPointF(12, 3), QPointF(12, 19), QPointF(7, 14), QPointF(3, 14) }));
     p.setBrush(Qt::NoBrush);
     if (on) {
         p.setPen(QPen(body, 1.8, Qt::SolidLine, Qt::RoundCap));

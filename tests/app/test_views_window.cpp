@@ -83,8 +83,8 @@ TEST_F(ViewsTest, TheBandOverTheBigRoadLeavesTheTableInView)
         }
         // The bet areas' headers lie between the status line and the areas.
         EXPECT_GE(ui->geometry(Control::PlayerArea).top() - ui->geometry(Control::Status).bottom(), 20);
-        for (Control inside : { Control::DerivedRoad1, Control::DerivedRoad2, Control::DerivedRoad3,
-                 Control::BeadPlate, Control::BettingTime, Control::DealPosition, Control::HomePage }) {
+        for (Control inside : { Control::DerivedRoad1, Control::DerivedRoad2, Control::DerivedRoad3, Control::BeadPlate,
+                 Control::BettingTime, Control::DealPosition, Control::HomePage }) {
             SCOPED_TRACE(controls::objectName(inside).toStdString());
             EXPECT_TRUE(band.contains(ui->geometry(inside))) << "cut off by the band's edge";
         }
@@ -143,8 +143,8 @@ TEST_F(ViewsTest, TheSoundSaysWhetherItIsOn)
         const char* name;
         std::function<void()> act;
     };
-    const Way ways[] = { { "M", [this] { ui->key(Qt::Key_M); } },
-        { "the button", [this] { ui->click(Control::SoundButton); } } };
+    const Way ways[]
+        = { { "M", [this] { ui->key(Qt::Key_M); } }, { "the button", [this] { ui->click(Control::SoundButton); } } };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         for (int i = 0; i < 2; ++i) {
