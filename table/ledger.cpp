@@ -24,6 +24,16 @@ Refusal Ledger::noBankroll(std::optional<Area> area) const
     return r;
 }
 
+bool Ledger::chipFitsSomeArea(int value) const
+{
+    // A chip under the minimum still goes down on top of a larger one, so
+    // only the limits can shut a chip out for good.
+    for (int i = 0; i < kAreaCount; ++i)
+        if (value <= m_limits.of(Area(i)) && m_limits.of(Area(i)) >= m_limits.minimum)
+            return true;
+    return false;
+}
+
 std::optional<Refusal> Ledger::refusalToPlace(Area area, int amount) const
 {
     const int stake = this->stake(area);

@@ -26,6 +26,8 @@ struct Limits {
     int rechargeLevel = 0; // what 재충전 fills the bankroll to (0: none set)
     // The most an area's stake may be.
     int of(Area area) const { return area == Area::Player || area == Area::Banker ? main : side; }
+    // The most any area's stake may be.
+    int highest() const { return main > side ? main : side; }
     bool operator==(const Limits&) const = default;
 };
 
@@ -84,6 +86,9 @@ public:
 
     // The chips a player can hold.
     static bool isChip(int value);
+    // Whether a chip of this value can go down on some area under the
+    // limits, whatever the bankroll: false for one above every area's limit.
+    bool chipFitsSomeArea(int value) const;
 
     // Whether `amount` may go on `area` now that betting is open: the first
     // placement test that fails, or nothing.

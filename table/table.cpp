@@ -303,11 +303,13 @@ void Table::closed()
         Q_EMIT linkOpened(exitLink.trimmed());
 }
 
+bool Table::homeLinkConfigured() const { return remote::isWebLink(m_s.site.homePage); }
+
 void Table::useHomeLink()
 {
     event([&] {
         m_s.session.homeLinkUsed = true;
-        if (remote::isWebLink(m_s.site.homePage))
+        if (homeLinkConfigured())
             Q_EMIT linkOpened(m_s.site.homePage.trimmed());
     });
 }

@@ -55,6 +55,11 @@ public:
     int shoeNumber() const;
     // The betting phase open now cannot be dealt: the shoe ends with it.
     bool lastBettingOfShoe() const;
+    // Whether a chip of this value can ever be staked under the table's
+    // limits (the bankroll aside); the chip above every area's limit cannot.
+    bool chipCanBeStaked(int value) const { return m_s.money.chipFitsSomeArea(value); }
+    // Whether the configuration names a home page the home-page button opens.
+    bool homeLinkConfigured() const;
 
     // ---- set-up -----------------------------------------------------------
     // Takes the folder of the saved table: finishes or discards a save that

@@ -382,6 +382,10 @@ void Table::restore()
     event([&] {
         m_store.restore(m_s);
         m_s.session.loaded = true;
+        // How far the restored shoe has been dealt is not saved: it is what
+        // its next deal will find, so 덱 위치 reads right from the start.
+        const int left = int(m_s.shoe.cards.size());
+        m_s.shoe.dealt = left > 0 && left <= cards::kShoeSize ? cards::kShoeSize - left : 0;
         // A table restored with an empty game record has no coup of its shoe
         // yet: its first coup opens a new shoe in the history. Otherwise the
         // table goes on with the history's last shoe.

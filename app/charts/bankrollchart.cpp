@@ -79,7 +79,7 @@ BankrollChart::Drawn BankrollChart::draw(QPainter& p) const
 {
     Drawn d;
     p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(ChartAxis::labelFont(font()));
+    p.setFont(ChartAxis::labelFont(font(), m_labelPixels));
     const QRectF all(rect());
     const QFontMetricsF fm(p.font());
     if (m_bankroll.empty()) {

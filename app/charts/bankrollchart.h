@@ -13,6 +13,13 @@ class BankrollChart : public QWidget {
     Q_OBJECT
 public:
     explicit BankrollChart(QWidget* parent = nullptr);
+    // The labels' size in pixels (ChartAxis::kLabelPixels at 1280 pixels
+    // across, larger on a larger screen).
+    void setLabelPixels(int px)
+    {
+        m_labelPixels = px;
+        update();
+    }
     void setSession(const analysis::SessionSummary& session);
 
     // The line's points: the bankroll before the first staked coup, then
@@ -52,4 +59,5 @@ private:
     // The shoe the chart starts in, and its net.
     Mark m_firstShoe;
     bool m_anyCoup = false;
+    int m_labelPixels = ChartAxis::kLabelPixels;
 };

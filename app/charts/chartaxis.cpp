@@ -46,10 +46,10 @@ std::vector<int> ChartAxis::countTicks(int last, int count)
     return out;
 }
 
-QFont ChartAxis::labelFont(const QFont& base)
+QFont ChartAxis::labelFont(const QFont& base, int pixels)
 {
     QFont f = base;
-    f.setPixelSize(kLabelPixels);
+    f.setPixelSize(std::max(pixels, int(kLabelPixels)));
     f.setBold(false);
     return f;
 }

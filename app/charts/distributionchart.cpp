@@ -61,7 +61,7 @@ void DistributionChart::paintEvent(QPaintEvent*)
 DistributionChart::Drawn DistributionChart::draw(QPainter& p) const
 {
     Drawn d;
-    p.setFont(ChartAxis::labelFont(font()));
+    p.setFont(ChartAxis::labelFont(font(), m_labelPixels));
     const QFontMetricsF fm(p.font());
     const QRectF all(rect());
     if (m_bins.empty()) {
@@ -115,19 +115,22 @@ DistributionChart::Drawn DistributionChart::draw(QPainter& p) const
         marks.push_back({ m_bankroll, QStringLiteral("시작 %1").arg(betting::amountText(m_bankroll)) });
     if (hi > lo)
         marks.push_back({ hi, betting::amountText(hi) });
+    // The amounts start under the plot, clear of the chances' labels on its
+    // left ("0%" reaches below the plot's bottom line).
+    const QRectF under(QPointF(plot.left(), all.top()), all.bottomRight());
     double rightmost = -1e9;
     for (const auto& [value, text] : marks) {
         const double x = xOf(value);
         const double tw = fm.horizontalAdvance(text);
-        const double left = std::clamp(x - tw / 2, all.left(), all.right() - tw);
-        if (left < rightmost + 8)
+        const double left = std::clamp(x - tw / 2, under.left(), under.right() - tw);
+        if (left < rightmost + 8 || tw > under.width())
             continue;
         if (value == m_bankroll) {
             p.setPen(QPen(ChartAxis::kGold, 1, Qt::DashLine));
             p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
             p.setPen(ChartAxis::kLabel);
         }
-        d.labels.push_back(ChartAxis::bottomLabel(p, text, x, plot.bottom() + 4, all));
+        d.labels.push_back(ChartAxis::bottomLabel(p, text, x, plot.bottom() + 4, under));
         rightmost = d.labels.back().rect.right();
     }
 

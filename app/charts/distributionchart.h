@@ -12,6 +12,13 @@ class DistributionChart : public QWidget {
     Q_OBJECT
 public:
     explicit DistributionChart(QWidget* parent = nullptr);
+    // The labels' size in pixels (ChartAxis::kLabelPixels at 1280 pixels
+    // across, larger on a larger screen).
+    void setLabelPixels(int px)
+    {
+        m_labelPixels = px;
+        update();
+    }
 
     // Chances of each net in increasing net (the exact engine's
     // distribution), for a session starting at `bankroll`. Empty: nothing.
@@ -45,4 +52,5 @@ private:
     std::vector<Bin> m_bins;
     qint64 m_bankroll = 0;
     double m_loss = 0, m_even = 0, m_gain = 0;
+    int m_labelPixels = ChartAxis::kLabelPixels;
 };

@@ -46,7 +46,7 @@ RuinCurve::Drawn RuinCurve::draw(QPainter& p) const
 {
     Drawn d;
     p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(ChartAxis::labelFont(font()));
+    p.setFont(ChartAxis::labelFont(font(), m_labelPixels));
     const QFontMetricsF fm(p.font());
     const QRectF all(rect());
     if (m_points.empty()) {

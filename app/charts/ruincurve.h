@@ -10,6 +10,13 @@ class RuinCurve : public QWidget {
     Q_OBJECT
 public:
     explicit RuinCurve(QWidget* parent = nullptr);
+    // The labels' size in pixels (ChartAxis::kLabelPixels at 1280 pixels
+    // across, larger on a larger screen).
+    void setLabelPixels(int px)
+    {
+        m_labelPixels = px;
+        update();
+    }
 
     // The exact engine's ruinedBy: [t] the chance of ruin before coup t + 1.
     void setRuin(const std::vector<double>& ruinedBy, int coups);
@@ -32,4 +39,5 @@ private:
     Drawn draw(QPainter& p) const;
     std::vector<std::pair<int, double>> m_points;
     int m_coups = 0;
+    int m_labelPixels = ChartAxis::kLabelPixels;
 };

@@ -14,27 +14,36 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 using analysis::Odds;
 
 namespace {
-// One sheet for the whole panel: the window polishes it once.
-const char* kPanelStyle = R"(
+// One sheet for the whole panel, its text `scale` times its size at 1280
+// pixels across.
+QString panelStyle(double scale)
+{
+    const auto px = [scale](int at1280) { return qRound(at1280 * scale); };
+    return QStringLiteral(R"(
 #analysisPanel { background: #0b0b0b; border: 2px solid #b89b5e; }
-QLabel { color: #eeeeee; font-size: 14px; }
-QLabel[role="title"] { color: #e6c878; font-size: 15px; font-weight: bold; }
-QLabel[role="note"] { color: #c4c4c4; font-size: 13px; }
-QToolButton[role="page"] { background: #1a1a1a; color: #bdbdbd; border: 1px solid #4a3f28; font-size: 14px;
+QLabel { color: #eeeeee; font-size: %1px; }
+QLabel[role="title"] { color: #e6c878; font-size: %2px; font-weight: bold; }
+QLabel[role="note"] { color: #c4c4c4; font-size: %3px; }
+QToolButton[role="page"] { background: #1a1a1a; color: #bdbdbd; border: 1px solid #4a3f28; font-size: %1px;
   font-weight: bold; padding: 4px; }
 QToolButton[role="page"]:checked { background: #3a3020; color: #ffe08a; border: 1px solid #b89b5e; }
-)";
+)")
+        .arg(px(14))
+        .arg(px(15))
+        .arg(px(13));
+}
 } // namespace
 
 AnalysisPanel::AnalysisPanel(QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(controls::objectName(Control::AnalysisPanel));
-    setStyleSheet(QLatin1String(kPanelStyle));
+    setStyleSheet(panelStyle(1));
 
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(8, 6, 10, 6);
@@ -116,6 +125,26 @@ AnalysisPanel::AnalysisPanel(QWidget* parent)
 
     m_strategy = new StrategyPage(m_pages);
     m_pages->addWidget(m_strategy);
+}
+
+double AnalysisPanel::textScale(int width)
+{
+    // Steps of 5 %, from the size at 1280 pixels across up to 30 % more:
+    // the panel keeps the big road's height on every screen.
+    return std::clamp(std::round(width / 1280.0 * 20) / 20, 1.0, 1.3);
+}
+
+void AnalysisPanel::resizeEvent(QResizeEvent* e)
+{
+    QFrame::resizeEvent(e);
+    const double scale = textScale(width());
+    if (scale == m_textScale)
+        return;
+    m_textScale = scale;
+    setStyleSheet(panelStyle(scale));
+    m_odds->setTextScale(scale);
+    m_chart->setLabelPixels(qRound(ChartAxis::kLabelPixels * scale));
+    m_strategy->setTextScale(scale);
 }
 
 void AnalysisPanel::showPage(Page page)

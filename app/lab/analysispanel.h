@@ -42,7 +42,14 @@ public:
     QString netText() const;
     const BankrollChart* chart() const { return m_chart; }
     OddsTable* oddsTable() const { return m_odds; }
+    // How much larger than at 1280 pixels across the panel's text is at
+    // this width.
+    static double textScale(int width);
+
     StrategyPage* strategyPage() const { return m_strategy; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     QStackedWidget* m_pages = nullptr;
@@ -56,4 +63,5 @@ private:
     QLabel* m_legend = nullptr;
     BankrollChart* m_chart = nullptr;
     StrategyPage* m_strategy = nullptr;
+    double m_textScale = 1;
 };

@@ -53,15 +53,24 @@ QColor OddsTable::edgeColour(int bet) const { return favoursPlayer(bet) ? kFavou
 QFont OddsTable::rowFont() const
 {
     QFont f = font();
-    f.setPixelSize(14);
+    f.setPixelSize(qRound(14 * m_scale));
     return f;
 }
 
 QFont OddsTable::headFont() const
 {
     QFont f = font();
-    f.setPixelSize(13);
+    f.setPixelSize(qRound(13 * m_scale));
     return f;
+}
+
+void OddsTable::setTextScale(double scale)
+{
+    if (m_scale == scale)
+        return;
+    m_scale = scale;
+    updateGeometry();
+    update();
 }
 
 double OddsTable::rowHeight() const

@@ -35,6 +35,9 @@ public:
 
     static const QColor kText, kFavour, kProbabilityBar, kEdgeBar, kTrack;
 
+    // Its text `scale` times its size at 1280 pixels across.
+    void setTextScale(double scale);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -54,4 +57,5 @@ private:
     QFont headFont() const;
 
     std::optional<analysis::Odds> m_odds;
+    double m_scale = 1;
 };

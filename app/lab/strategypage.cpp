@@ -58,21 +58,30 @@ QString endText(strategy::Session::End end)
     return QStringLiteral("기록된 게임이 끝남");
 }
 
-const char* kPageStyle = R"(
-QLabel { color: #eeeeee; font-size: 13px; }
+QString pageStyle(double scale)
+{
+    const auto px = [scale](int at1280) { return qRound(at1280 * scale); };
+    return QStringLiteral(R"(
+QLabel { color: #eeeeee; font-size: %1px; }
 QLabel[role="name"] { color: #bdbdbd; }
-QLabel[role="title"] { color: #e6c878; font-size: 14px; font-weight: bold; }
-QLabel[role="note"] { color: #bdbdbd; font-size: 12px; }
-QLabel[role="message"] { color: #ffb45a; font-size: 13px; font-weight: bold; }
+QLabel[role="title"] { color: #e6c878; font-size: %2px; font-weight: bold; }
+QLabel[role="note"] { color: #bdbdbd; font-size: %3px; }
+QLabel[role="message"] { color: #ffb45a; font-size: %1px; font-weight: bold; }
 QComboBox, QSpinBox { background: #1c1c1c; color: #f2f2f2; border: 1px solid #6e5c37; padding: 1px 4px;
-  font-size: 13px; min-height: 20px; }
+  font-size: %1px; min-height: %4px; }
 QComboBox QAbstractItemView { background: #1c1c1c; color: #f2f2f2; selection-background-color: #6e5c37; }
-QPushButton { background: #2a2418; color: #e6c878; border: 1px solid #b89b5e; padding: 2px 8px; font-size: 12px; }
+QPushButton { background: #2a2418; color: #e6c878; border: 1px solid #b89b5e; padding: 2px 8px; font-size: %3px; }
 QPushButton:disabled { color: #777777; border-color: #555555; }
-QProgressBar { background: #1c1c1c; color: #f2f2f2; border: 1px solid #6e5c37; font-size: 12px; text-align: center;
-  max-height: 16px; }
+QProgressBar { background: #1c1c1c; color: #f2f2f2; border: 1px solid #6e5c37; font-size: %3px; text-align: center;
+  max-height: %5px; }
 QProgressBar::chunk { background: #7d6838; }
-)";
+)")
+        .arg(px(13))
+        .arg(px(14))
+        .arg(px(12))
+        .arg(px(20))
+        .arg(px(16));
+}
 } // namespace
 
 QString StrategyPage::systemName(System::Kind kind)
@@ -149,7 +158,7 @@ StrategyPage::StrategyPage(QWidget* parent)
     , m_poll(new QTimer(this))
 {
     setObjectName(controls::objectName(Control::StrategyPage));
-    setStyleSheet(QLatin1String(kPageStyle));
+    setStyleSheet(pageStyle(1));
     // The inputs settle (a number typed digit by digit) before any work starts.
     m_settle->setSingleShot(true);
     m_settle->setInterval(350);
@@ -272,8 +281,10 @@ void StrategyPage::build()
         connect(box, &QSpinBox::valueChanged, this, [this, input = input] {
             if (m_filling)
                 return;
-            if (input >= 0)
+            if (input >= 0) {
                 m_edited[std::size_t(input)] = true;
+                showFromTable();
+            }
             inputsChanged();
         });
 
@@ -325,6 +336,7 @@ void StrategyPage::build()
     m_replay->setObjectName(controls::objectName(Control::StrategyReplay));
     m_replay->setWordWrap(true);
     figures->addWidget(m_replay);
+    setReplay(QString(), QString());
     figures->addStretch(1);
     root->addLayout(figures, 0);
 }
@@ -360,23 +372,49 @@ void StrategyPage::setTable(const TableFigures& table)
             startReplay(*p);
 }
 
-void StrategyPage::fillFromTable()
+bool StrategyPage::rechargedBankroll() const
+{
+    // A bankroll too small for a bet (0 on a first run) is filled with what
+    // 재충전 brings, which is what the player would play with.
+    return m_table.bankroll < m_table.minBet && m_table.rechargeLevel > 0;
+}
+
+std::array<int, StrategyPage::InputCount> StrategyPage::tableValues() const
 {
     const TableFigures& t = m_table;
     const bool tie = System::Area(m_area->currentData().toInt()) == System::Area::Tie;
-    // A bankroll too small for a bet (0 on a first run) is filled with what
-    // 재충전 brings, which is what the player would play with.
-    const bool recharged = t.bankroll < t.minBet && t.rechargeLevel > 0;
-    const qint64 bankroll = recharged ? t.rechargeLevel : t.bankroll;
+    const qint64 bankroll = rechargedBankroll() ? t.rechargeLevel : t.bankroll;
     const std::array<std::pair<QSpinBox*, qint64>, InputCount> follow { { { m_unit, t.minBet },
         { m_bankroll, bankroll }, { m_min, t.minBet }, { m_max, tie ? t.tieMaxBet : t.maxBet } } };
+    std::array<int, InputCount> values {};
+    for (std::size_t i = 0; i < follow.size(); ++i)
+        values[i] = int(std::clamp<qint64>(follow[i].second, follow[i].first->minimum(), follow[i].first->maximum()));
+    return values;
+}
+
+void StrategyPage::showFromTable()
+{
+    // Lit as soon as a number differs from the table's, not at the next coup.
+    const std::array<QSpinBox*, InputCount> boxes { m_unit, m_bankroll, m_min, m_max };
+    const std::array<int, InputCount> values = tableValues();
+    bool differs = false;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        differs = differs || boxes[i]->value() != values[i];
+    if (m_fromTable->isEnabled() != differs)
+        m_fromTable->setEnabled(differs);
+}
+
+void StrategyPage::fillFromTable()
+{
+    const TableFigures& t = m_table;
+    const bool recharged = rechargedBankroll();
+    const std::array<QSpinBox*, InputCount> boxes { m_unit, m_bankroll, m_min, m_max };
+    const std::array<int, InputCount> values = tableValues();
     bool changed = false;
     m_filling = true;
-    for (std::size_t i = 0; i < follow.size(); ++i) {
-        QSpinBox* box = follow[i].first;
-        const int value = int(std::clamp<qint64>(follow[i].second, box->minimum(), box->maximum()));
-        if (!m_edited[i] && box->value() != value) {
-            box->setValue(value);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (!m_edited[i] && boxes[i]->value() != values[i]) {
+            boxes[i]->setValue(values[i]);
             changed = true;
         }
     }
@@ -387,7 +425,7 @@ void StrategyPage::fillFromTable()
     if (recharged && !m_edited[Bankroll])
         note += QStringLiteral(" (최소 배팅보다 적어 재충전 금액으로 채움)");
     m_tableNote->setText(note);
-    m_fromTable->setEnabled(std::any_of(m_edited.begin(), m_edited.end(), [](bool e) { return e; }));
+    showFromTable();
     if (changed)
         inputsChanged();
 }
@@ -450,7 +488,7 @@ void StrategyPage::evaluateNow()
         m_evaluator->cancel();
         m_replayPlan.reset();
         clearExact();
-        m_replay->clear();
+        setReplay(QString(), QString());
         showProgress();
         return;
     }
@@ -536,18 +574,17 @@ QString StrategyPage::figureText(Figure figure) const
 void StrategyPage::showReplay(const StrategyEvaluator::Replay& replay)
 {
     if (!replay.error.isEmpty()) {
-        m_replayTitle->setText(QStringLiteral("지난 게임에 적용했다면"));
-        m_replay->setText(QStringLiteral("게임 기록(history.csv)을 읽을 수 없어 다시 해 볼 수 없습니다."));
+        setReplay(QStringLiteral("지난 게임에 적용했다면"),
+            QStringLiteral("게임 기록(history.csv)을 읽을 수 없어 다시 해 볼 수 없습니다."));
         return;
     }
     if (!replay.result || replay.result->coups.empty()) {
-        m_replayTitle->setText(QStringLiteral("지난 게임에 적용했다면"));
-        m_replay->setText(QStringLiteral("아직 기록된 게임이 없습니다."));
+        setReplay(QStringLiteral("지난 게임에 적용했다면"), QStringLiteral("아직 기록된 게임이 없습니다."));
         return;
     }
     const strategy::HistoryReplay::Result& r = *replay.result;
     const int shownCoups = std::min(replay.coupsInFile, replay.plan.rules.coups);
-    m_replayTitle->setText(QStringLiteral("지난 %1게임에 적용했다면").arg(shownCoups));
+    const QString title = QStringLiteral("지난 %1게임에 적용했다면").arg(shownCoups);
     QString text = QStringLiteral("시스템: 배팅 %1 · 순손익 %2\n  승 %3 · 패 %4 · 무 %5 · %6\n실제 플레이: 배팅 %7 · "
                                   "순손익 %8")
                        .arg(betting::amountText(r.systemWagered), signedAmount(double(r.systemNet)))
@@ -557,7 +594,25 @@ void StrategyPage::showReplay(const StrategyEvaluator::Replay& replay)
                        .arg(endText(r.end), betting::amountText(r.playerWagered), signedAmount(double(r.playerNet)));
     if (replay.damaged > 0)
         text += QStringLiteral("\n손상된 기록 %1줄은 건너뛰었습니다.").arg(replay.damaged);
+    setReplay(title, text);
+}
+
+void StrategyPage::setTextScale(double scale)
+{
+    setStyleSheet(pageStyle(scale));
+    const int px = qRound(ChartAxis::kLabelPixels * scale);
+    m_histogram->setLabelPixels(px);
+    m_ruin->setLabelPixels(px);
+}
+
+void StrategyPage::setReplay(const QString& title, const QString& text)
+{
+    // A heading with nothing under it reads as a result lost: both go
+    // together.
+    m_replayTitle->setText(title);
     m_replay->setText(text);
+    m_replayTitle->setVisible(!text.isEmpty());
+    m_replay->setVisible(!text.isEmpty());
 }
 
 QString StrategyPage::replayText() const { return m_replayTitle->text() + QLatin1Char('\n') + m_replay->text(); }
@@ -614,7 +669,7 @@ void StrategyPage::setPlan(const strategy::Plan& p)
     m_stopLoss->setValue(int(p.rules.stopLoss.value_or(0)));
     m_edited.fill(true);
     m_filling = false;
-    m_fromTable->setEnabled(true);
+    showFromTable();
     m_rule->setText(systemRule(p.kind));
     inputsChanged();
 }

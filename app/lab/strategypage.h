@@ -43,6 +43,8 @@ public:
     void setPlan(const strategy::Plan& plan);
     // The plan the inputs make, or why they make none (a Korean sentence).
     std::optional<strategy::Plan> plan(QString* problem = nullptr) const;
+    // Its text `scale` times its size at 1280 pixels across.
+    void setTextScale(double scale);
     // Works the inputs out now instead of once they have settled.
     void evaluateNow();
 
@@ -76,8 +78,14 @@ private:
     void inputsChanged();
     void systemChanged();
     void fillFromTable();
+    bool rechargedBankroll() const;
+    // What the unit, bankroll, minimum and maximum would be from the table.
+    std::array<int, InputCount> tableValues() const;
+    void showFromTable();
     void showExact(const StrategyEvaluator::Exact& exact);
     void showReplay(const StrategyEvaluator::Replay& replay);
+    // The replay's heading and text, both hidden while there is no text.
+    void setReplay(const QString& title, const QString& text);
     void showProgress();
     void clearExact();
     void startReplay(const strategy::Plan& plan);

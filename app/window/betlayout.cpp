@@ -32,15 +32,20 @@ const char* kindName(betting::AreaOutcome::Kind k)
     return "";
 }
 
-QString outcomeStyle(int px)
+QString outcomeStyle(int px, int padding)
 {
-    return QStringLiteral("QLabel { border-radius: 6px; padding: 0 7px; font-weight: bold; font-size: %1px; }"
+    return QStringLiteral("QLabel { border-radius: 6px; padding: 0 %2px; font-weight: bold; font-size: %1px; }"
                           "QLabel[outcome=\"won\"] { background: #0d4a22; color: #7dff9b; border: 2px solid #3ddc84; }"
                           "QLabel[outcome=\"lost\"] { background: #3a0c0c; color: #ff9090; border: 2px solid #b43a3a; }"
                           "QLabel[outcome=\"returned\"] { background: #303030; color: #f0f0f0;"
                           " border: 2px solid #9a9a9a; }")
-        .arg(px);
+        .arg(px)
+        .arg(padding);
 }
+
+// A badge lies right of its area's middle, where the area's caption (the
+// next stake) stays readable: the room it has in an area this wide.
+int badgeRoom(int areaWidth) { return areaWidth / 2 - 15; }
 
 // The stake an outcome settled, shown over its badge.
 QString stakeCaption(qint64 stake) { return QStringLiteral("배팅 %1").arg(amountText(stake)); }
@@ -51,6 +56,10 @@ BetLayout::BetLayout(table::Table& table, ControlMap& controls, QWidget* parent)
     , m_table(table)
 {
     setObjectName(QStringLiteral("betLayout"));
+    // Wide enough on a screen 1280 pixels across for the largest result the
+    // limits allow beside an area's caption, at 11 px; the records beside
+    // it give way. A wider screen lays the table out by its stretches alone.
+    setMinimumWidth(450);
     setStyleSheet(QStringLiteral("#betLayout { background: #0b0b0b; border-left: 2px solid #b89b5e;"
                                  " border-right: 2px solid #b89b5e; }"));
     auto* c = new QVBoxLayout(this);
@@ -264,25 +273,32 @@ void BetLayout::showOutcomes()
 
 int BetLayout::outcomePixels()
 {
-    // One size for every badge: the largest up to 18 px at which the widest
-    // result the limits allow fits the right half of the narrowest area.
+    // One size for every badge: the largest from 18 px down to 11 px at
+    // which the widest result the limits allow fits the right half of the
+    // narrowest area, with the badge's padding narrowed before its text.
     // Measured again only when that room changes, not for every badge.
-    int room = m_areas[0]->width();
+    int room = badgeRoom(m_areas[0]->width());
     for (const Panel* a : m_areas)
-        room = qMin(room, a->width() / 2 - 14);
+        room = qMin(room, badgeRoom(a->width()));
     if (room == m_badgeRoom)
         return m_badgePixels;
     QFont f = m_outcome[0]->font();
     f.setBold(true);
-    int px = 18;
-    for (; px > 11; --px) {
-        f.setPixelSize(px);
-        if (QFontMetrics(f).horizontalAdvance(QStringLiteral("+12,000,000")) + 18 <= room)
-            break;
-    }
     m_badgeRoom = room;
-    m_badgePixels = px;
-    return px;
+    m_badgePixels = 11;
+    m_badgePadding = 3;
+    for (int px = 18; px >= 11; --px) {
+        f.setPixelSize(px);
+        const int text = QFontMetrics(f).horizontalAdvance(QStringLiteral("+12,000,000"));
+        // The padding on both sides and a border of 2 px.
+        for (int padding : { 7, 3 })
+            if (text + 2 * padding + 4 <= room) {
+                m_badgePixels = px;
+                m_badgePadding = padding;
+                return px;
+            }
+    }
+    return m_badgePixels;
 }
 
 void BetLayout::placeOutcome(int i)
@@ -298,7 +314,7 @@ void BetLayout::placeOutcome(int i)
     // with the stake it settled in small over it.
     const Panel* area = m_areas[std::size_t(i)];
     const int px = outcomePixels();
-    const QString style = outcomeStyle(px);
+    const QString style = outcomeStyle(px, m_badgePadding);
     if (o->styleSheet() != style)
         o->setStyleSheet(style);
     repolish(o);
@@ -306,8 +322,8 @@ void BetLayout::placeOutcome(int i)
     st->setText(stakeCaption(staked));
     st->setVisible(staked > 0);
     const QSize hint = o->sizeHint();
+    const int w = qMin(hint.width(), qMax(badgeRoom(area->width()), 0));
     const int room = area->width() / 2 - 12;
-    const int w = qMin(hint.width(), qMax(room, 0));
     const int stakeH = st->isHidden() ? 0 : st->sizeHint().height();
     const int h = qMin(hint.height() + 6, area->height() - 6 - stakeH);
     const int top = (area->height() - h - stakeH) / 2;

@@ -46,5 +46,5 @@ private:
     std::array<QLabel*, table::kAreaCount> m_outcome {}; // how the area came out
     std::array<QLabel*, table::kAreaCount> m_outcomeStake {}; // the stake it settled, over it
     // The badges' text size, for the room it was found for.
-    int m_badgeRoom = -1, m_badgePixels = 18;
+    int m_badgeRoom = -1, m_badgePixels = 18, m_badgePadding = 7;
 };

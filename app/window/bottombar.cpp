@@ -2,6 +2,7 @@
 
 #include "betting/amount.h"
 #include "phaselook.h"
+#include "refusals.h"
 #include "tablestyle.h"
 #include "widgets/panel.h"
 
@@ -104,8 +105,13 @@ BottomBar::BottomBar(table::Table& table, ControlMap& controls, QWidget* parent)
         controls.add(controls::chip(i), chip);
         m_chips[std::size_t(i)] = chip;
         c->addWidget(chip);
-        connect(
-            chip, &QToolButton::clicked, this, [this, i, value] { act(m_table.chooseChip(value), controls::chip(i)); });
+        connect(chip, &QToolButton::clicked, this, [this, i, value] {
+            act(m_table.chooseChip(value), controls::chip(i));
+            // Chosen all the same (a later configuration may raise the
+            // limits), but the player learns at once that no area takes it.
+            if (m_table.state().round.bettingOpen && !m_table.chipCanBeStaked(value))
+                Q_EMIT hint(chipHint(i), controls::chip(i));
+        });
     }
     c->addSpacing(2);
     m_recharge = button(QStringLiteral("재충전"), m_betting);
@@ -182,6 +188,7 @@ void BottomBar::show(table::Parts parts)
         setText(m_bankroll, amountText(s.money.bankroll()));
         setText(m_chipValue, amountText(s.money.chip()));
         showChip();
+        showChipLimits();
     }
     if (parts & Part::Round) {
         setText(m_countdown, QString::number(s.round.countdown));
@@ -236,6 +243,28 @@ void BottomBar::showChip()
         } else {
             b->setGraphicsEffect(nullptr);
         }
+    }
+}
+
+QString BottomBar::chipHint(int i) const
+{
+    return Refusals::chipBeyondLimits(controls::kChipValues[i], m_table.state().money.limits().highest());
+}
+
+void BottomBar::showChipLimits()
+{
+    // A chip no area can take is greyed with the reason as its hint; a
+    // configuration that raises the limits brings it back.
+    for (int i = 0; i < 5; ++i) {
+        QToolButton* b = m_chips[std::size_t(i)];
+        const bool beyond = !m_table.chipCanBeStaked(controls::kChipValues[i]);
+        if (b->property("beyondLimits").toBool() != beyond) {
+            b->setProperty("beyondLimits", beyond);
+            repolish(b);
+        }
+        const QString hint = beyond ? chipHint(i) : QString();
+        if (b->toolTip() != hint)
+            b->setToolTip(hint);
     }
 }
 

@@ -32,6 +32,8 @@ Q_SIGNALS:
 private:
     void show(table::Parts parts);
     void showChip();
+    void showChipLimits();
+    QString chipHint(int i) const;
     void showPhase();
     void act(std::optional<table::Refusal> refusal, Control where);
 

@@ -15,6 +15,8 @@ QString objectName(Control control)
         return QStringLiteral("quitOnStrip");
     case Control::Settings:
         return QStringLiteral("settingsButton");
+    case Control::SoundButton:
+        return QStringLiteral("soundButton");
     case Control::ScoreboardButton:
         return QStringLiteral("scoreboardButton");
     case Control::ProgramName:
@@ -101,6 +103,8 @@ QString objectName(Control control)
         return QStringLiteral("autoCutBox");
     case Control::AutoCutCountdown:
         return QStringLiteral("autoCutCountdown");
+    case Control::AutoCutHint:
+        return QStringLiteral("autoCutHint");
     case Control::BurnDialog:
         return QStringLiteral("burnDialog");
     case Control::StartGame:
@@ -109,6 +113,8 @@ QString objectName(Control control)
         return QStringLiteral("autoStartBox");
     case Control::Toast:
         return QStringLiteral("toast");
+    case Control::Confirmation:
+        return QStringLiteral("confirmation");
     case Control::HelpOverlay:
         return QStringLiteral("helpOverlay");
     case Control::SettingsDialog:

@@ -18,6 +18,7 @@ enum class Control {
     Quit,
     QuitOnStrip,
     Settings,
+    SoundButton,
     ScoreboardButton,
     ProgramName,
     MinimumStake,
@@ -117,6 +118,7 @@ enum class Control {
     CutConfirm,
     AutoCut,
     AutoCutCountdown,
+    AutoCutHint,
     BurnDialog,
     BurnCard1,
     BurnCard2,
@@ -133,6 +135,7 @@ enum class Control {
     AutoStart,
     // Over the window.
     Toast,
+    Confirmation,
     HelpOverlay,
     SettingsDialog,
     SettingsBettingTime,

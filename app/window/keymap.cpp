@@ -1,5 +1,7 @@
 #include "keymap.h"
 
+#include "refusals.h"
+#include "soundcues.h"
 #include "widgets/helpoverlay.h"
 
 #include <QShortcut>
@@ -15,8 +17,13 @@ KeyMap::KeyMap(table::Table& table, ControlMap& controls, QWidget* window)
 {
     // None uses Control with a function key: those are the global keys.
     for (int i = 0; i < 5; ++i)
-        bind(QKeySequence(Qt::Key_1 + i),
-            [this, i] { act(m_table.chooseChip(controls::kChipValues[i]), controls::chip(i)); });
+        bind(QKeySequence(Qt::Key_1 + i), [this, i] {
+            const int value = controls::kChipValues[i];
+            act(m_table.chooseChip(value), controls::chip(i));
+            if (m_table.state().round.bettingOpen && !m_table.chipCanBeStaked(value))
+                Q_EMIT hint(
+                    Refusals::chipBeyondLimits(value, m_table.state().money.limits().highest()), controls::chip(i));
+        });
     const std::pair<Qt::Key, Area> areas[table::kAreaCount] = { { Qt::Key_P, Area::Player },
         { Qt::Key_B, Area::Banker }, { Qt::Key_T, Area::Tie }, { Qt::Key_S, Area::Super6 },
         { Qt::Key_Q, Area::PlayerPair }, { Qt::Key_W, Area::BankerPair }, { Qt::Key_C, Area::Picture } };
@@ -42,7 +49,12 @@ KeyMap::KeyMap(table::Table& table, ControlMap& controls, QWidget* window)
     bind(QKeySequence(Qt::Key_A), [this] { Q_EMIT analysisToggled(); });
     bind(QKeySequence(Qt::Key_R), [this] { act(m_table.recharge(), Control::Recharge); });
     bind(QKeySequence(Qt::Key_D), [this] { act(m_table.closeBetting(), Control::CloseBetting); });
-    bind(QKeySequence(Qt::Key_M), [this] { m_table.setSoundOn(!m_table.state().preferences.soundOn); });
+    bind(QKeySequence(Qt::Key_M), [this] {
+        const bool on = !m_table.state().preferences.soundOn;
+        m_table.setSoundOn(on);
+        // Said beside the sound button, whose icon shows it from now on.
+        Q_EMIT confirmed(soundStateText(on), Control::SoundButton);
+    });
     bind(QKeySequence(Qt::Key_F2), [this] { Q_EMIT topBarToggled(); });
     bind(QKeySequence(Qt::Key_F3), [this] { Q_EMIT settingsRequested(); });
     bind(QKeySequence(Qt::Key_G), [this] { Q_EMIT scoreboardToggled(); });

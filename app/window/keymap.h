@@ -24,6 +24,10 @@ public:
 
 Q_SIGNALS:
     void refused(const table::Refusal& why, Control where);
+    // A word to the player beside a control (a chip no area takes).
+    void hint(const QString& text, Control where);
+    // What an action did, said beside a control (the sound switched).
+    void confirmed(const QString& text, Control where);
     void topBarToggled();
     void analysisToggled();
     void settingsRequested();

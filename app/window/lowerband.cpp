@@ -34,6 +34,8 @@ LowerBand::LowerBand(table::Table& table, ControlMap& controls, QWidget* parent)
     , m_table(table)
 {
     controls.add(Control::LowerBand, this);
+    // Its own ground, also where it lies over the big road's white cells.
+    setAttribute(Qt::WA_StyledBackground);
     setFixedHeight(320);
     setStyleSheet(QStringLiteral("#lowerBand { background: #1a1a1a; }"));
     auto* h = new QHBoxLayout(this);
@@ -42,6 +44,7 @@ LowerBand::LowerBand(table::Table& table, ControlMap& controls, QWidget* parent)
     auto* left = new QWidget(this);
     left->setFixedWidth(900);
     auto* l = new QVBoxLayout(left);
+    m_roadsColumn = l;
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(7);
     for (int i = 2; i <= 4; ++i) {
@@ -54,6 +57,7 @@ LowerBand::LowerBand(table::Table& table, ControlMap& controls, QWidget* parent)
 
     auto* side = new QWidget(this);
     auto* r = new QVBoxLayout(side);
+    m_sideColumn = r;
     r->setContentsMargins(0, 0, 0, 0);
     r->setSpacing(4);
     m_grids[0] = new RoadGrid(100, 6, 20, side);
@@ -133,6 +137,8 @@ LowerBand::LowerBand(table::Table& table, ControlMap& controls, QWidget* parent)
     m_homePage = button(QStringLiteral("개발자홈페이지 방문하기"), side);
     controls.add(Control::HomePage, m_homePage);
     m_homePage->setFixedHeight(30);
+    m_homePage->setStyleSheet(m_homePage->styleSheet()
+        + QStringLiteral("QToolButton[noLink=\"true\"] { background: #2a2a2a; color: #8a8a8a; border-color: #555; }"));
     linkRow->addWidget(m_homePage);
     m_contact = new Panel(QStringLiteral("개발자이메일 "), side);
     controls.add(Control::Contact, m_contact);
@@ -151,9 +157,16 @@ LowerBand::LowerBand(table::Table& table, ControlMap& controls, QWidget* parent)
     show(table::Parts(~0));
 }
 
-void LowerBand::setOverTable()
+void LowerBand::setOverTable(int height)
 {
-    setStyleSheet(QStringLiteral("#lowerBand { background: #1a1a1a; border-bottom: 3px solid #b89b5e; }"));
+    // The big road's band is lower than this one: the three derived roads
+    // close up so that all of them fit it, and the status line, the bet
+    // areas' headers and the hand totals under it stay in view.
+    setFixedHeight(height);
+    layout()->setContentsMargins(2, 1, 2, 0);
+    m_roadsColumn->setSpacing(0);
+    m_sideColumn->setSpacing(2);
+    setStyleSheet(QStringLiteral("#lowerBand { background: #1a1a1a; border-bottom: 2px solid #b89b5e; }"));
 }
 
 void LowerBand::show(table::Parts parts)
@@ -163,6 +176,18 @@ void LowerBand::show(table::Parts parts)
         const QString contact = QStringLiteral("개발자이메일 ") + s.site.contact;
         if (m_contact->text() != contact)
             m_contact->setText(contact);
+        // Without a page to open the button only ends the game, as it always
+        // did: greyed, it says so before it is pressed.
+        const bool link = m_table.homeLinkConfigured();
+        if (m_homePage->property("noLink").toBool() == link) {
+            m_homePage->setProperty("noLink", !link);
+            repolish(m_homePage);
+        }
+        const QString hint = link
+            ? QStringLiteral("개발자 홈페이지를 열고 게임을 저장한 뒤 종료합니다")
+            : QStringLiteral("홈페이지 주소가 설정되지 않았습니다 · 누르면 페이지 없이 게임을 저장하고 종료합니다");
+        if (m_homePage->toolTip() != hint)
+            m_homePage->setToolTip(hint);
     }
     if ((parts & Part::Round) && !m_bettingTime->hasFocus())
         m_bettingTime->showTable();

@@ -25,8 +25,9 @@ public:
     RoadGrid* grid(int i) const { return m_grids[std::size_t(i - 1)]; }
     // The six prediction pictures: banker row of road 1, player row, …
     Picture* prediction(int i) const { return m_predictions[std::size_t(i)]; }
-    // Over the table, the band needs an edge of its own.
-    void setOverTable();
+    // Over the table the band takes the big road's place, `height` pixels
+    // tall, and needs an edge of its own.
+    void setOverTable(int height);
 
 Q_SIGNALS:
     void homePageRequested();
@@ -42,5 +43,7 @@ private:
     BettingTimeBox* m_bettingTime = nullptr;
     QSlider* m_dealPosition = nullptr;
     QToolButton* m_homePage = nullptr;
+    // The derived roads, and the bead plate with what lies under it.
+    class QVBoxLayout *m_roadsColumn = nullptr, *m_sideColumn = nullptr;
     Panel* m_contact = nullptr;
 };

@@ -31,6 +31,8 @@ RecordsView::RecordsView(table::Table& table, ControlMap& controls, QWidget* par
     chips->setFixedHeight(30);
     chips->setScaledContents(true);
     chips->setPicture(art::chipStack(QSize(300, 30)));
+    // Stretched to the column, which may be narrower than the picture.
+    chips->setMinimumWidth(120);
     r->addWidget(chips);
 
     // Over its lines the list shows the hint of the line under the pointer,

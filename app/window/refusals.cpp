@@ -12,6 +12,8 @@ Refusals::Refusals(ControlMap& controls, QWidget* window)
 {
     m_toast = new Toast(window);
     m_controls.add(Control::Toast, m_toast);
+    m_confirmation = new Toast(window);
+    m_controls.add(Control::Confirmation, m_confirmation);
 }
 
 QString Refusals::text(const table::Refusal& why)
@@ -46,6 +48,14 @@ QString Refusals::text(const table::Refusal& why)
     return {};
 }
 
+QString Refusals::chipBeyondLimits(int chip, int highestLimit)
+{
+    return QStringLiteral("%1 칩은 모든 구역의 배팅 한도(최대 %2)보다 커서 걸 수 없습니다")
+        .arg(amountText(chip), amountText(highestLimit));
+}
+
 void Refusals::refused(const table::Refusal& why, Control where) { say(text(why), where); }
 
 void Refusals::say(const QString& text, Control where) { m_toast->say(text, m_controls.find(where)); }
+
+void Refusals::confirm(const QString& text, Control where) { m_confirmation->say(text, m_controls.find(where)); }

@@ -16,10 +16,16 @@ public:
 
     // The player's words for a refusal.
     static QString text(const table::Refusal& why);
+    // Why a chip above every area's limit never goes down.
+    static QString chipBeyondLimits(int chip, int highestLimit);
     void refused(const table::Refusal& why, Control where);
     void say(const QString& text, Control where);
+    // What an action did (소리 켬), in a message of its own: it neither
+    // replaces nor is replaced by a refusal.
+    void confirm(const QString& text, Control where);
 
 private:
     ControlMap& m_controls;
     Toast* m_toast = nullptr;
+    Toast* m_confirmation = nullptr;
 };

@@ -28,6 +28,11 @@ SettingsDialog::SettingsDialog(Table& table, QWidget* parent)
                                  "QLabel, QCheckBox { color: #f2e6c8; font-size: 15px; }"
                                  "QSpinBox, QComboBox { background: black; color: #ffe08a; font-size: 15px;"
                                  " min-height: 26px; padding: 0 6px; }"
+                                 // The open list on the dialog's own ground: every item readable,
+                                 // the chosen one lit.
+                                 "QComboBox QAbstractItemView { background: #1c1610; color: #f2e6c8;"
+                                 " selection-background-color: #6e5c37; selection-color: #fff4c0;"
+                                 " border: 1px solid #b89b5e; }"
                                  "QPushButton { background: #3a3a3a; color: white; border: 1px solid #b89b5e;"
                                  " border-radius: 4px; padding: 4px 16px; font-size: 14px; }"));
     auto* form = new QFormLayout();

@@ -87,8 +87,14 @@ ShoeDialogs::ShoeDialogs(table::Table& table, ControlMap& controls, QWidget* win
         m_autoCutCountdown->setColours(Qt::black, QColor(255, 90, 90));
         m_autoCutCountdown->setFixedSize(34, 30);
         m_autoCutCountdown->setFontPixels(18);
+        m_autoCutHint = new Panel(QString(), m_cut);
+        controls.add(Control::AutoCutHint, m_autoCutHint);
+        m_autoCutHint->setColours(Qt::transparent, QColor(225, 235, 215));
+        m_autoCutHint->setFontPixels(13, false);
+        m_autoCutHint->setWordWrap(false);
         row->addWidget(confirm);
         row->addWidget(m_autoCut);
+        row->addWidget(m_autoCutHint);
         row->addWidget(m_autoCutCountdown);
         v->addLayout(row);
         h->addLayout(v, 1);
@@ -199,6 +205,15 @@ void ShoeDialogs::show(table::Parts parts)
                                    : QStringLiteral("자동커팅을 켜면 이 초가 지난 뒤 저절로 커팅합니다");
     if (m_autoCutCountdown->toolTip() != hint)
         m_autoCutCountdown->setToolTip(hint);
+    // The number shows only while it counts; a number that never moves
+    // reads as a countdown stuck.
+    const QString offHint = QStringLiteral("켜면 %1초 뒤 저절로 커팅").arg(s.autoCutCount);
+    if (m_autoCutHint->text() != offHint)
+        m_autoCutHint->setText(offHint);
+    if (m_autoCutCountdown->isHidden() == s.autoCut)
+        m_autoCutCountdown->setVisible(s.autoCut);
+    if (m_autoCutHint->isHidden() != s.autoCut)
+        m_autoCutHint->setVisible(!s.autoCut);
     {
         // The table's values, without sending them back to it.
         const QSignalBlocker a(m_autoCut), b(m_autoStart), c(m_cutPosition);

@@ -37,6 +37,8 @@ private:
     QSlider* m_cutPosition = nullptr;
     QCheckBox* m_autoCut = nullptr;
     Panel* m_autoCutCountdown = nullptr;
+    // In the countdown's place while 자동커팅 is off: what ticking it does.
+    Panel* m_autoCutHint = nullptr;
     QFrame* m_burn = nullptr;
     Picture* m_burnBackground = nullptr;
     std::array<Picture*, 12> m_burnCards {}; // 1 … 11

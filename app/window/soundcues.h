@@ -7,8 +7,12 @@
 
 #include <QObject>
 #include <QSet>
+#include <QString>
 
 class SoundBoard;
+
+// What the player is told when the sound is switched (M, the sound button).
+inline QString soundStateText(bool on) { return on ? QStringLiteral("소리 켬") : QStringLiteral("소리 끔"); }
 
 class SoundCues : public QObject {
     Q_OBJECT

@@ -29,7 +29,10 @@ QString chipStyle(const QColor& c)
                           "QToolButton:disabled { background: #444; color: #999; border-color: #777; }"
                           // The chosen chip: a solid gold ring, also while betting is closed.
                           "QToolButton[chosen=\"true\"] { border: 3px solid #ffd75e; color: #fff4c0; }"
-                          "QToolButton[chosen=\"true\"]:disabled { border: 3px solid #b89b5e; color: #e0d4a8; }")
+                          "QToolButton[chosen=\"true\"]:disabled { border: 3px solid #b89b5e; color: #e0d4a8; }"
+                          // A chip above every area's limit: greyed, whatever the phase.
+                          "QToolButton[beyondLimits=\"true\"] { background: #3a3a3a; color: #9a9a9a;"
+                          " border-color: #6a6a6a; }")
         .arg(c.lighter(130).name(), c.name());
 }
 

@@ -141,6 +141,9 @@ void TableWindow::wireViews()
     connect(m_keys, &KeyMap::refused, this, refused);
     connect(m_lowerBand, &LowerBand::refused, this, refused);
     connect(m_bottomBar, &BottomBar::hint, m_refusals, &Refusals::say);
+    connect(m_keys, &KeyMap::hint, m_refusals, &Refusals::say);
+    connect(m_topBar, &TopBar::confirmed, m_refusals, &Refusals::confirm);
+    connect(m_keys, &KeyMap::confirmed, m_refusals, &Refusals::confirm);
 
     connect(m_topBar, &TopBar::quitRequested, this, &QWidget::close);
     connect(m_topBar, &TopBar::settingsRequested, this, &TableWindow::openSettings);
@@ -326,8 +329,10 @@ void TableWindow::closeEvent(QCloseEvent* e)
 
 bool TableWindow::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == m_bigRoad && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
+    if (watched == m_bigRoad && (e->type() == QEvent::Move || e->type() == QEvent::Resize)) {
         placeOverlays();
+        placeLowerBand();
+    }
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -354,6 +359,10 @@ AnalysisPanel* TableWindow::analysisPanel()
 void TableWindow::toggleAnalysis()
 {
     analysisPanel();
+    // One overlay over the big road at a time: the panel opening closes the
+    // scoreboard band.
+    if (m_analysis->isHidden() && m_lowerBandShown)
+        setLowerBandOverTable(false);
     m_analysis->setVisible(m_analysis->isHidden());
     m_bottomBar->setAnalysisShown(!m_analysis->isHidden());
     m_analysis->raise();
@@ -411,7 +420,7 @@ void TableWindow::setLowerBandOverTable(bool shown)
     if (m_lowerBandShown && m_lowerBand->parentWidget() != this) {
         centralWidget()->layout()->removeWidget(m_lowerBand);
         m_lowerBand->setParent(this);
-        m_lowerBand->setOverTable();
+        m_lowerBand->setOverTable(m_bigRoad->height());
     }
     if (m_lowerBandShown && m_analysis && !m_analysis->isHidden())
         toggleAnalysis();
@@ -426,7 +435,8 @@ void TableWindow::placeLowerBand()
     m_lowerBand->setVisible(m_lowerBandShown);
     if (!m_lowerBandShown)
         return;
-    const int top = m_bigRoad->mapTo(this, QPoint(0, 0)).y();
-    m_lowerBand->setGeometry(0, top, width(), qMin(320, m_bottomBar->mapTo(this, QPoint(0, 0)).y() - top));
+    // Exactly over the big road, wherever the top bar leaves it, as the
+    // analysis panel lies: what is under the big road stays in view.
+    m_lowerBand->setGeometry(QRect(m_bigRoad->mapTo(this, QPoint(0, 0)), m_bigRoad->size()));
     m_lowerBand->raise();
 }

@@ -4,12 +4,45 @@
 #include "tablestyle.h"
 #include "widgets/panel.h"
 
+#include "soundcues.h"
+
 #include <QBoxLayout>
+#include <QPainter>
 #include <QToolButton>
 
 using betting::amountText;
 using table::Part;
 using namespace tablestyle;
+
+namespace {
+// A loudspeaker, with its waves while the table is heard and crossed out
+// while it is silent.
+QIcon speaker(bool on)
+{
+    QImage img(44, 44, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(2, 2);
+    const QColor body = on ? QColor(255, 224, 138) : QColor(170, 170, 170);
+    p.setPen(Qt::NoPen);
+    p.setBrush(body);
+    p.drawPolygon(
+        QPolygonF({ QPointF(3, 8), QPointF(7, 8), QPointF(12, 3), QPointF(12, 19), QPointF(7, 14), QPointF(3, 14) }));
+    p.setBrush(Qt::NoBrush);
+    if (on) {
+        p.setPen(QPen(body, 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(9, 7, 6, 8), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(9, 4, 10, 14), -60 * 16, 120 * 16);
+    } else {
+        p.setPen(QPen(QColor(255, 90, 90), 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(14, 8), QPointF(20, 14));
+        p.drawLine(QPointF(20, 8), QPointF(14, 14));
+    }
+    p.end();
+    return QIcon(QPixmap::fromImage(img));
+}
+} // namespace
 
 TopBar::TopBar(table::Table& table, ControlMap& controls, QWidget* parent)
     : QWidget(parent)
@@ -41,6 +74,12 @@ TopBar::TopBar(table::Table& table, ControlMap& controls, QWidget* parent)
     m_settings->setToolTip(QStringLiteral("배팅 대기시간, 딜링 속도, 자동커팅, 자동시작, 소리"));
     m_settings->setFixedHeight(36);
     h->addWidget(m_settings);
+    m_sound = button(QString(), m_bar);
+    controls.add(Control::SoundButton, m_sound);
+    m_sound->setFixedSize(40, 36);
+    m_sound->setIconSize(QSize(22, 22));
+    m_sound->setStyleSheet(m_sound->styleSheet() + QStringLiteral("QToolButton { padding: 2px; }"));
+    h->addWidget(m_sound);
     // Only on a screen too small for the lower band.
     m_scoreboard = button(QStringLiteral("스코어보드"), m_bar);
     controls.add(Control::ScoreboardButton, m_scoreboard);
@@ -94,6 +133,11 @@ TopBar::TopBar(table::Table& table, ControlMap& controls, QWidget* parent)
 
     connect(m_quit, &QToolButton::clicked, this, &TopBar::quitRequested);
     connect(m_settings, &QToolButton::clicked, this, &TopBar::settingsRequested);
+    connect(m_sound, &QToolButton::clicked, this, [this] {
+        const bool on = !m_table.state().preferences.soundOn;
+        m_table.setSoundOn(on);
+        Q_EMIT confirmed(soundStateText(on), Control::SoundButton);
+    });
     connect(m_scoreboard, &QToolButton::clicked, this, &TopBar::scoreboardToggled);
     // The captions fill most of the bar and take its double clicks.
     connect(m_bar, &Panel::doubleClicked, this, [this] { setBarShown(false); });
@@ -137,6 +181,12 @@ void TopBar::show(table::Parts parts)
         setText(m_main, amountText(limits.main));
         setText(m_side, amountText(limits.side));
     }
+    if ((parts & Part::Preferences) && m_shownSound != s.preferences.soundOn) {
+        m_shownSound = s.preferences.soundOn;
+        m_sound->setIcon(speaker(s.preferences.soundOn));
+        m_sound->setToolTip(s.preferences.soundOn ? QStringLiteral("소리 켬 · 누르면 소리를 끕니다 (M)")
+                                                  : QStringLiteral("소리 끔 · 누르면 소리를 켭니다 (M)"));
+    }
     // While the window closes, its question says why 종료 is gone.
     if ((parts & Part::Session) && m_quit->isHidden() != s.session.closing)
         m_quit->setVisible(!s.session.closing);
@@ -149,15 +199,17 @@ void TopBar::setBarShown(bool shown)
     if (barShown() == shown)
         return;
     m_bar->setVisible(shown);
-    // The bar hidden: its strip keeps 종료, 설정 and 스코어보드 within reach.
+    // The bar hidden: its strip keeps 종료, 설정, the sound and 스코어보드
+    // within reach.
     m_strip->setVisible(!shown);
     auto* into = static_cast<QBoxLayout*>(shown ? m_bar->layout() : m_strip->layout());
     int at = 1; // after 종료
-    for (QToolButton* b : { m_settings, m_scoreboard }) {
+    for (QToolButton* b : { m_settings, m_sound, m_scoreboard }) {
         into->insertWidget(at++, b);
         b->setFixedHeight(shown ? 36 : 26);
     }
     m_settings->show();
+    m_sound->show();
 }
 
 void TopBar::setScoreboardButton(bool shown, bool checked)

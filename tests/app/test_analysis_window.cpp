@@ -32,6 +32,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QApplication>
+#include <cmath>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -719,4 +720,141 @@ TEST_F(AnalysisTest, TheStrategyPageFollowsTheTableUntilThePlayerChangesANumber)
     EXPECT_EQ(page->plan()->maxBet, 400'000);
     ui->find<QPushButton>(Control::StrategyFromTable)->click();
     EXPECT_EQ(page->plan()->unit, 2000);
+}
+
+// A session refused for its inputs shows neither the replay nor its
+// heading; inputs that make a plan again bring both back.
+TEST_F(AnalysisTest, ARefusedSessionLeavesNoHeadingWithNothingUnderIt)
+{
+    startTable();
+    playCoup();
+    StrategyPage* page = openStrategy();
+    page->evaluateNow();
+    auto headings = [page] {
+        QStringList shown;
+        for (const QLabel* l : page->findChildren<QLabel*>())
+            if (l->isVisible() && l->text().contains(QStringLiteral("적용했다면")))
+                shown << l->text();
+        return shown;
+    };
+    ASSERT_TRUE(turnUntil([&] { return page->evaluator()->idle() && !headings().isEmpty(); }));
+    EXPECT_EQ(headings(), QStringList { QStringLiteral("지난 1게임에 적용했다면") });
+    ui->find<QSpinBox>(Control::StrategyMinimum)->setValue(2000000);
+    page->evaluateNow();
+    EXPECT_FALSE(page->message().isEmpty());
+    EXPECT_TRUE(headings().isEmpty());
+    EXPECT_TRUE(page->replayText().trimmed().isEmpty());
+    ui->find<QSpinBox>(Control::StrategyMinimum)->setValue(1000);
+    page->evaluateNow();
+    ASSERT_TRUE(turnUntil([&] { return page->evaluator()->idle() && !headings().isEmpty(); }));
+    EXPECT_EQ(headings(), QStringList { QStringLiteral("지난 1게임에 적용했다면") });
+}
+
+// No label of a chart overlaps another, nor leaves the chart, at any size the
+// charts take from 1280 × 720 to 1920 × 1080 and beyond, at the labels' size
+// on each of those screens: the end-bankroll histogram (its 0% and its lowest
+// amount share a corner) and the ruin curve.
+TEST_F(AnalysisTest, NoChartLabelOverlapsAnotherAtAnySize)
+{
+    struct Distribution {
+        const char* name;
+        qint64 bankroll;
+        std::vector<std::pair<qint64, double>> nets;
+    };
+    const Distribution distributions[] = {
+        { "a martingale's", 10000000, { { -10000000, 0.0914 }, { -5000, 0.0009 }, { 3000, 0.2 }, { 96000, 0.7077 } } },
+        { "a flat bet's", 1000000,
+            { { -100000, 0.1 }, { -50000, 0.2 }, { 0, 0.3 }, { 50000, 0.25 }, { 100000, 0.15 } } },
+        { "a ruinous one", 1000, { { -1000, 0.99 }, { 1000000, 0.01 } } },
+    };
+    std::vector<double> ruin;
+    for (int i = 1; i <= 100; ++i)
+        ruin.push_back(0.3 * (1 - std::exp(-i / 30.0)));
+    for (int pixels : { ChartAxis::kLabelPixels, 17 }) {
+        for (int width = 200; width <= 720; width += 26) {
+            for (int height = 120; height <= 270; height += 30) {
+                SCOPED_TRACE(testing::Message() << width << " × " << height << " at " << pixels << " px");
+                for (const Distribution& d : distributions) {
+                    SCOPED_TRACE(d.name);
+                    DistributionChart chart;
+                    chart.setLabelPixels(pixels);
+                    chart.resize(width, height);
+                    chart.setDistribution(d.nets, d.bankroll);
+                    const DistributionChart::Drawn drawn = chart.drawn();
+                    ASSERT_GE(drawn.labels.size(), 4u);
+                    EXPECT_FALSE(overlap(drawn.labels));
+                    for (const ChartAxis::Label& l : drawn.labels) {
+                        EXPECT_TRUE(QRectF(chart.rect()).contains(l.rect)) << l.text.toStdString();
+                        EXPECT_EQ(l.pixelSize, pixels);
+                    }
+                }
+                RuinCurve curve;
+                curve.setLabelPixels(pixels);
+                curve.resize(width, height);
+                curve.setRuin(ruin, 100);
+                const RuinCurve::Drawn drawn = curve.drawn();
+                EXPECT_FALSE(overlap(drawn.labels));
+                for (const ChartAxis::Label& l : drawn.labels)
+                    EXPECT_TRUE(QRectF(curve.rect()).contains(l.rect)) << l.text.toStdString();
+            }
+        }
+    }
+}
+
+// The panel's text grows with the window: as it always was at 1280 pixels
+// across, larger at 1366 and larger again at 1920, its charts' labels too.
+TEST_F(AnalysisTest, ThePanelsTextGrowsWithTheScreen)
+{
+    startTable();
+    playCoup();
+    openStrategy();
+    AnalysisPanel* panel = w->analysisPanel();
+    auto pixelsOf = [panel](const QString& text) {
+        for (QLabel* l : panel->findChildren<QLabel*>())
+            if (l->text() == text) {
+                l->ensurePolished();
+                return l->font().pixelSize();
+            }
+        return 0;
+    };
+    struct Screen {
+        int width, height, title, strategyTitle, labels;
+    };
+    const Screen screens[] = { { 1280, 720, 15, 14, 13 }, { 1366, 768, 16, 15, 14 }, { 1920, 1080, 20, 18, 17 } };
+    for (const Screen& sc : screens) {
+        SCOPED_TRACE(sc.width);
+        w->resize(sc.width, sc.height);
+        drain();
+        EXPECT_EQ(panel->width(), sc.width);
+        EXPECT_EQ(pixelsOf(QStringLiteral("현재 슈")), sc.title);
+        EXPECT_EQ(pixelsOf(QStringLiteral("전략 실험실")), sc.strategyTitle);
+        const BankrollChart::Drawn chart = panel->chart()->drawn();
+        ASSERT_FALSE(chart.valueLabels.empty());
+        EXPECT_EQ(chart.valueLabels.front().pixelSize, sc.labels);
+    }
+}
+
+// The session chart's labels, the amounts up its side, the coups along its
+// foot and the shoes' nets over it, stay clear of one another on every
+// supported screen, where its labels grow with the panel.
+TEST_F(AnalysisTest, TheSessionChartsLabelsStayApartOnEverySupportedScreen)
+{
+    writeHistory(handMadeSession());
+    continueTable();
+    ui->click(Control::Analysis);
+    drain();
+    const BankrollChart* chart = w->analysisPanel()->chart();
+    for (const QSize screen : { QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080) }) {
+        SCOPED_TRACE(testing::Message() << screen.width() << " × " << screen.height());
+        w->resize(screen);
+        drain();
+        const BankrollChart::Drawn d = chart->drawn();
+        std::vector<ChartAxis::Label> all;
+        for (const auto* labels : { &d.valueLabels, &d.countLabels, &d.shoeLabels })
+            all.insert(all.end(), labels->begin(), labels->end());
+        ASSERT_GE(all.size(), 6u);
+        EXPECT_FALSE(overlap(all));
+        for (const ChartAxis::Label& l : all)
+            EXPECT_TRUE(QRectF(chart->rect()).contains(l.rect)) << l.text.toStdString();
+    }
 }

@@ -467,3 +467,43 @@ TEST_F(BettingTest, PreferencesSurviveARestart)
     EXPECT_EQ(t->pauseMs(), 300);
     EXPECT_NE(err.find("deal_speed=ludicrous"), std::string::npos) << err;
 }
+
+// A chip can ever be staked while some area's limit takes it, whatever the
+// bankroll; one above every area's limit never can, and the table's answer
+// follows the limits of each configuration, agreeing with the placements.
+TEST_F(BettingTest, AChipAboveEveryAreasLimitCanNeverBeStaked)
+{
+    struct Case {
+        int minimum, main, side;
+        int chip;
+        bool stakeable;
+    };
+    const Case cases[] = {
+        { 1000, 1000000, 1000000, 10000000, false }, // the built-in limits
+        { 1000, 1000000, 1000000, 1000000, true },
+        { 1000, 10000000, 1000000, 10000000, true }, // Player and Banker take it
+        { 1000, 1000000, 10000000, 10000000, true }, // the side bets take it
+        { 1000, 500000, 300000, 1000000, false },
+        { 5000, 1000000, 1000000, 1000, true }, // under the minimum: on top of a larger chip
+        { 20000, 10000, 10000, 1000, false }, // no area can hold a stake at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.minimum << " " << c.main << " " << c.side << ", chip " << c.chip);
+        t->applyConfiguration(QStringLiteral("Table\r\nh\r\nx\r\n%1\r\n%2\r\n%3\r\n%4\r\n")
+                                  .arg(c.minimum)
+                                  .arg(c.main)
+                                  .arg(c.side)
+                                  .arg(100000000));
+        EXPECT_EQ(t->chipCanBeStaked(c.chip), c.stakeable);
+        if (c.chip >= c.minimum) {
+            // With money enough, the chip goes down on some empty area
+            // exactly when the table says it can.
+            t->refill();
+            ASSERT_EQ(s().money.bankroll(), 100000000);
+            bool placed = false;
+            for (int i = 0; i < table::kAreaCount; ++i)
+                placed = placed || !s().money.refusalToPlace(Area(i), c.chip);
+            EXPECT_EQ(placed, c.stakeable) << "the placements disagree";
+        }
+    }
+}

@@ -36,3 +36,17 @@ TEST_F(ConfigurationTest, LinksOpenOnlyWhenTheyAreWebAddresses)
     t->useHomeLink();
     EXPECT_EQ(opened, (QStringList { QStringLiteral("https://x.example/"), QStringLiteral("https://h.example/") }));
 }
+
+// The home-page button has a page to open only when the configuration names
+// a web address.
+TEST_F(ConfigurationTest, AHomeLinkIsConfiguredOnlyAsAWebAddress)
+{
+    const std::pair<const char*, bool> cases[] = { { "", false }, { "myurl", false }, { "/usr/bin/xterm", false },
+        { "file:///etc/passwd", false }, { "javascript:alert(1)", false }, { "https://h.example/", true },
+        { "http://h.example/x", true }, { " https://h.example/ ", true } };
+    for (const auto& [link, configured] : cases) {
+        SCOPED_TRACE(link);
+        links(QString::fromUtf8(link), QString());
+        EXPECT_EQ(t->homeLinkConfigured(), configured);
+    }
+}
