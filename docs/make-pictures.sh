@@ -11,7 +11,9 @@
 # plays a first coup by keyboard alone on X servers of its own at 1920 x 1080,
 # 1366 x 768 and 1280 x 720; three of its 1366 x 768 screens become
 # docs/small-screen-stakes.png, docs/small-screen-settled.png and
-# docs/small-screen-scoreboard.png.
+# docs/small-screen-scoreboard.png. The end-to-end test
+# Pace.TwentyCoupsAtTheFastestPaceWithBettingClosedByHand plays twenty coups
+# at the fastest pace and ends with 설정 open: docs/practice-fast.png.
 # Needs the packages of scripts/setup.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,6 +28,9 @@ for size in 1920x1080 1366x768; do
   # The test starts its own X server, of the size E2E_SCREEN gives.
   E2E_SCREEN=$size "$build/tests/app/test_e2e" --gtest_filter='Cues.*'
 done
+
+echo "== twenty coups at the fastest pace"
+"$build/tests/app/test_e2e" --gtest_filter='Pace.*'
 
 echo "== a first coup by keyboard, on three screen sizes"
 "$build/tests/app/test_e2e" --gtest_filter='Keyboard.*'
@@ -42,4 +47,6 @@ keys="$art/keyboard-1366x768"
 cp "$keys-3-stakes.png" "$root/docs/small-screen-stakes.png"
 cp "$keys-4-settled.png" "$root/docs/small-screen-settled.png"
 cp "$keys-5-scoreboard.png" "$root/docs/small-screen-scoreboard.png"
-echo "== docs/table-betting.png, docs/coup-settled.png, docs/scoreboard.png, docs/small-screen-*.png"
+# 설정 open at the fastest pace over the bar's 배팅 마감, at half size.
+"$convert" "$art/pace-3-settings.png" -resize 50% "$root/docs/practice-fast.png"
+echo "== docs/table-betting.png, docs/coup-settled.png, docs/scoreboard.png, docs/small-screen-*.png, docs/practice-fast.png"

@@ -25,6 +25,9 @@
 using strategy::System;
 
 namespace {
+const QString kBoundMeaning = QStringLiteral("표시된 값 ± 오차 한계 안에 정확한 값이 있습니다 (계산에 영향이 없는 아주 "
+                                             "작은 확률은 빼고 그 몫을 셉니다).");
+
 QString signedAmount(double v) { return betting::signedAmountText(std::llround(v)); }
 
 // The engine refuses a session it cannot finish in a few seconds or in
@@ -329,6 +332,10 @@ void StrategyPage::build()
         values->addWidget(m_figures[i], int(i), 1, Qt::AlignRight);
     }
     figures->addLayout(values);
+    m_boundNote = plainLabel(kBoundMeaning, this, "name");
+    m_boundNote->setWordWrap(true);
+    m_boundNote->hide();
+    figures->addWidget(m_boundNote);
     figures->addSpacing(4);
     m_replayTitle = plainLabel(QStringLiteral("지난 게임에 적용했다면"), this, "title");
     figures->addWidget(m_replayTitle);
@@ -519,6 +526,7 @@ void StrategyPage::clearExact()
     m_ruin->clear();
     for (QLabel* l : m_figures)
         l->setText(QStringLiteral("-"));
+    m_boundNote->hide();
 }
 
 void StrategyPage::showExact(const StrategyEvaluator::Exact& exact)
@@ -537,6 +545,7 @@ void StrategyPage::showExact(const StrategyEvaluator::Exact& exact)
     m_ruin->setRuin(r.ruinedBy, exact.plan.rules.coups);
     for (std::size_t i = 0; i < m_figures.size(); ++i)
         m_figures[i]->setText(figureText(Figure(i)));
+    m_boundNote->setVisible(r.leftOut > 0);
     showProgress();
 }
 
@@ -544,6 +553,44 @@ QString StrategyPage::figureText(Figure figure) const
 {
     if (!m_shown || !m_shown->result)
         return QStringLiteral("-");
+    QString text = figureValue(figure);
+    // The engine leaves out chances too small to matter and counts what it
+    // left out into each figure's bound: shown when it is not 0, in the
+    // figure's own unit (won, percentage points or coups).
+    const strategy::Figures& b = m_shown->result->bound;
+    const double bound = [&] {
+        switch (figure) {
+        case Figure::ExpectedNet:
+            return b.expectedNet;
+        case Figure::SdNet:
+            return b.sdNet;
+        case Figure::Ruin:
+            return b.pRuin * 100;
+        case Figure::Target:
+            return m_shown->plan.rules.target ? b.pTarget * 100 : 0.0;
+        case Figure::StopLoss:
+            return m_shown->plan.rules.stopLoss ? b.pStopLoss * 100 : 0.0;
+        case Figure::Wagered:
+            return b.expectedWagered;
+        case Figure::LossPerUnit:
+            return b.lossPerUnitWagered * 100;
+        case Figure::Coups:
+            return b.expectedCoups;
+        case Figure::Count:
+            break;
+        }
+        return 0.0;
+    }();
+    if (bound > 0) {
+        const bool percent = figure == Figure::Ruin || figure == Figure::Target || figure == Figure::StopLoss
+            || figure == Figure::LossPerUnit;
+        text += QStringLiteral(" ± ") + QString::number(bound, 'g', 2) + (percent ? QStringLiteral("%p") : QString());
+    }
+    return text;
+}
+
+QString StrategyPage::figureValue(Figure figure) const
+{
     const strategy::Figures& f = m_shown->result->figures;
     const strategy::SessionRules& rules = m_shown->plan.rules;
     switch (figure) {

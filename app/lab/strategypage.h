@@ -50,6 +50,8 @@ public:
 
     enum class Figure { ExpectedNet, SdNet, Ruin, Target, StopLoss, Wagered, LossPerUnit, Coups, Count };
     QString figureText(Figure figure) const;
+    // The figure alone, without its bound.
+    QString figureValue(Figure figure) const;
     // The exact result on show, and the plan it is for.
     const std::optional<StrategyEvaluator::Exact>& shown() const { return m_shown; }
     // The replay on show.
@@ -106,6 +108,8 @@ private:
     std::array<QLabel*, std::size_t(Figure::Count)> m_figures {};
     QLabel* m_figuresTitle = nullptr;
     QLabel* m_replayTitle = nullptr;
+    // What a figure's ± means, shown while a figure has one.
+    QLabel* m_boundNote = nullptr;
     QLabel* m_replay = nullptr;
     QTimer* m_settle = nullptr;
     QTimer* m_poll = nullptr;

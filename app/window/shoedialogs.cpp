@@ -91,7 +91,9 @@ ShoeDialogs::ShoeDialogs(table::Table& table, ControlMap& controls, QWidget* win
         controls.add(Control::AutoCutHint, m_autoCutHint);
         m_autoCutHint->setColours(Qt::transparent, QColor(225, 235, 215));
         m_autoCutHint->setFontPixels(13, false);
-        m_autoCutHint->setWordWrap(false);
+        // Two lines beside the check box, as tall as the button.
+        m_autoCutHint->setWordWrap(true);
+        m_autoCutHint->setFixedHeight(34);
         row->addWidget(confirm);
         row->addWidget(m_autoCut);
         row->addWidget(m_autoCutHint);
@@ -207,7 +209,7 @@ void ShoeDialogs::show(table::Parts parts)
         m_autoCutCountdown->setToolTip(hint);
     // The number shows only while it counts; a number that never moves
     // reads as a countdown stuck.
-    const QString offHint = QStringLiteral("켜면 %1초 뒤 저절로 커팅").arg(s.autoCutCount);
+    const QString offHint = QStringLiteral("켜면 %1초 뒤\n저절로 커팅").arg(s.autoCutCount);
     if (m_autoCutHint->text() != offHint)
         m_autoCutHint->setText(offHint);
     if (m_autoCutCountdown->isHidden() == s.autoCut)

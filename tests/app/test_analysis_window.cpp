@@ -22,6 +22,7 @@
 #include "lab/strategypage.h"
 #include "widgets/panel.h"
 
+#include <QLabel>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontInfo>
@@ -475,12 +476,26 @@ TEST_F(AnalysisTest, TheStrategyPageStartsFromTheTableAndMatchesTheStrategyTool)
         same("p_stop_loss", r.figures.pStopLoss);
         same("expected_wagered", r.figures.expectedWagered);
         same("loss_per_unit_wagered", r.figures.lossPerUnitWagered);
-        // What the player reads is the tool's figures.
-        EXPECT_EQ(page->figureText(StrategyPage::Figure::Ruin), StrategyPage::chance(tool.value("p_ruin").toDouble()));
-        EXPECT_EQ(page->figureText(StrategyPage::Figure::Wagered),
+        // What the player reads is the tool's figures, each with the tool's
+        // bound beside it when that is not 0, and what a bound means.
+        EXPECT_EQ(page->figureValue(StrategyPage::Figure::Ruin), StrategyPage::chance(tool.value("p_ruin").toDouble()));
+        EXPECT_EQ(page->figureValue(StrategyPage::Figure::Wagered),
             StrategyPage::amount(tool.value("expected_wagered").toDouble()));
-        EXPECT_TRUE(page->figureText(StrategyPage::Figure::ExpectedNet)
+        EXPECT_TRUE(page->figureValue(StrategyPage::Figure::ExpectedNet)
                         .endsWith(StrategyPage::amount(tool.value("expected_net").toDouble()).remove('-')));
+        const double ruinBound = tool.value("p_ruin_bound").toDouble();
+        EXPECT_EQ(page->figureText(StrategyPage::Figure::Ruin),
+            page->figureValue(StrategyPage::Figure::Ruin)
+                + (ruinBound > 0 ? QStringLiteral(" ± ") + QString::number(ruinBound * 100, 'g', 2) + QStringLiteral("%p")
+                                 : QString()));
+        const double wageredBound = tool.value("expected_wagered_bound").toDouble();
+        EXPECT_EQ(page->figureText(StrategyPage::Figure::Wagered),
+            page->figureValue(StrategyPage::Figure::Wagered)
+                + (wageredBound > 0 ? QStringLiteral(" ± ") + QString::number(wageredBound, 'g', 2) : QString()));
+        bool meaningShown = false;
+        for (const QLabel* l : page->findChildren<QLabel*>())
+            meaningShown |= l->isVisible() && l->text().startsWith(QStringLiteral("표시된 값 ± 오차 한계 안에"));
+        EXPECT_EQ(meaningShown, tool.value("left_out").toDouble() > 0);
         // The histogram holds the tool's distribution, bar by bar.
         const QJsonArray dist = tool.value("distribution").toArray();
         double total = 0, toolTotal = 0, mean = 0;

@@ -301,6 +301,7 @@ TEST(Game, ALoneCopyPlaysWithTheBuiltInConfiguration)
         GTEST_SKIP() << "needs an X server";
     // The executable alone in an empty folder: no config.ini, no saved table.
     Game game;
+    QFile::remove(game.dir.path() + QStringLiteral("/ddeffexg.ini"));
     game.start();
     const QString win = waitForWindow(kTitle);
     ASSERT_FALSE(win.isEmpty());

@@ -56,6 +56,13 @@ TEST(Pace, TwentyCoupsAtTheFastestPaceWithBettingClosedByHand)
     }
     std::fprintf(stderr, "20 coups at the fastest pace with 배팅 마감: %.1f s\n", clock.elapsed() / 1000.0);
     screenshot(QStringLiteral("pace-2-twenty"));
+    // 설정 (F3) with its table speed, over the bar's 배팅 마감 (the README's
+    // picture of the fast pace's controls).
+    key(QStringLiteral("F3"));
+    sleepMs(1000);
+    screenshot(QStringLiteral("pace-3-settings"));
+    key(QStringLiteral("Escape"));
+    sleepMs(300);
     game.process.terminate();
     ASSERT_TRUE(game.process.waitForFinished(10000));
     EXPECT_EQ(game.process.exitCode(), 0);

@@ -249,7 +249,7 @@ TEST_F(ViewsTest, TheCutsCountdownShowsOnlyWhileItCounts)
         EXPECT_EQ(ui->shown(Control::AutoCutCountdown), on);
         EXPECT_EQ(ui->shown(Control::AutoCutHint), !on);
         if (!on) {
-            EXPECT_EQ(ui->text(Control::AutoCutHint), QStringLiteral("켜면 5초 뒤 저절로 커팅"));
+            EXPECT_EQ(ui->text(Control::AutoCutHint), QStringLiteral("켜면 5초 뒤\n저절로 커팅"));
         }
     }
     w->table().setAutoCut(true);
