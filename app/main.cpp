@@ -58,7 +58,8 @@ CommandLine readCommandLine(const QStringList& arguments)
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption table(QStringLiteral("table"),
-        QStringLiteral("Play the table kept in DIR (made when missing), with the config.ini there."),
+        QStringLiteral("Play the table kept in DIR (made when missing), with the config.ini there (an installed "
+                       "copy without one there reads the usual one)."),
         QStringLiteral("DIR"));
     parser.addOption(table);
     auto fail = [](const QString& why) {
@@ -144,8 +145,11 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("baccarat"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BACCARAT_VERSION));
     if (asksForHelpOrVersion(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        return readCommandLine(app.arguments()).leave.value_or(0);
+        // An answer, or a mistake in the line; anything else (--table
+        // --help names a folder "--help") starts the game as it would.
+        const QCoreApplication app(argc, argv);
+        if (const std::optional<int> leave = readCommandLine(app.arguments()).leave)
+            return *leave;
     }
     QApplication app(argc, argv);
     // Qt's own options (-platform …) are taken out by now.

@@ -165,7 +165,7 @@ QString SiteSettings::Problem::describe(const QString& path) const
                     : QStringLiteral("%1: %2").arg(path, text);
 }
 
-SiteSettings SiteSettings::load(const QString& path, QList<Problem>* problems)
+SiteSettings SiteSettings::load(const QString& path, QList<Problem>* problems, Kind kind)
 {
     auto fail = [&](const QString& why) {
         if (problems)
@@ -175,7 +175,7 @@ SiteSettings SiteSettings::load(const QString& path, QList<Problem>* problems)
     // Opened like the table's own files: a FIFO or a device is refused at
     // once instead of blocking the start or feeding it without end, and a
     // link or a second name of a file elsewhere is not read.
-    RegularFile f(path, RegularFile::Mode::ReadOwn);
+    RegularFile f(path, kind == Kind::Outside ? RegularFile::Mode::Read : RegularFile::Mode::ReadOwn);
     if (!f.isOpen()) {
         if (f.status() == RegularFile::Status::Missing)
             return {};

@@ -40,7 +40,12 @@ struct SiteSettings {
     // problem to `problems`. Only the folder's own regular file of at most
     // kMaxBytes is read; anything else gives the defaults and a problem
     // saying why.
-    static SiteSettings load(const QString& path, QList<Problem>* problems = nullptr);
+    // Which file: the table folder's own config.ini (a link or a second
+    // name of a file elsewhere is not read through the folder), or one the
+    // player keeps outside it, in the configuration folders, where a link
+    // (a dotfile manager's) is followed. A FIFO or a device is never read.
+    enum class Kind { TableFolders, Outside };
+    static SiteSettings load(const QString& path, QList<Problem>* problems = nullptr, Kind kind = Kind::TableFolders);
 };
 
 } // namespace store

@@ -8,6 +8,7 @@
 #include "remote/remoteconfig.h"
 #include "roundloop.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -121,7 +122,11 @@ void Table::openFolder(const QString& dir, const QString& configFile)
         reportHistory(m_history.recover());
         const QString config = configFile.isEmpty() ? filePath(QStringLiteral("config.ini")) : configFile;
         QList<store::SiteSettings::Problem> problems;
-        m_site = store::SiteSettings::load(config, &problems);
+        // A config.ini outside the table's folder is the player's own file
+        // in the configuration folders: a link there is followed.
+        const bool outside = QFileInfo(config).absolutePath() != QFileInfo(filePath(QStringLiteral("config.ini"))).absolutePath();
+        m_site = store::SiteSettings::load(
+            config, &problems, outside ? store::SiteSettings::Kind::Outside : store::SiteSettings::Kind::TableFolders);
         for (const store::SiteSettings::Problem& p : problems)
             qCWarning(lcTable).noquote() << p.describe(config);
         m_store.setSealKey(m_site.sealKey);

@@ -553,40 +553,52 @@ QString StrategyPage::figureText(Figure figure) const
 {
     if (!m_shown || !m_shown->result)
         return QStringLiteral("-");
-    QString text = figureValue(figure);
     // The engine leaves out chances too small to matter and counts what it
     // left out into each figure's bound: shown when it is not 0, in the
-    // figure's own unit (won, percentage points or coups).
+    // figure's own unit and rounding (won, percentage points, coups), as
+    // "under" the last digit shown when it is smaller than that.
     const strategy::Figures& b = m_shown->result->bound;
-    const double bound = [&] {
-        switch (figure) {
-        case Figure::ExpectedNet:
-            return b.expectedNet;
-        case Figure::SdNet:
-            return b.sdNet;
-        case Figure::Ruin:
-            return b.pRuin * 100;
-        case Figure::Target:
-            return m_shown->plan.rules.target ? b.pTarget * 100 : 0.0;
-        case Figure::StopLoss:
-            return m_shown->plan.rules.stopLoss ? b.pStopLoss * 100 : 0.0;
-        case Figure::Wagered:
-            return b.expectedWagered;
-        case Figure::LossPerUnit:
-            return b.lossPerUnitWagered * 100;
-        case Figure::Coups:
-            return b.expectedCoups;
-        case Figure::Count:
-            break;
-        }
-        return 0.0;
-    }();
-    if (bound > 0) {
-        const bool percent = figure == Figure::Ruin || figure == Figure::Target || figure == Figure::StopLoss
-            || figure == Figure::LossPerUnit;
-        text += QStringLiteral(" ± ") + QString::number(bound, 'g', 2) + (percent ? QStringLiteral("%p") : QString());
+    const strategy::SessionRules& rules = m_shown->plan.rules;
+    auto percentPoints = [](double chance) {
+        const double points = chance * 100;
+        return points < 0.005 ? QStringLiteral("0.01%p 미만") : QString::number(points, 'f', 2) + QStringLiteral("%p");
+    };
+    auto won = [](double v) { return v < 0.5 ? QStringLiteral("1 미만") : amount(v); };
+    auto withBound = [](const QString& value, double bound, const QString& shown) {
+        return bound > 0 ? value + QStringLiteral(" ± ") + shown : value;
+    };
+    const QString value = figureValue(figure);
+    switch (figure) {
+    case Figure::ExpectedNet:
+        return withBound(value, b.expectedNet, won(b.expectedNet));
+    case Figure::SdNet:
+        return withBound(value, b.sdNet, won(b.sdNet));
+    case Figure::Ruin:
+        return withBound(value, b.pRuin, percentPoints(b.pRuin));
+    case Figure::Target:
+        return rules.target ? withBound(value, b.pTarget, percentPoints(b.pTarget)) : value;
+    case Figure::StopLoss:
+        return rules.stopLoss ? withBound(value, b.pStopLoss, percentPoints(b.pStopLoss)) : value;
+    case Figure::Wagered:
+        return withBound(value, b.expectedWagered, won(b.expectedWagered));
+    case Figure::LossPerUnit: {
+        // The bound belongs to the loss, before the house edge beside it.
+        const strategy::Figures& f = m_shown->result->figures;
+        const double points = b.lossPerUnitWagered * 100;
+        const QString loss = withBound(QString::number(f.lossPerUnitWagered * 100, 'f', 4) + QLatin1Char('%'),
+            b.lossPerUnitWagered,
+            points < 0.00005 ? QStringLiteral("0.0001%p 미만") : QString::number(points, 'f', 4) + QStringLiteral("%p"));
+        return QStringLiteral("%1 (하우스 엣지 %2)")
+            .arg(loss, QString::number(f.houseEdge * 100, 'f', 4) + QLatin1Char('%'));
     }
-    return text;
+    case Figure::Coups:
+        return withBound(value, b.expectedCoups,
+            b.expectedCoups < 0.05 ? QStringLiteral("0.1게임 미만")
+                                   : QStringLiteral("%1게임").arg(QString::number(b.expectedCoups, 'f', 1)));
+    case Figure::Count:
+        break;
+    }
+    return value;
 }
 
 QString StrategyPage::figureValue(Figure figure) const

@@ -457,7 +457,11 @@ TEST_F(AnalysisTest, TheStrategyPageStartsFromTheTableAndMatchesTheStrategyTool)
         plan(System::Kind::Martingale, System::Area::Banker, 1000, 20000, 30, 5000, 15000),
         plan(System::Kind::Paroli, System::Area::Player, 3000, 50000, 25),
         plan(System::Kind::Oppose, System::Area::None, 1000, 8000, 20, {}, 4000),
+        // Long enough for the engine to leave chances out: every figure has
+        // a bound.
+        plan(System::Kind::Martingale, System::Area::Banker, 1000, 1000000, 200),
     };
+    int bounded = 0;
     for (const strategy::Plan& p : plans) {
         SCOPED_TRACE(System::name(p.kind));
         page->setPlan(p);
@@ -483,15 +487,16 @@ TEST_F(AnalysisTest, TheStrategyPageStartsFromTheTableAndMatchesTheStrategyTool)
             StrategyPage::amount(tool.value("expected_wagered").toDouble()));
         EXPECT_TRUE(page->figureValue(StrategyPage::Figure::ExpectedNet)
                         .endsWith(StrategyPage::amount(tool.value("expected_net").toDouble()).remove('-')));
-        const double ruinBound = tool.value("p_ruin_bound").toDouble();
+        // Bounds far below the last digit shown read as "under" it.
+        ASSERT_LT(tool.value("p_ruin_bound").toDouble(), 1e-6);
+        ASSERT_LT(tool.value("expected_wagered_bound").toDouble(), 0.5);
         EXPECT_EQ(page->figureText(StrategyPage::Figure::Ruin),
             page->figureValue(StrategyPage::Figure::Ruin)
-                + (ruinBound > 0 ? QStringLiteral(" ± ") + QString::number(ruinBound * 100, 'g', 2) + QStringLiteral("%p")
-                                 : QString()));
-        const double wageredBound = tool.value("expected_wagered_bound").toDouble();
+                + (tool.value("p_ruin_bound").toDouble() > 0 ? QStringLiteral(" ± 0.01%p 미만") : QString()));
         EXPECT_EQ(page->figureText(StrategyPage::Figure::Wagered),
             page->figureValue(StrategyPage::Figure::Wagered)
-                + (wageredBound > 0 ? QStringLiteral(" ± ") + QString::number(wageredBound, 'g', 2) : QString()));
+                + (tool.value("expected_wagered_bound").toDouble() > 0 ? QStringLiteral(" ± 1 미만") : QString()));
+        bounded += tool.value("left_out").toDouble() > 0;
         bool meaningShown = false;
         for (const QLabel* l : page->findChildren<QLabel*>())
             meaningShown |= l->isVisible() && l->text().startsWith(QStringLiteral("표시된 값 ± 오차 한계 안에"));
@@ -518,6 +523,7 @@ TEST_F(AnalysisTest, TheStrategyPageStartsFromTheTableAndMatchesTheStrategyTool)
         EXPECT_EQ(page->ruinCurve()->points().back().second, r.figures.pRuin);
         EXPECT_TRUE(page->message().isEmpty());
     }
+    EXPECT_EQ(bounded, 1);
 }
 
 TEST_F(AnalysisTest, TheStrategyPageNeverHoldsTheWindowUp)

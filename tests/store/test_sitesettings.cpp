@@ -191,3 +191,30 @@ TEST(SiteSettings, ReadsOnlyAPlainFileOfASettingsFilesSize)
     }
     EXPECT_EQ(SiteSettings::load(huge).contact, QStringLiteral("huge"));
 }
+
+// The table folder's config.ini is read only as a file of its own there; one
+// the player keeps in the configuration folders may be a link, as dotfile
+// managers make them, and is read through it (never a FIFO either way).
+TEST(SiteSettings, ALinkIsFollowedOnlyOutsideTheTablesFolder)
+{
+    QTemporaryDir dir;
+    const QString real = dir.path() + QStringLiteral("/dotfiles-config.ini");
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[site]\r\ncontact=linked\r\n");
+    }
+    const QString link = dir.path() + QStringLiteral("/config.ini");
+    ASSERT_TRUE(QFile::link(real, link));
+    QList<SiteSettings::Problem> problems;
+    EXPECT_EQ(SiteSettings::load(link, &problems).contact, kDefaults.contact);
+    EXPECT_EQ(problems.size(), 1);
+    problems.clear();
+    EXPECT_EQ(SiteSettings::load(link, &problems, SiteSettings::Kind::Outside).contact, QStringLiteral("linked"));
+    EXPECT_TRUE(problems.isEmpty());
+
+    const QString fifo = dir.path() + QStringLiteral("/fifo.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(SiteSettings::load(fifo, &problems, SiteSettings::Kind::Outside).contact, kDefaults.contact);
+    EXPECT_EQ(problems.size(), 1);
+}
