@@ -213,7 +213,7 @@ int main(int argc, char* argv[])
     remote::preloadFetch();
 
     TableWindow window;
-    window.setDirectory(dir, place.configFile);
+    window.setDirectory(dir, place.configOutside ? place.configFile : QString());
     // Said on stderr and to the player by the table, once each.
     for (const QString& line : taken.movedAside)
         window.table().reportMovedAside(line);

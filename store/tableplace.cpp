@@ -57,12 +57,15 @@ TablePlace choosePlace(const PlaceFacts& facts)
         place.reason = TablePlace::Reason::Given;
         place.folder = QDir::cleanPath(QDir::current().absoluteFilePath(facts.given));
         place.configFile = inFolder(place.folder, kConfigName);
-        if (facts.installed && !QFileInfo::exists(place.configFile))
+        if (facts.installed && !QFileInfo::exists(place.configFile)) {
             place.configFile = configFromFolders(facts.configFolders);
+            place.configOutside = true;
+        }
     } else if (facts.installed) {
         place.reason = TablePlace::Reason::UserData;
         place.folder = QDir::cleanPath(facts.userDataFolder);
         place.configFile = configFromFolders(facts.configFolders);
+        place.configOutside = true;
     } else {
         place.reason = TablePlace::Reason::OwnFolder;
         place.folder = facts.exeFolder;

@@ -26,6 +26,8 @@ struct TablePlace {
     QString folder;
     // The config.ini that is read (it may not exist: the built-in settings).
     QString configFile;
+    // It is one of the configuration folders', outside the table's folder.
+    bool configOutside = false;
     Reason reason = Reason::OwnFolder;
 
     // What the start says on stderr: the folder, why it is the one, and the

@@ -8,7 +8,6 @@
 #include "remote/remoteconfig.h"
 #include "roundloop.h"
 
-#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -102,7 +101,7 @@ bool Table::lastBettingOfShoe() const
 // ---------------------------------------------------------------------------
 // Set-up
 
-void Table::openFolder(const QString& dir, const QString& configFile)
+void Table::openFolder(const QString& dir, const QString& outsideConfig)
 {
     event([&] {
         m_store.setFolder(dir);
@@ -120,11 +119,9 @@ void Table::openFolder(const QString& dir, const QString& configFile)
         m_store.clearObstacles();
         m_history = analysis::SessionHistory(dir);
         reportHistory(m_history.recover());
-        const QString config = configFile.isEmpty() ? filePath(QStringLiteral("config.ini")) : configFile;
+        const bool outside = !outsideConfig.isEmpty();
+        const QString config = outside ? outsideConfig : filePath(QStringLiteral("config.ini"));
         QList<store::SiteSettings::Problem> problems;
-        // A config.ini outside the table's folder is the player's own file
-        // in the configuration folders: a link there is followed.
-        const bool outside = QFileInfo(config).absolutePath() != QFileInfo(filePath(QStringLiteral("config.ini"))).absolutePath();
         m_site = store::SiteSettings::load(
             config, &problems, outside ? store::SiteSettings::Kind::Outside : store::SiteSettings::Kind::TableFolders);
         for (const store::SiteSettings::Problem& p : problems)
@@ -395,7 +392,6 @@ void Table::roundLoopTick()
 void Table::openBetting()
 {
     m_s.round.bettingOpen = true;
-    m_rechargedThisBetting = false;
     // Betting is open again: the last coup's results leave the areas.
     m_s.coup.outcomes = {};
 }
@@ -561,15 +557,10 @@ void Table::refill()
     event([&] { m_s.money.fill(); });
 }
 
-void Table::keepRecharge(qint64 holding)
+void Table::keepBankroll(qint64 held)
 {
-    // The restore brought back the bankroll saved before this betting phase;
-    // a recharge made in it is kept, the stakes handed back on top, and
-    // saved at once so the new shoe's files hold it.
-    m_rechargedThisBetting = false;
-    m_s.money.setBankroll(int(std::min<qint64>(holding, std::numeric_limits<int>::max())));
-    if (m_s.session.loaded)
-        save();
+    m_s.money.setBankroll(int(std::min<qint64>(held, std::numeric_limits<int>::max())));
+    save();
 }
 
 std::optional<Refusal> Table::recharge()
@@ -579,7 +570,6 @@ std::optional<Refusal> Table::recharge()
     if (!m_s.money.rechargeDue())
         return Refusal::of(Refusal::Reason::RechargeNotNeeded, std::nullopt, m_s.money.limits().rechargeLevel);
     refill();
-    m_rechargedThisBetting = true;
     return std::nullopt;
 }
 
@@ -666,9 +656,6 @@ void Table::emptyLists()
 
 void Table::clearTable()
 {
-    // Back to the saved bankroll, as the command says: a recharge since
-    // the last save goes with the rest.
-    m_rechargedThisBetting = false;
     event([&] { resetAndRestore(); });
 }
 

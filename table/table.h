@@ -64,9 +64,10 @@ public:
     // ---- set-up -----------------------------------------------------------
     // Takes the folder of the saved table: finishes or discards a save that
     // was interrupted, moves aside what would block saving, adds the coups
-    // the last save held to the history, reads config.ini (the folder's own
-    // unless another is named: an installed copy reads the user's).
-    void openFolder(const QString& dir, const QString& configFile = {});
+    // the last save held to the history, reads config.ini: the folder's own,
+    // or, for an installed copy, `outsideConfig` in the configuration
+    // folders (the player's own file there: a link to it is followed).
+    void openFolder(const QString& dir, const QString& outsideConfig = {});
     // Something the start moved aside from the folder before the table
     // opened it (a lock that was not a lock): said on stderr and to the
     // player. The line starts with the name of what was moved.
@@ -224,9 +225,9 @@ private:
     void saveAfterAccepted();
     void ask(Question question, const QString& text);
     void refund();
-    // After the end of a shoe: the bankroll a recharge of the betting phase
-    // made, with the stakes handed back.
-    void keepRecharge(qint64 holding);
+    // After the end of a shoe: the bankroll the player held, stakes handed
+    // back, in place of the one saved before a recharge; saved at once.
+    void keepBankroll(qint64 held);
     std::optional<Refusal> placeStake(Area area, int amount);
 
     void reportProblem(const QString& log, const QString& tell = {});
@@ -247,8 +248,6 @@ private:
     analysis::SessionHistory m_history { QString() };
     int m_pauseMs = 300;
     int dealPauseMs() const;
-    // 재충전 was pressed in the betting phase open now, after the last save.
-    bool m_rechargedThisBetting = false;
     bool m_closeInProgress = false;
     bool m_closeAccepted = false;
     int m_eventDepth = 0;

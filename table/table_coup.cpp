@@ -130,16 +130,17 @@ void Table::deal()
 void Table::endOfShoe()
 {
     // No coup: the loop pauses and a new shoe is prepared. The stakes of
-    // this betting phase go with the reset, and the restore brings back the
-    // bankroll saved before they were placed: each area shows them returned.
+    // this betting phase go back to the bankroll the player holds, each
+    // area showing them returned. The restore brings back the bankroll
+    // saved before they were placed, which is that same sum unless 재충전
+    // was pressed since: then the sum held is kept, and saved.
     const std::array<int, kAreaCount> staked = m_s.money.stakes().byArea();
-    const qint64 holding = qint64(m_s.money.bankroll()) + m_s.money.stakes().total();
-    const bool recharged = m_rechargedThisBetting;
+    const qint64 held = qint64(m_s.money.bankroll()) + m_s.money.stakes().total();
     m_s.shoe.lastCoup = false;
     m_s.round.running = false;
     resetAndRestore();
-    if (recharged)
-        keepRecharge(holding);
+    if (m_s.session.loaded && m_s.money.bankroll() != held)
+        keepBankroll(held);
     buildShoe();
     m_s.shoe.cutOpen = true;
     for (std::size_t i = 0; i < staked.size(); ++i)

@@ -10,7 +10,7 @@
 #include <cmath>
 
 BankrollChart::BankrollChart(QWidget* parent)
-    : QWidget(parent)
+    : Chart(parent)
 {
     setMinimumSize(260, 120);
 }
@@ -79,7 +79,7 @@ BankrollChart::Drawn BankrollChart::draw(QPainter& p) const
 {
     Drawn d;
     p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(ChartAxis::labelFont(font(), m_labelPixels));
+    p.setFont(labelFont());
     const QRectF all(rect());
     const QFontMetricsF fm(p.font());
     if (m_bankroll.empty()) {

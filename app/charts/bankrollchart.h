@@ -4,22 +4,15 @@
 // with its net, and money that came between coups (a recharge) marked
 // rather than passed off as a coup's result.
 #include "analysis/sessionsummary.h"
-#include "chartaxis.h"
+#include "chart.h"
 
 #include <QWidget>
 #include <vector>
 
-class BankrollChart : public QWidget {
+class BankrollChart : public Chart {
     Q_OBJECT
 public:
     explicit BankrollChart(QWidget* parent = nullptr);
-    // The labels' size in pixels (ChartAxis::kLabelPixels at 1280 pixels
-    // across, larger on a larger screen).
-    void setLabelPixels(int px)
-    {
-        m_labelPixels = px;
-        update();
-    }
     void setSession(const analysis::SessionSummary& session);
 
     // The line's points: the bankroll before the first staked coup, then
@@ -59,5 +52,4 @@ private:
     // The shoe the chart starts in, and its net.
     Mark m_firstShoe;
     bool m_anyCoup = false;
-    int m_labelPixels = ChartAxis::kLabelPixels;
 };

@@ -30,7 +30,7 @@ public:
     // Round whole numbers from 0 to `last` (not beyond), about `count` of them.
     static std::vector<int> countTicks(int last, int count);
 
-    static QFont labelFont(const QFont& base, int pixels = kLabelPixels);
+    static QFont labelFont(const QFont& base, int pixels);
     // Draws a label right-aligned to x, centred on y (a value axis), or
     // centred on x below y (a count axis), kept inside `bounds`.
     static Label leftLabel(QPainter& p, const QString& text, double x, double y, const QRectF& bounds);

@@ -9,7 +9,7 @@
 #include <cmath>
 
 DistributionChart::DistributionChart(QWidget* parent)
-    : QWidget(parent)
+    : Chart(parent)
 {
     setMinimumSize(220, 120);
 }
@@ -61,7 +61,7 @@ void DistributionChart::paintEvent(QPaintEvent*)
 DistributionChart::Drawn DistributionChart::draw(QPainter& p) const
 {
     Drawn d;
-    p.setFont(ChartAxis::labelFont(font(), m_labelPixels));
+    p.setFont(labelFont());
     const QFontMetricsF fm(p.font());
     const QRectF all(rect());
     if (m_bins.empty()) {

@@ -2,23 +2,16 @@
 // The distribution of a session's end bankroll as a histogram: each bar the
 // chance of ending within its span of bankrolls, losses red and gains green
 // against the bankroll the session starts with.
-#include "chartaxis.h"
+#include "chart.h"
 
 #include <QWidget>
 #include <utility>
 #include <vector>
 
-class DistributionChart : public QWidget {
+class DistributionChart : public Chart {
     Q_OBJECT
 public:
     explicit DistributionChart(QWidget* parent = nullptr);
-    // The labels' size in pixels (ChartAxis::kLabelPixels at 1280 pixels
-    // across, larger on a larger screen).
-    void setLabelPixels(int px)
-    {
-        m_labelPixels = px;
-        update();
-    }
 
     // Chances of each net in increasing net (the exact engine's
     // distribution), for a session starting at `bankroll`. Empty: nothing.
@@ -52,5 +45,4 @@ private:
     std::vector<Bin> m_bins;
     qint64 m_bankroll = 0;
     double m_loss = 0, m_even = 0, m_gain = 0;
-    int m_labelPixels = ChartAxis::kLabelPixels;
 };

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 RuinCurve::RuinCurve(QWidget* parent)
-    : QWidget(parent)
+    : Chart(parent)
 {
     setMinimumSize(220, 120);
 }
@@ -46,7 +46,7 @@ RuinCurve::Drawn RuinCurve::draw(QPainter& p) const
 {
     Drawn d;
     p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(ChartAxis::labelFont(font(), m_labelPixels));
+    p.setFont(labelFont());
     const QFontMetricsF fm(p.font());
     const QRectF all(rect());
     if (m_points.empty()) {

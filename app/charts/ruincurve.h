@@ -1,22 +1,15 @@
 #pragma once
 // The chance of ruin against the length of the session: after L coups, the
 // chance that the next bet could not be placed at some point within them.
-#include "chartaxis.h"
+#include "chart.h"
 
 #include <QWidget>
 #include <vector>
 
-class RuinCurve : public QWidget {
+class RuinCurve : public Chart {
     Q_OBJECT
 public:
     explicit RuinCurve(QWidget* parent = nullptr);
-    // The labels' size in pixels (ChartAxis::kLabelPixels at 1280 pixels
-    // across, larger on a larger screen).
-    void setLabelPixels(int px)
-    {
-        m_labelPixels = px;
-        update();
-    }
 
     // The exact engine's ruinedBy: [t] the chance of ruin before coup t + 1.
     void setRuin(const std::vector<double>& ruinedBy, int coups);
@@ -39,5 +32,4 @@ private:
     Drawn draw(QPainter& p) const;
     std::vector<std::pair<int, double>> m_points;
     int m_coups = 0;
-    int m_labelPixels = ChartAxis::kLabelPixels;
 };

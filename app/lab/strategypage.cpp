@@ -386,23 +386,28 @@ bool StrategyPage::rechargedBankroll() const
     return m_table.bankroll < m_table.minBet && m_table.rechargeLevel > 0;
 }
 
+std::array<QSpinBox*, StrategyPage::InputCount> StrategyPage::inputBoxes() const
+{
+    return { m_unit, m_bankroll, m_min, m_max };
+}
+
 std::array<int, StrategyPage::InputCount> StrategyPage::tableValues() const
 {
     const TableFigures& t = m_table;
     const bool tie = System::Area(m_area->currentData().toInt()) == System::Area::Tie;
     const qint64 bankroll = rechargedBankroll() ? t.rechargeLevel : t.bankroll;
-    const std::array<std::pair<QSpinBox*, qint64>, InputCount> follow { { { m_unit, t.minBet },
-        { m_bankroll, bankroll }, { m_min, t.minBet }, { m_max, tie ? t.tieMaxBet : t.maxBet } } };
+    const std::array<qint64, InputCount> follow { t.minBet, bankroll, t.minBet, tie ? t.tieMaxBet : t.maxBet };
+    const std::array<QSpinBox*, InputCount> boxes = inputBoxes();
     std::array<int, InputCount> values {};
     for (std::size_t i = 0; i < follow.size(); ++i)
-        values[i] = int(std::clamp<qint64>(follow[i].second, follow[i].first->minimum(), follow[i].first->maximum()));
+        values[i] = int(std::clamp<qint64>(follow[i], boxes[i]->minimum(), boxes[i]->maximum()));
     return values;
 }
 
 void StrategyPage::showFromTable()
 {
     // Lit as soon as a number differs from the table's, not at the next coup.
-    const std::array<QSpinBox*, InputCount> boxes { m_unit, m_bankroll, m_min, m_max };
+    const std::array<QSpinBox*, InputCount> boxes = inputBoxes();
     const std::array<int, InputCount> values = tableValues();
     bool differs = false;
     for (std::size_t i = 0; i < boxes.size(); ++i)
@@ -415,7 +420,7 @@ void StrategyPage::fillFromTable()
 {
     const TableFigures& t = m_table;
     const bool recharged = rechargedBankroll();
-    const std::array<QSpinBox*, InputCount> boxes { m_unit, m_bankroll, m_min, m_max };
+    const std::array<QSpinBox*, InputCount> boxes = inputBoxes();
     const std::array<int, InputCount> values = tableValues();
     bool changed = false;
     m_filling = true;
@@ -553,52 +558,62 @@ QString StrategyPage::figureText(Figure figure) const
 {
     if (!m_shown || !m_shown->result)
         return QStringLiteral("-");
+    QString text = figureValue(figure);
+    const QString bound = boundText(figure);
+    if (bound.isEmpty())
+        return text;
+    // The loss's bound goes beside the loss, before the house edge in
+    // brackets after it.
+    const qsizetype edge = figure == Figure::LossPerUnit ? text.indexOf(QStringLiteral(" (")) : -1;
+    return edge < 0 ? text + QStringLiteral(" ± ") + bound : text.insert(edge, QStringLiteral(" ± ") + bound);
+}
+
+QString StrategyPage::boundText(Figure figure) const
+{
     // The engine leaves out chances too small to matter and counts what it
     // left out into each figure's bound: shown when it is not 0, in the
     // figure's own unit and rounding (won, percentage points, coups), as
     // "under" the last digit shown when it is smaller than that.
-    const strategy::Figures& b = m_shown->result->bound;
-    const strategy::SessionRules& rules = m_shown->plan.rules;
-    auto percentPoints = [](double chance) {
-        const double points = chance * 100;
-        return points < 0.005 ? QStringLiteral("0.01%p 미만") : QString::number(points, 'f', 2) + QStringLiteral("%p");
+    auto rounded = [](double v, int decimals, const QString& unit) {
+        const double last = std::pow(10.0, -decimals);
+        return v < last / 2 ? QStringLiteral("%1%2 미만").arg(QString::number(last, 'f', decimals), unit)
+                            : QString::number(v, 'f', decimals) + unit;
     };
     auto won = [](double v) { return v < 0.5 ? QStringLiteral("1 미만") : amount(v); };
-    auto withBound = [](const QString& value, double bound, const QString& shown) {
-        return bound > 0 ? value + QStringLiteral(" ± ") + shown : value;
-    };
-    const QString value = figureValue(figure);
+    const strategy::Figures& b = m_shown->result->bound;
+    const strategy::SessionRules& rules = m_shown->plan.rules;
+    const QString points = QStringLiteral("%p");
+    double bound = 0;
+    QString shown;
     switch (figure) {
     case Figure::ExpectedNet:
-        return withBound(value, b.expectedNet, won(b.expectedNet));
+        bound = b.expectedNet, shown = won(bound);
+        break;
     case Figure::SdNet:
-        return withBound(value, b.sdNet, won(b.sdNet));
+        bound = b.sdNet, shown = won(bound);
+        break;
     case Figure::Ruin:
-        return withBound(value, b.pRuin, percentPoints(b.pRuin));
+        bound = b.pRuin, shown = rounded(bound * 100, 2, points);
+        break;
     case Figure::Target:
-        return rules.target ? withBound(value, b.pTarget, percentPoints(b.pTarget)) : value;
+        bound = rules.target ? b.pTarget : 0, shown = rounded(bound * 100, 2, points);
+        break;
     case Figure::StopLoss:
-        return rules.stopLoss ? withBound(value, b.pStopLoss, percentPoints(b.pStopLoss)) : value;
+        bound = rules.stopLoss ? b.pStopLoss : 0, shown = rounded(bound * 100, 2, points);
+        break;
     case Figure::Wagered:
-        return withBound(value, b.expectedWagered, won(b.expectedWagered));
-    case Figure::LossPerUnit: {
-        // The bound belongs to the loss, before the house edge beside it.
-        const strategy::Figures& f = m_shown->result->figures;
-        const double points = b.lossPerUnitWagered * 100;
-        const QString loss = withBound(QString::number(f.lossPerUnitWagered * 100, 'f', 4) + QLatin1Char('%'),
-            b.lossPerUnitWagered,
-            points < 0.00005 ? QStringLiteral("0.0001%p 미만") : QString::number(points, 'f', 4) + QStringLiteral("%p"));
-        return QStringLiteral("%1 (하우스 엣지 %2)")
-            .arg(loss, QString::number(f.houseEdge * 100, 'f', 4) + QLatin1Char('%'));
-    }
+        bound = b.expectedWagered, shown = won(bound);
+        break;
+    case Figure::LossPerUnit:
+        bound = b.lossPerUnitWagered, shown = rounded(bound * 100, 4, points);
+        break;
     case Figure::Coups:
-        return withBound(value, b.expectedCoups,
-            b.expectedCoups < 0.05 ? QStringLiteral("0.1게임 미만")
-                                   : QStringLiteral("%1게임").arg(QString::number(b.expectedCoups, 'f', 1)));
+        bound = b.expectedCoups, shown = rounded(bound, 1, QStringLiteral("게임"));
+        break;
     case Figure::Count:
         break;
     }
-    return value;
+    return bound > 0 ? shown : QString();
 }
 
 QString StrategyPage::figureValue(Figure figure) const

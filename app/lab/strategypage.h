@@ -52,6 +52,8 @@ public:
     QString figureText(Figure figure) const;
     // The figure alone, without its bound.
     QString figureValue(Figure figure) const;
+    // Its bound as shown after "±", empty when it is 0.
+    QString boundText(Figure figure) const;
     // The exact result on show, and the plan it is for.
     const std::optional<StrategyEvaluator::Exact>& shown() const { return m_shown; }
     // The replay on show.
@@ -81,7 +83,9 @@ private:
     void systemChanged();
     void fillFromTable();
     bool rechargedBankroll() const;
-    // What the unit, bankroll, minimum and maximum would be from the table.
+    // The unit, bankroll, minimum and maximum, which follow the table, and
+    // what they would be from it.
+    std::array<QSpinBox*, InputCount> inputBoxes() const;
     std::array<int, InputCount> tableValues() const;
     void showFromTable();
     void showExact(const StrategyEvaluator::Exact& exact);

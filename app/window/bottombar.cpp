@@ -106,11 +106,12 @@ BottomBar::BottomBar(table::Table& table, ControlMap& controls, QWidget* parent)
         m_chips[std::size_t(i)] = chip;
         c->addWidget(chip);
         connect(chip, &QToolButton::clicked, this, [this, i, value] {
-            act(m_table.chooseChip(value), controls::chip(i));
+            const std::optional<table::Refusal> refused = m_table.chooseChip(value);
+            act(refused, controls::chip(i));
             // Chosen all the same (a later configuration may raise the
             // limits), but the player learns at once that no area takes it.
-            if (m_table.state().round.bettingOpen && !m_table.chipCanBeStaked(value))
-                Q_EMIT hint(chipHint(i), controls::chip(i));
+            if (const QString why = Refusals::chipBeyondLimits(m_table, value); !refused && !why.isEmpty())
+                Q_EMIT hint(why, controls::chip(i));
         });
     }
     c->addSpacing(2);
@@ -246,23 +247,18 @@ void BottomBar::showChip()
     }
 }
 
-QString BottomBar::chipHint(int i) const
-{
-    return Refusals::chipBeyondLimits(controls::kChipValues[i], m_table.state().money.limits().highest());
-}
-
 void BottomBar::showChipLimits()
 {
     // A chip no area can take is greyed with the reason as its hint; a
     // configuration that raises the limits brings it back.
     for (int i = 0; i < 5; ++i) {
         QToolButton* b = m_chips[std::size_t(i)];
-        const bool beyond = !m_table.chipCanBeStaked(controls::kChipValues[i]);
+        const QString hint = Refusals::chipBeyondLimits(m_table, controls::kChipValues[i]);
+        const bool beyond = !hint.isEmpty();
         if (b->property("beyondLimits").toBool() != beyond) {
             b->setProperty("beyondLimits", beyond);
             repolish(b);
         }
-        const QString hint = beyond ? chipHint(i) : QString();
         if (b->toolTip() != hint)
             b->setToolTip(hint);
     }

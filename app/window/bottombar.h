@@ -33,7 +33,6 @@ private:
     void show(table::Parts parts);
     void showChip();
     void showChipLimits();
-    QString chipHint(int i) const;
     void showPhase();
     void act(std::optional<table::Refusal> refusal, Control where);
 

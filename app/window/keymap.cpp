@@ -19,10 +19,10 @@ KeyMap::KeyMap(table::Table& table, ControlMap& controls, QWidget* window)
     for (int i = 0; i < 5; ++i)
         bind(QKeySequence(Qt::Key_1 + i), [this, i] {
             const int value = controls::kChipValues[i];
-            act(m_table.chooseChip(value), controls::chip(i));
-            if (m_table.state().round.bettingOpen && !m_table.chipCanBeStaked(value))
-                Q_EMIT hint(
-                    Refusals::chipBeyondLimits(value, m_table.state().money.limits().highest()), controls::chip(i));
+            const std::optional<table::Refusal> refused = m_table.chooseChip(value);
+            act(refused, controls::chip(i));
+            if (const QString why = Refusals::chipBeyondLimits(m_table, value); !refused && !why.isEmpty())
+                Q_EMIT hint(why, controls::chip(i));
         });
     const std::pair<Qt::Key, Area> areas[table::kAreaCount] = { { Qt::Key_P, Area::Player },
         { Qt::Key_B, Area::Banker }, { Qt::Key_T, Area::Tie }, { Qt::Key_S, Area::Super6 },
@@ -49,12 +49,8 @@ KeyMap::KeyMap(table::Table& table, ControlMap& controls, QWidget* window)
     bind(QKeySequence(Qt::Key_A), [this] { Q_EMIT analysisToggled(); });
     bind(QKeySequence(Qt::Key_R), [this] { act(m_table.recharge(), Control::Recharge); });
     bind(QKeySequence(Qt::Key_D), [this] { act(m_table.closeBetting(), Control::CloseBetting); });
-    bind(QKeySequence(Qt::Key_M), [this] {
-        const bool on = !m_table.state().preferences.soundOn;
-        m_table.setSoundOn(on);
-        // Said beside the sound button, whose icon shows it from now on.
-        Q_EMIT confirmed(soundStateText(on), Control::SoundButton);
-    });
+    // Said beside the sound button, whose icon shows it from now on.
+    bind(QKeySequence(Qt::Key_M), [this] { Q_EMIT confirmed(switchSound(m_table), Control::SoundButton); });
     bind(QKeySequence(Qt::Key_F2), [this] { Q_EMIT topBarToggled(); });
     bind(QKeySequence(Qt::Key_F3), [this] { Q_EMIT settingsRequested(); });
     bind(QKeySequence(Qt::Key_G), [this] { Q_EMIT scoreboardToggled(); });

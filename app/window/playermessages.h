@@ -23,8 +23,6 @@ public:
     void setAsk(Ask ask) { m_ask = std::move(ask); }
     void ask(table::Question question, const QString& text);
     void tell(const QString& text);
-    // A box is open or waits to be shown.
-    bool busy() const { return m_open || !m_waiting.empty(); }
 
 Q_SIGNALS:
     void answered(table::Question question, table::Answer answer);

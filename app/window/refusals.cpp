@@ -48,10 +48,12 @@ QString Refusals::text(const table::Refusal& why)
     return {};
 }
 
-QString Refusals::chipBeyondLimits(int chip, int highestLimit)
+QString Refusals::chipBeyondLimits(const table::Table& table, int chip)
 {
+    if (table.chipCanBeStaked(chip))
+        return {};
     return QStringLiteral("%1 칩은 모든 구역의 배팅 한도(최대 %2)보다 커서 걸 수 없습니다")
-        .arg(amountText(chip), amountText(highestLimit));
+        .arg(amountText(chip), amountText(table.state().money.limits().highest()));
 }
 
 void Refusals::refused(const table::Refusal& why, Control where) { say(text(why), where); }

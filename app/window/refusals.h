@@ -2,6 +2,7 @@
 // Why an action of the player did nothing, said in a short message over the
 // control the player used, which fades by itself.
 #include "controls.h"
+#include "table/table.h"
 #include "table/ledger.h"
 
 #include <QObject>
@@ -16,8 +17,9 @@ public:
 
     // The player's words for a refusal.
     static QString text(const table::Refusal& why);
-    // Why a chip above every area's limit never goes down.
-    static QString chipBeyondLimits(int chip, int highestLimit);
+    // Why a chip never goes down, being above every area's limit; empty
+    // for a chip some area takes.
+    static QString chipBeyondLimits(const table::Table& table, int chip);
     void refused(const table::Refusal& why, Control where);
     void say(const QString& text, Control where);
     // What an action did (소리 켬), in a message of its own: it neither

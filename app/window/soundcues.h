@@ -11,8 +11,14 @@
 
 class SoundBoard;
 
-// What the player is told when the sound is switched (M, the sound button).
-inline QString soundStateText(bool on) { return on ? QStringLiteral("소리 켬") : QStringLiteral("소리 끔"); }
+// The sound switched on or off (M, the sound button): what the player is
+// told it is now.
+inline QString switchSound(table::Table& table)
+{
+    const bool on = !table.state().preferences.soundOn;
+    table.setSoundOn(on);
+    return on ? QStringLiteral("소리 켬") : QStringLiteral("소리 끔");
+}
 
 class SoundCues : public QObject {
     Q_OBJECT

@@ -193,7 +193,10 @@ void TableWindow::setHooks(Hooks hooks)
     m_messages->setAsk(m_hooks.ask);
 }
 
-void TableWindow::setDirectory(const QString& dir, const QString& configFile) { m_table.openFolder(dir, configFile); }
+void TableWindow::setDirectory(const QString& dir, const QString& outsideConfig)
+{
+    m_table.openFolder(dir, outsideConfig);
+}
 
 // ---------------------------------------------------------------------------
 // Start and end

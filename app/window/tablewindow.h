@@ -51,8 +51,8 @@ public:
     // or leaves its size as it is (tests).
     void setFullScreen(bool on) { m_fullScreen = on; }
     // Points the table at the folder of its files and reads config.ini
-    // there, or the one named.
-    void setDirectory(const QString& dir, const QString& configFile = {});
+    // there, or the one named in the configuration folders.
+    void setDirectory(const QString& dir, const QString& outsideConfig = {});
 
     table::Table& table() { return m_table; }
     const table::Table& table() const { return m_table; }

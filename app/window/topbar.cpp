@@ -133,11 +133,8 @@ TopBar::TopBar(table::Table& table, ControlMap& controls, QWidget* parent)
 
     connect(m_quit, &QToolButton::clicked, this, &TopBar::quitRequested);
     connect(m_settings, &QToolButton::clicked, this, &TopBar::settingsRequested);
-    connect(m_sound, &QToolButton::clicked, this, [this] {
-        const bool on = !m_table.state().preferences.soundOn;
-        m_table.setSoundOn(on);
-        Q_EMIT confirmed(soundStateText(on), Control::SoundButton);
-    });
+    connect(m_sound, &QToolButton::clicked, this,
+        [this] { Q_EMIT confirmed(switchSound(m_table), Control::SoundButton); });
     connect(m_scoreboard, &QToolButton::clicked, this, &TopBar::scoreboardToggled);
     // The captions fill most of the bar and take its double clicks.
     connect(m_bar, &Panel::doubleClicked, this, [this] { setBarShown(false); });

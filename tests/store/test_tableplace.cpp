@@ -111,7 +111,11 @@ TEST(TablePlace, ARelativeTableFolderIsTakenFromTheCurrentFolder)
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     const TablePlace place
-        = store::choosePlace({ .exeFolder = QStringLiteral("/usr/bin"), .given = QStringLiteral("t") });
+        = store::choosePlace({ .exeFolder = QStringLiteral("/usr/bin"),
+            .installed = false,
+            .userDataFolder = {},
+            .configFolders = {},
+            .given = QStringLiteral("t") });
     QDir::setCurrent(before);
     EXPECT_EQ(place.folder.toStdString(), QDir(dir.path()).filePath(QStringLiteral("t")).toStdString());
 }
