@@ -329,6 +329,51 @@ namespace {
     constexpr qint64 kChunk = 256;
     // Coups worked out in one sweep at most, and the cells their rings may
     // hold (8 MiB).
+    // The growth of what a coup holds, recorded at the ends of blocks of
+    // coups (0 between them): the last record at or before coup t.
+    std::pair<int, double> recordAt(const std::vector<std::size_t>& at, int t)
+    {
+        while (t > 0 && at[std::size_t(t)] == 0)
+            --t;
+        return { t, double(at[std::size_t(t)]) };
+    }
+
+    // The power of the coups the cells grew as between coup t / 2 and coup
+    // t; 0 when there is too little to tell.
+    double growthPower(const std::vector<std::size_t>& cellsAt, int t, int from = 0)
+    {
+        const auto [to, now] = recordAt(cellsAt, from ? from : t);
+        const auto [half, then] = recordAt(cellsAt, to / 2);
+        if (half == 0 || half == to || then < 64 || now <= then)
+            return 0;
+        return std::log(now / then) / std::log(double(to) / double(half));
+    }
+
+    // The cells still to be worked after coup t, if the cells a coup holds
+    // grow on as they have: as the coups to the power they grew by over the
+    // last doubling of the coups, a power that falls doubling after doubling
+    // by the share it fell since the doubling before. The rows of most
+    // sessions widen fast over the first few dozen coups and hardly at all
+    // later; the rows of a session too large for the engine keep widening.
+    double foreseenWork(const std::vector<std::size_t>& cellsAt, int t, int coups)
+    {
+        double power = growthPower(cellsAt, t);
+        const double before = growthPower(cellsAt, t, recordAt(cellsAt, t / 2).first);
+        if (before <= 0)
+            return 0;
+        const double fall = std::min(1.0, power / before);
+        double cells = recordAt(cellsAt, t).second, ahead = 0;
+        for (double x = t; x < coups && power > 0;) {
+            const double next = std::min(double(coups), 2 * x);
+            power *= fall;
+            // The sum over the coups of the doubling, as its integral.
+            ahead += cells * x / (power + 1) * (std::pow(next / x, power + 1) - 1);
+            cells *= std::pow(next / x, power);
+            x = next;
+        }
+        return ahead;
+    }
+
     constexpr int kMaxDepth = ExactEvaluation::kCoupsPerSweep;
     constexpr std::size_t kMaxRingCells = std::size_t(1) << 20;
 
@@ -824,8 +869,10 @@ std::optional<ExactResult> ExactEvaluation::evaluate(const System& system, const
         return std::nullopt;
     };
     // Live states after each coup, to foresee how many the session will hold.
-    std::vector<std::size_t> liveAt(std::size_t(rules.coups) + 1, 0), sparseAt(liveAt.size(), 0);
+    std::vector<std::size_t> liveAt(std::size_t(rules.coups) + 1, 0), sparseAt(liveAt.size(), 0),
+        cellsAt(liveAt.size(), 0);
     liveAt[0] = 1;
+    cellsAt[0] = 1;
     // States met in all, live or not, each with its moves: a bound on
     // memory only, above the bound on live states.
     constexpr std::size_t kMaxStatesMet = 2 * kMaxStates;
@@ -1236,6 +1283,7 @@ std::optional<ExactResult> ExactEvaluation::evaluate(const System& system, const
         // within milliseconds, not seconds.
         liveAt[std::size_t(t)] = live.size();
         sparseAt[std::size_t(t)] = sparseCells;
+        cellsAt[std::size_t(t)] = cells;
         out.states = std::max(out.states, live.size());
         if (live.size() > kMaxStates)
             return tooLarge("system states", kMaxStates);
@@ -1270,6 +1318,23 @@ std::optional<ExactResult> ExactEvaluation::evaluate(const System& system, const
             if (foresee(liveAt, 8, kMaxStates, "system states")
                 || foresee(sparseAt, std::size_t(1) << 13, kMaxCells, "bankroll cells"))
                 return std::nullopt;
+            // And the work, from the 48th coup on, once the cells a coup
+            // holds would make up an eighth of its bound over the coups
+            // left: a session whose rows keep widening is refused a tenth of
+            // a second in, not once the cells it holds pass the bound. As
+            // this is a forecast, only at four times the bound. Not without
+            // pruning, whose rows stop widening only where their chances
+            // pass below what a double holds, as no forecast can tell: there
+            // the bound itself refuses.
+            if (pruning > 0 && t >= 48 && cells * std::uint64_t(rules.coups - t) >= kMaxWork / 8) {
+                const double power = growthPower(cellsAt, t);
+                if (double(work) + foreseenWork(cellsAt, t, rules.coups) > 4.0 * double(kMaxWork))
+                    return tooLarge("cell updates", kMaxWork,
+                        QStringLiteral(" (%1 cells a coup at coup %2, growing as the coups to the power %3)")
+                            .arg(cells)
+                            .arg(t)
+                            .arg(power, 0, 'f', 1));
+            }
         }
         std::swap(rows, next);
         std::swap(gen, nextGen);

@@ -515,4 +515,36 @@ TEST(BoundedEvaluation, LimitsCountWhatASessionHolds)
                 << error.toStdString();
             EXPECT_LT(progress.load(), 60);
         }
+
+    // D'Alembert on Tie: its bets climb a unit a loss and its eight-to-one
+    // wins spread the bankrolls wider coup after coup, so the cells of a
+    // coup keep growing; it is refused from the growth of its first hundred
+    // coups, not once the cells it holds pass the bound (some 280 coups in).
+    {
+        const System system(Kind::Dalembert, Area::Tie, 1000, 1'000'000);
+        std::atomic<std::int64_t> progress { 0 };
+        const auto refused = ExactEvaluation::run(system, { .bankroll = 10'000'000, .coups = 1000 }, kOdds, &progress);
+        ASSERT_FALSE(refused);
+        EXPECT_TRUE(refused.error().contains(QStringLiteral("would need more than 4294967296 cell updates")))
+            << refused.error().toStdString();
+        EXPECT_TRUE(refused.error().contains(QStringLiteral("growing as the coups to the power")))
+            << refused.error().toStdString();
+        EXPECT_LT(progress.load(), 150);
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    // Fibonacci on Tie widens as fast over its first few dozen coups and
+    // hardly at all after: the forecast must not refuse it. (Seconds under
+    // the sanitizers.)
+    {
+        const System system(Kind::Fibonacci, Area::Tie, 1000, 1'000'000);
+        const auto answered = ExactEvaluation::run(system, { .bankroll = 10'000'000, .coups = 1000 }, kOdds);
+        ASSERT_TRUE(answered) << answered.error().toStdString();
+        EXPECT_EQ(answered->coupsDone, 1000);
+        const Figures& b = answered->bound;
+        for (double amount : { b.expectedNet, b.sdNet, b.expectedWagered })
+            EXPECT_LE(amount, 1e-12 * 1000);
+        for (double chance : { b.pRuin, b.expectedCoups })
+            EXPECT_LE(chance, 1e-12);
+    }
+#endif
 }
