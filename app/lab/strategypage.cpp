@@ -13,6 +13,7 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -175,9 +176,27 @@ StrategyPage::StrategyPage(QWidget* parent)
     systemChanged();
 }
 
+namespace {
+// As wide as ten billion, not as the largest int (2,147,483,647 and its
+// separators): the page is narrow at 1280 pixels across.
+class AmountBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+    QSize sizeHint() const override { return narrowed(QSpinBox::sizeHint()); }
+    QSize minimumSizeHint() const override { return narrowed(QSpinBox::minimumSizeHint()); }
+
+private:
+    QSize narrowed(QSize size) const
+    {
+        const int room = fontMetrics().horizontalAdvance(QStringLiteral("10,000,000,000")) + 12;
+        return { std::min(size.width(), room), size.height() };
+    }
+};
+} // namespace
+
 QSpinBox* StrategyPage::amountBox(Control name, int least)
 {
-    auto* box = new QSpinBox(this);
+    auto* box = new AmountBox(this);
     box->setObjectName(controls::objectName(name));
     box->setLocale(QLocale(QLocale::English));
     box->setGroupSeparatorShown(true);
@@ -255,14 +274,9 @@ void StrategyPage::build()
     inputs->addLayout(grid);
     m_tableNote = plainLabel(QString(), this, "note");
     m_tableNote->setWordWrap(true);
+    // As wide as the boxes above it, however long.
+    m_tableNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     inputs->addWidget(m_tableNote);
-    m_rule = plainLabel(QString(), this, "note");
-    m_rule->setWordWrap(true);
-    inputs->addWidget(m_rule);
-    m_message = plainLabel(QString(), this, "message");
-    m_message->setObjectName(controls::objectName(Control::StrategyMessage));
-    m_message->setWordWrap(true);
-    inputs->addWidget(m_message);
     inputs->addStretch(1);
     root->addLayout(inputs, 0);
 
@@ -291,22 +305,47 @@ void StrategyPage::build()
             inputsChanged();
         });
 
-    // The end bankroll and the chance of ruin.
+    // The end bankroll and the chance of ruin, under the system's rule and,
+    // when there are none, why. (Beside the inputs, these lines squeezed the
+    // rows of boxes over one another; the charts give them room.)
+    auto* results = new QVBoxLayout();
+    results->setSpacing(4);
+    m_rule = plainLabel(QString(), this, "note");
+    m_rule->setWordWrap(true);
+    results->addWidget(m_rule);
+    m_message = plainLabel(QString(), this, "message");
+    m_message->setObjectName(controls::objectName(Control::StrategyMessage));
+    m_message->setWordWrap(true);
+    m_message->hide();
+    results->addWidget(m_message);
     auto* charts = new QHBoxLayout();
     charts->setSpacing(12);
     auto* histogram = new QVBoxLayout();
     histogram->setSpacing(3);
-    histogram->addWidget(plainLabel(QStringLiteral("세션이 끝날 때 보유금액의 분포"), this, "title"));
+    // The titles wrap where the page is narrow (1280 pixels across) rather
+    // than run into one another.
+    auto wrapped = [](QLabel* label) {
+        label->setWordWrap(true);
+        return label;
+    };
+    histogram->addWidget(wrapped(plainLabel(QStringLiteral("세션이 끝날 때 보유금액의 분포"), this, "title")));
     m_histogram = new DistributionChart(this);
     histogram->addWidget(m_histogram, 1);
     charts->addLayout(histogram, 1);
     auto* ruin = new QVBoxLayout();
     ruin->setSpacing(3);
-    ruin->addWidget(plainLabel(QStringLiteral("게임 수에 따른 파산 확률"), this, "title"));
+    ruin->addWidget(wrapped(plainLabel(QStringLiteral("게임 수에 따른 파산 확률"), this, "title")));
     m_ruin = new RuinCurve(this);
     ruin->addWidget(m_ruin, 1);
     charts->addLayout(ruin, 1);
-    root->addLayout(charts, 1);
+    results->addLayout(charts, 1);
+    // What a figure's ± means, under the charts: the figures' column has no
+    // room left at 1280 × 720.
+    m_boundNote = plainLabel(kBoundMeaning, this, "name");
+    m_boundNote->setWordWrap(true);
+    m_boundNote->hide();
+    results->addWidget(m_boundNote);
+    root->addLayout(results, 1);
 
     // The exact figures and the replay.
     auto* figures = new QVBoxLayout();
@@ -329,13 +368,10 @@ void StrategyPage::build()
     for (std::size_t i = 0; i < names.size(); ++i) {
         values->addWidget(plainLabel(QString::fromUtf8(names[i]), this, "name"), int(i), 0);
         m_figures[i] = plainLabel(QStringLiteral("-"), this);
+        m_figures[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         values->addWidget(m_figures[i], int(i), 1, Qt::AlignRight);
     }
     figures->addLayout(values);
-    m_boundNote = plainLabel(kBoundMeaning, this, "name");
-    m_boundNote->setWordWrap(true);
-    m_boundNote->hide();
-    figures->addWidget(m_boundNote);
     figures->addSpacing(4);
     m_replayTitle = plainLabel(QStringLiteral("지난 게임에 적용했다면"), this, "title");
     figures->addWidget(m_replayTitle);
@@ -484,7 +520,7 @@ void StrategyPage::inputsChanged()
     m_evaluator->cancel();
     m_replayPlan.reset();
     plan(&m_problem);
-    m_message->setText(m_problem);
+    showMessage(m_problem);
     showProgress();
     m_settle->start();
 }
@@ -495,7 +531,7 @@ void StrategyPage::evaluateNow()
     if (!isVisible())
         return;
     const auto p = plan(&m_problem);
-    m_message->setText(m_problem);
+    showMessage(m_problem);
     if (!p) {
         m_evaluator->cancel();
         m_replayPlan.reset();
@@ -506,13 +542,33 @@ void StrategyPage::evaluateNow()
     }
     if (m_shown && m_shown->plan == *p) {
         if (!m_shown->result)
-            m_message->setText(m_problem = refusal(m_shown->error));
+            showMessage(m_problem = refusal(m_shown->error));
     } else {
         m_evaluator->evaluate(*p);
         m_poll->start();
     }
     startReplay(*p);
     showProgress();
+}
+
+void StrategyPage::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    // At 1280 and 1366 pixels across the loss, its bound and the house edge
+    // are wider on one line than the figures' column has room for; at 1920
+    // the column has no height for a second line under the replay.
+    const bool narrow = width() < 1500;
+    if (narrow == m_narrow)
+        return;
+    m_narrow = narrow;
+    if (m_shown && m_shown->result)
+        m_figures[std::size_t(Figure::LossPerUnit)]->setText(figureText(Figure::LossPerUnit));
+}
+
+void StrategyPage::showMessage(const QString& text)
+{
+    m_message->setText(text);
+    m_message->setVisible(!text.isEmpty());
 }
 
 void StrategyPage::startReplay(const strategy::Plan& p)
@@ -539,12 +595,12 @@ void StrategyPage::showExact(const StrategyEvaluator::Exact& exact)
     clearExact();
     m_shown = exact;
     if (!exact.result) {
-        m_message->setText(m_problem = refusal(exact.error));
+        showMessage(m_problem = refusal(exact.error));
         showProgress();
         return;
     }
     m_problem.clear();
-    m_message->clear();
+    showMessage({});
     const strategy::ExactResult& r = *exact.result;
     m_histogram->setDistribution(r.distribution, exact.plan.rules.bankroll);
     m_ruin->setRuin(r.ruinedBy, exact.plan.rules.coups);
@@ -563,9 +619,10 @@ QString StrategyPage::figureText(Figure figure) const
     if (bound.isEmpty())
         return text;
     // The loss's bound goes beside the loss, before the house edge in
-    // brackets after it.
+    // brackets, which goes under them where the page is narrow.
     const qsizetype edge = figure == Figure::LossPerUnit ? text.indexOf(QStringLiteral(" (")) : -1;
-    return edge < 0 ? text + QStringLiteral(" ± ") + bound : text.insert(edge, QStringLiteral(" ± ") + bound);
+    return edge < 0 ? text + QStringLiteral(" ± ") + bound
+                    : text.replace(edge, 1, QStringLiteral(" ± ") + bound + QLatin1Char(m_narrow ? '\n' : ' '));
 }
 
 QString StrategyPage::boundText(Figure figure) const

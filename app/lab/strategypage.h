@@ -75,6 +75,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     enum Input { Unit, Bankroll, Min, Max, InputCount };
@@ -93,6 +94,8 @@ private:
     // The replay's heading and text, both hidden while there is no text.
     void setReplay(const QString& title, const QString& text);
     void showProgress();
+    // Why there are no figures, over the empty charts (empty: none).
+    void showMessage(const QString& text);
     void clearExact();
     void startReplay(const strategy::Plan& plan);
     QSpinBox* amountBox(Control name, int least);
@@ -122,6 +125,8 @@ private:
     // The inputs that follow the table until the player changes them.
     std::array<bool, InputCount> m_edited {};
     bool m_filling = false;
+    // Narrower than the loss, its bound and the house edge on one line need.
+    bool m_narrow = false;
     QString m_problem; // the inputs' problem, or the engine's refusal
     std::optional<StrategyEvaluator::Exact> m_shown;
     // What the replay on show (or on its way) was asked for.

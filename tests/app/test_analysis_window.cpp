@@ -675,6 +675,86 @@ TEST_F(AnalysisTest, WhatTheStrategyPageRefusesItSaysPlainly)
         EXPECT_EQ(qobject_cast<QMessageBox*>(top), nullptr);
 }
 
+// The inputs keep their rows whatever the page says beside them: the
+// system's rule and the reason a session gets no figures sit over the
+// charts, where, beside the inputs, their lines pushed the rows of boxes
+// over one another.
+TEST_F(AnalysisTest, TheStrategyPagesInputsKeepTheirRows)
+{
+    // A history, so that the replay takes its lines under the figures.
+    writeHistory(handMadeSession());
+    continueTable();
+    StrategyPage* page = openStrategy();
+    // Each box's place in the page, column by column, top to bottom.
+    auto inputs = [page] {
+        std::vector<QRect> at;
+        for (QWidget* box : page->findChildren<QWidget*>())
+            if (qobject_cast<QAbstractSpinBox*>(box) || qobject_cast<QComboBox*>(box))
+                at.push_back(QRect(box->mapTo(page, QPoint(0, 0)), box->size()));
+        std::sort(at.begin(), at.end(),
+            [](const QRect& a, const QRect& b) { return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y()); });
+        return at;
+    };
+    for (const QSize screen : { QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080) }) {
+        w->resize(screen);
+        for (System::Kind kind : System::kinds()) {
+            SCOPED_TRACE(testing::Message() << screen.width() << " × " << screen.height() << ", "
+                                            << System::name(kind));
+            const System::Area area = kind == System::Kind::Follow || kind == System::Kind::Oppose
+                ? System::Area::None
+                : System::Area::Player;
+            // Long enough for the engine to leave something out: every
+            // figure with its ±.
+            const strategy::Plan answered = plan(kind, area, 1000, 10'000'000, kind == System::Kind::Labouchere ? 20 : 100);
+            page->setPlan(answered);
+            page->evaluateNow();
+            ASSERT_TRUE(showsResultFor(page, answered));
+            ASSERT_TRUE(turnUntil([&] { return page->evaluator()->idle() && !page->evaluator()->queued(); }));
+            drain();
+            ASSERT_TRUE(page->replayText().contains(QStringLiteral("적용했다면")));
+            const std::vector<QRect> rows = inputs();
+            ASSERT_EQ(rows.size(), 9u);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                EXPECT_TRUE(page->rect().contains(rows[i]));
+                // At least the grid's spacing under the box above.
+                if (i > 0 && rows[i].x() == rows[i - 1].x())
+                    EXPECT_GE(rows[i].top() - rows[i - 1].bottom() - 1, 4);
+            }
+            // Every text whole: inside the page, as wide as it needs and a
+            // font's size tall a line (wrapped ones as tall as their width
+            // needs). At 1920 × 1080 the figures' rows have two pixels less
+            // than the font's full line height, under the replay's lines.
+            for (const QLabel* label : page->findChildren<QLabel*>()) {
+                if (!label->isVisible() || label->text().isEmpty())
+                    continue;
+                SCOPED_TRACE(label->text().toStdString());
+                EXPECT_TRUE(page->rect().contains(QRect(label->mapTo(page, QPoint(0, 0)), label->size())));
+                if (label->wordWrap())
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+                else {
+                    EXPECT_GE(label->width(), label->sizeHint().width());
+                    EXPECT_GE(label->height(),
+                        QFontInfo(label->font()).pixelSize() * (label->text().count(QLatin1Char('\n')) + 1));
+                }
+            }
+            // Refused: a message of two lines more moves nothing.
+            if (kind == System::Kind::Labouchere) {
+                strategy::Plan refused = answered;
+                refused.rules.coups = 1000;
+                page->setPlan(refused);
+                page->evaluateNow();
+                ASSERT_TRUE(showsResultFor(page, refused));
+                drain();
+                ASSERT_TRUE(page->message().startsWith(QStringLiteral("이 세션은 정확히 계산하기에 너무 큽니다")));
+                const QLabel* message = ui->find<QLabel>(Control::StrategyMessage);
+                EXPECT_TRUE(message->isVisible());
+                EXPECT_TRUE(page->rect().contains(QRect(message->mapTo(page, QPoint(0, 0)), message->size())));
+                EXPECT_EQ(inputs(), rows);
+            }
+        }
+    }
+}
+
 TEST_F(AnalysisTest, TheStrategyPageReplaysTheTablesHistory)
 {
     using namespace settledcoup;
