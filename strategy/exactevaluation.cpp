@@ -327,8 +327,7 @@ namespace {
     // The sweep's chunk, in cells: a multiple of kLanes, so that chunks start
     // on lane 0 (see addLanes()).
     constexpr qint64 kChunk = 256;
-    // Coups worked out in one sweep at most, and the cells their rings may
-    // hold (8 MiB).
+
     // The growth of what a coup holds, recorded at the ends of blocks of
     // coups (0 between them): the last record at or before coup t.
     std::pair<int, double> recordAt(const std::vector<std::size_t>& at, int t)
@@ -374,6 +373,8 @@ namespace {
         return ahead;
     }
 
+    // Coups worked out in one sweep at most, and the cells their rings may
+    // hold (8 MiB).
     constexpr int kMaxDepth = ExactEvaluation::kCoupsPerSweep;
     constexpr std::size_t kMaxRingCells = std::size_t(1) << 20;
 
