@@ -337,40 +337,42 @@ namespace {
         return { t, double(at[std::size_t(t)]) };
     }
 
-    // The power of the coups the cells grew as between coup t / 2 and coup
-    // t; 0 when there is too little to tell.
-    double growthPower(const std::vector<std::size_t>& cellsAt, int t, int from = 0)
+    // The power of the coups the cells grew as between the record before
+    // coup to / 2 and the one at coup to; 0 when there is too little to tell.
+    double growthPower(const std::vector<std::size_t>& cellsAt, int to)
     {
-        const auto [to, now] = recordAt(cellsAt, from ? from : t);
-        const auto [half, then] = recordAt(cellsAt, to / 2);
-        if (half == 0 || half == to || then < 64 || now <= then)
+        const auto [at, now] = recordAt(cellsAt, to);
+        const auto [half, then] = recordAt(cellsAt, at / 2);
+        if (half == 0 || half == at || then < 64 || now <= then)
             return 0;
-        return std::log(now / then) / std::log(double(to) / double(half));
+        return std::log(now / then) / std::log(double(at) / double(half));
     }
 
     // The cells still to be worked after coup t, if the cells a coup holds
-    // grow on as they have: as the coups to the power they grew by over the
-    // last doubling of the coups, a power that falls doubling after doubling
-    // by the share it fell since the doubling before. The rows of most
-    // sessions widen fast over the first few dozen coups and hardly at all
-    // later; the rows of a session too large for the engine keep widening.
-    double foreseenWork(const std::vector<std::size_t>& cellsAt, int t, int coups)
+    // grow on as they have up to coup `grows` (and stay as they are after):
+    // as the coups to the power they grew by over the last doubling of the
+    // coups, a power that falls doubling after doubling by the share it fell
+    // since the doubling before. The rows of most sessions widen fast over
+    // the first few dozen coups and hardly at all later; the rows of a
+    // session too large for the engine keep widening.
+    double foreseenWork(const std::vector<std::size_t>& cellsAt, int t, double grows, int coups)
     {
         double power = growthPower(cellsAt, t);
-        const double before = growthPower(cellsAt, t, recordAt(cellsAt, t / 2).first);
+        const double before = growthPower(cellsAt, recordAt(cellsAt, t / 2).first);
         if (before <= 0)
             return 0;
         const double fall = std::min(1.0, power / before);
-        double cells = recordAt(cellsAt, t).second, ahead = 0;
-        for (double x = t; x < coups && power > 0;) {
-            const double next = std::min(double(coups), 2 * x);
+        const double end = std::clamp(grows, double(t), double(coups));
+        double cells = recordAt(cellsAt, t).second, ahead = 0, x = t;
+        while (x < end && power > 0) {
+            const double next = std::min(end, 2 * x);
             power *= fall;
             // The sum over the coups of the doubling, as its integral.
             ahead += cells * x / (power + 1) * (std::pow(next / x, power + 1) - 1);
             cells *= std::pow(next / x, power);
             x = next;
         }
-        return ahead;
+        return ahead + cells * (double(coups) - x);
     }
 
     // Coups worked out in one sweep at most, and the cells their rings may
@@ -871,7 +873,7 @@ std::optional<ExactResult> ExactEvaluation::evaluate(const System& system, const
     };
     // Live states after each coup, to foresee how many the session will hold.
     std::vector<std::size_t> liveAt(std::size_t(rules.coups) + 1, 0), sparseAt(liveAt.size(), 0),
-        cellsAt(liveAt.size(), 0);
+        cellsAt(liveAt.size(), 0), betAt(liveAt.size(), 0);
     liveAt[0] = 1;
     cellsAt[0] = 1;
     // States met in all, live or not, each with its moves: a bound on
@@ -1285,6 +1287,9 @@ std::optional<ExactResult> ExactEvaluation::evaluate(const System& system, const
         liveAt[std::size_t(t)] = live.size();
         sparseAt[std::size_t(t)] = sparseCells;
         cellsAt[std::size_t(t)] = cells;
+        for (int id : live)
+            betAt[std::size_t(t)]
+                = std::max(betAt[std::size_t(t)], std::size_t(system.next(info[std::size_t(id)].state).amount));
         out.states = std::max(out.states, live.size());
         if (live.size() > kMaxStates)
             return tooLarge("system states", kMaxStates);
@@ -1322,14 +1327,21 @@ std::optional<ExactResult> ExactEvaluation::evaluate(const System& system, const
             // And the work, from the 48th coup on, once the cells a coup
             // holds would make up an eighth of its bound over the coups
             // left: a session whose rows keep widening is refused a tenth of
-            // a second in, not once the cells it holds pass the bound. As
-            // this is a forecast, only at four times the bound. Not without
-            // pruning, whose rows stop widening only where their chances
-            // pass below what a double holds, as no forecast can tell: there
-            // the bound itself refuses.
+            // a second in, not once the cells it holds pass the bound. They
+            // widen as the bets climb, up to the coup where the largest bet,
+            // climbing as it has since half as many coups, would pass the
+            // table maximum (where a progression starts over). As this is a
+            // forecast, only at four times the bound. Not without pruning,
+            // whose rows stop widening only where their chances pass below
+            // what a double holds, as no forecast can tell: there the bound
+            // itself refuses.
             if (pruning > 0 && t >= 48 && cells * std::uint64_t(rules.coups - t) >= kMaxWork / 8) {
                 const double power = growthPower(cellsAt, t);
-                if (double(work) + foreseenWork(cellsAt, t, rules.coups) > 4.0 * double(kMaxWork))
+                const auto [half, betThen] = recordAt(betAt, t / 2);
+                const double betNow = double(betAt[std::size_t(t)]);
+                const double climb = half < t ? (betNow - betThen) / double(t - half) : 0;
+                const double grows = climb > 0 ? t + (double(system.maxBet()) - betNow) / climb : t;
+                if (double(work) + foreseenWork(cellsAt, t, grows, rules.coups) > 4.0 * double(kMaxWork))
                     return tooLarge("cell updates", kMaxWork,
                         QStringLiteral(" (%1 cells a coup at coup %2, growing as the coups to the power %3)")
                             .arg(cells)

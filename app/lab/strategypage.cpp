@@ -176,27 +176,9 @@ StrategyPage::StrategyPage(QWidget* parent)
     systemChanged();
 }
 
-namespace {
-// As wide as ten billion, not as the largest int (2,147,483,647 and its
-// separators): the page is narrow at 1280 pixels across.
-class AmountBox : public QSpinBox {
-public:
-    using QSpinBox::QSpinBox;
-    QSize sizeHint() const override { return narrowed(QSpinBox::sizeHint()); }
-    QSize minimumSizeHint() const override { return narrowed(QSpinBox::minimumSizeHint()); }
-
-private:
-    QSize narrowed(QSize size) const
-    {
-        const int room = fontMetrics().horizontalAdvance(QStringLiteral("10,000,000,000")) + 12;
-        return { std::min(size.width(), room), size.height() };
-    }
-};
-} // namespace
-
 QSpinBox* StrategyPage::amountBox(Control name, int least)
 {
-    auto* box = new AmountBox(this);
+    auto* box = new QSpinBox(this);
     box->setObjectName(controls::objectName(name));
     box->setLocale(QLocale(QLocale::English));
     box->setGroupSeparatorShown(true);
@@ -619,7 +601,9 @@ QString StrategyPage::figureText(Figure figure) const
     if (bound.isEmpty())
         return text;
     // The loss's bound goes beside the loss, before the house edge in
-    // brackets, which goes under them where the page is narrow.
+    // brackets; where the page is narrow the three are too wide for one
+    // line, and the house edge goes under the other two. (Without a bound
+    // the loss and the house edge fit on one line.)
     const qsizetype edge = figure == Figure::LossPerUnit ? text.indexOf(QStringLiteral(" (")) : -1;
     return edge < 0 ? text + QStringLiteral(" ± ") + bound
                     : text.replace(edge, 1, QStringLiteral(" ± ") + bound + QLatin1Char(m_narrow ? '\n' : ' '));

@@ -717,8 +717,9 @@ TEST_F(AnalysisTest, TheStrategyPagesInputsKeepTheirRows)
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 EXPECT_TRUE(page->rect().contains(rows[i]));
                 // At least the grid's spacing under the box above.
-                if (i > 0 && rows[i].x() == rows[i - 1].x())
+                if (i > 0 && rows[i].x() == rows[i - 1].x()) {
                     EXPECT_GE(rows[i].top() - rows[i - 1].bottom() - 1, 4);
+                }
             }
             // Every text whole: inside the page, as wide as it needs and a
             // font's size tall a line (wrapped ones as tall as their width
@@ -753,6 +754,27 @@ TEST_F(AnalysisTest, TheStrategyPagesInputsKeepTheirRows)
             }
         }
     }
+    // The figures on show follow the window from wide to narrow and back,
+    // without being worked out again.
+    auto lossShown = [page] {
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("하우스 엣지")))
+                return label->text();
+        return QString();
+    };
+    const strategy::Plan martingale = plan(System::Kind::Martingale, System::Area::Banker, 1000, 10'000'000, 100);
+    page->setPlan(martingale);
+    page->evaluateNow();
+    ASSERT_TRUE(showsResultFor(page, martingale));
+    drain();
+    ASSERT_TRUE(lossShown().contains(QStringLiteral(" ± ")));
+    EXPECT_FALSE(lossShown().contains(QLatin1Char('\n')));
+    w->resize(1280, 720);
+    drain();
+    EXPECT_TRUE(lossShown().contains(QStringLiteral("미만\n(하우스 엣지"))) << lossShown().toStdString();
+    w->resize(1920, 1080);
+    drain();
+    EXPECT_FALSE(lossShown().contains(QLatin1Char('\n')));
 }
 
 TEST_F(AnalysisTest, TheStrategyPageReplaysTheTablesHistory)

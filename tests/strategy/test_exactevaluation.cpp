@@ -516,35 +516,48 @@ TEST(BoundedEvaluation, LimitsCountWhatASessionHolds)
             EXPECT_LT(progress.load(), 60);
         }
 
-    // D'Alembert on Tie: its bets climb a unit a loss and its eight-to-one
-    // wins spread the bankrolls wider coup after coup, so the cells of a
-    // coup keep growing; it is refused from the growth of its first hundred
-    // coups, not once the cells it holds pass the bound (some 280 coups in).
-    {
-        const System system(Kind::Dalembert, Area::Tie, 1000, 1'000'000);
-        std::atomic<std::int64_t> progress { 0 };
-        const auto refused = ExactEvaluation::run(system, { .bankroll = 10'000'000, .coups = 1000 }, kOdds, &progress);
-        ASSERT_FALSE(refused);
-        EXPECT_TRUE(refused.error().contains(QStringLiteral("would need more than 4294967296 cell updates")))
-            << refused.error().toStdString();
-        EXPECT_TRUE(refused.error().contains(QStringLiteral("growing as the coups to the power")))
-            << refused.error().toStdString();
-        EXPECT_LT(progress.load(), 150);
-    }
+    // Sessions whose rows widen coup after coup. D'Alembert on Tie at the
+    // lab's limits: its bets climb a unit a loss and its eight-to-one wins
+    // spread the bankrolls wider with them, so the cells of a coup keep
+    // growing; it is refused from the growth of its first hundred coups, not
+    // once the cells it holds pass the bound (some 280 coups in). The
+    // others must not be refused by that forecast: their first hundred
+    // coups grow as fast, but their bets stop climbing (at a maximum of
+    // 100 units, or Fibonacci's 987) and their rows then hardly widen.
+    struct Widening {
+        const char* what;
+        Kind kind;
+        qint64 maxUnits;
+        bool answered;
+    };
+    const Widening widening[] = {
+        { "d'Alembert on Tie", Kind::Dalembert, 1000, false },
 #if !defined(__SANITIZE_ADDRESS__)
-    // Fibonacci on Tie widens as fast over its first few dozen coups and
-    // hardly at all after: the forecast must not refuse it. (Seconds under
-    // the sanitizers.)
-    {
-        const System system(Kind::Fibonacci, Area::Tie, 1000, 1'000'000);
-        const auto answered = ExactEvaluation::run(system, { .bankroll = 10'000'000, .coups = 1000 }, kOdds);
-        ASSERT_TRUE(answered) << answered.error().toStdString();
-        EXPECT_EQ(answered->coupsDone, 1000);
-        const Figures& b = answered->bound;
+        // Seconds each, many more under the sanitizers.
+        { "d'Alembert on Tie, at most 100 units", Kind::Dalembert, 100, true },
+        { "fibonacci on Tie", Kind::Fibonacci, 1000, true },
+#endif
+    };
+    for (const Widening& c : widening) {
+        SCOPED_TRACE(c.what);
+        const System system(c.kind, Area::Tie, 1000, c.maxUnits * 1000);
+        std::atomic<std::int64_t> progress { 0 };
+        const auto r = ExactEvaluation::run(system, { .bankroll = 10'000'000, .coups = 1000 }, kOdds, &progress);
+        if (!c.answered) {
+            ASSERT_FALSE(r);
+            EXPECT_TRUE(r.error().contains(QStringLiteral("would need more than 4294967296 cell updates")))
+                << r.error().toStdString();
+            EXPECT_TRUE(r.error().contains(QStringLiteral("growing as the coups to the power")))
+                << r.error().toStdString();
+            EXPECT_LT(progress.load(), 150);
+            continue;
+        }
+        ASSERT_TRUE(r) << r.error().toStdString();
+        EXPECT_EQ(r->coupsDone, 1000);
+        const Figures& b = r->bound;
         for (double amount : { b.expectedNet, b.sdNet, b.expectedWagered })
             EXPECT_LE(amount, 1e-12 * 1000);
         for (double chance : { b.pRuin, b.expectedCoups })
             EXPECT_LE(chance, 1e-12);
     }
-#endif
 }
