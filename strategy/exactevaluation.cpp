@@ -1325,9 +1325,10 @@ std::optional<ExactResult> ExactEvaluation::evaluate(const System& system, const
                 || foresee(sparseAt, std::size_t(1) << 13, kMaxCells, "bankroll cells"))
                 return std::nullopt;
             // And the work, from the 48th coup on, once the cells a coup
-            // holds would make up an eighth of its bound over the coups
-            // left: a session whose rows keep widening is refused a tenth of
-            // a second in, not once the cells it holds pass the bound. They
+            // holds would make up a sixteenth of its bound over the coups
+            // left: a session whose rows keep widening is refused some
+            // milliseconds in, not once the cells it holds pass the bound
+            // (seconds in). They
             // widen as the bets climb, up to the coup where the largest bet,
             // climbing as it has since half as many coups, would pass the
             // table maximum (where a progression starts over). As this is a
@@ -1335,7 +1336,7 @@ std::optional<ExactResult> ExactEvaluation::evaluate(const System& system, const
             // whose rows stop widening only where their chances pass below
             // what a double holds, as no forecast can tell: there the bound
             // itself refuses.
-            if (pruning > 0 && t >= 48 && cells * std::uint64_t(rules.coups - t) >= kMaxWork / 8) {
+            if (pruning > 0 && t >= 48 && cells * std::uint64_t(rules.coups - t) >= kMaxWork / 16) {
                 const double power = growthPower(cellsAt, t);
                 const auto [half, betThen] = recordAt(betAt, t / 2);
                 const double betNow = double(betAt[std::size_t(t)]);

@@ -519,7 +519,7 @@ TEST(BoundedEvaluation, LimitsCountWhatASessionHolds)
     // Sessions whose rows widen coup after coup. D'Alembert on Tie at the
     // lab's limits: its bets climb a unit a loss and its eight-to-one wins
     // spread the bankrolls wider with them, so the cells of a coup keep
-    // growing; it is refused from the growth of its first hundred coups, not
+    // growing; it is refused from the growth of its first 72 coups, not
     // once the cells it holds pass the bound (some 280 coups in). The
     // others must not be refused by that forecast: their first hundred
     // coups grow as fast, but their bets stop climbing (at a maximum of
@@ -549,7 +549,7 @@ TEST(BoundedEvaluation, LimitsCountWhatASessionHolds)
                 << r.error().toStdString();
             EXPECT_TRUE(r.error().contains(QStringLiteral("growing as the coups to the power")))
                 << r.error().toStdString();
-            EXPECT_LT(progress.load(), 150);
+            EXPECT_LT(progress.load(), 100);
             continue;
         }
         ASSERT_TRUE(r) << r.error().toStdString();
