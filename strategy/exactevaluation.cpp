@@ -328,8 +328,9 @@ namespace {
     // on lane 0 (see addLanes()).
     constexpr qint64 kChunk = 256;
 
-    // The growth of what a coup holds, recorded at the ends of blocks of
-    // coups (0 between them): the last record at or before coup t.
+    // What a coup holds (states, cells, the largest bet), recorded at the
+    // ends of blocks of coups (0 between them): the last record at or
+    // before coup t.
     std::pair<int, double> recordAt(const std::vector<std::size_t>& at, int t)
     {
         while (t > 0 && at[std::size_t(t)] == 0)
@@ -337,13 +338,14 @@ namespace {
         return { t, double(at[std::size_t(t)]) };
     }
 
-    // The power of the coups the cells grew as between the record before
-    // coup to / 2 and the one at coup to; 0 when there is too little to tell.
-    double growthPower(const std::vector<std::size_t>& cellsAt, int to)
+    // The power of the coups a count grew as between the record before coup
+    // to / 2 and the one at coup to; 0 when there is too little to tell (no
+    // growth, or fewer than `least` then).
+    double growthPower(const std::vector<std::size_t>& counts, int to, double least = 64)
     {
-        const auto [at, now] = recordAt(cellsAt, to);
-        const auto [half, then] = recordAt(cellsAt, at / 2);
-        if (half == 0 || half == at || then < 64 || now <= then)
+        const auto [at, now] = recordAt(counts, to);
+        const auto [half, then] = recordAt(counts, at / 2);
+        if (half == 0 || half == at || then < least || now <= then)
             return 0;
         return std::log(now / then) / std::log(double(at) / double(half));
     }
@@ -351,13 +353,13 @@ namespace {
     // The cells still to be worked after coup t, if the cells a coup holds
     // grow on as they have up to coup `grows` (and stay as they are after):
     // as the coups to the power they grew by over the last doubling of the
-    // coups, a power that falls doubling after doubling by the share it fell
-    // since the doubling before. The rows of most sessions widen fast over
-    // the first few dozen coups and hardly at all later; the rows of a
-    // session too large for the engine keep widening.
-    double foreseenWork(const std::vector<std::size_t>& cellsAt, int t, double grows, int coups)
+    // coups (`power`, growthPower() at t), a power that falls doubling after
+    // doubling by the share it fell since the doubling before. The rows of
+    // most sessions widen fast over the first few dozen coups and hardly at
+    // all later; the rows of a session too large for the engine keep
+    // widening.
+    double foreseenWork(const std::vector<std::size_t>& cellsAt, int t, double power, double grows, int coups)
     {
-        double power = growthPower(cellsAt, t);
         const double before = growthPower(cellsAt, recordAt(cellsAt, t / 2).first);
         if (before <= 0)
             return 0;
@@ -1287,9 +1289,10 @@ std::optional<ExactResult> ExactEvaluation::evaluate(const System& system, const
         liveAt[std::size_t(t)] = live.size();
         sparseAt[std::size_t(t)] = sparseCells;
         cellsAt[std::size_t(t)] = cells;
-        for (int id : live)
-            betAt[std::size_t(t)]
-                = std::max(betAt[std::size_t(t)], std::size_t(system.next(info[std::size_t(id)].state).amount));
+        for (int id : live) {
+            prepare(id); // as the next block would
+            betAt[std::size_t(t)] = std::max(betAt[std::size_t(t)], std::size_t(info[std::size_t(id)].bet.amount));
+        }
         out.states = std::max(out.states, live.size());
         if (live.size() > kMaxStates)
             return tooLarge("system states", kMaxStates);
@@ -1305,13 +1308,10 @@ std::optional<ExactResult> ExactEvaluation::evaluate(const System& system, const
             // apart and multiply as states do (dense rows widen, then stop).
             auto foresee = [&](const std::vector<std::size_t>& at, std::size_t least, std::size_t limit,
                                const char* what) -> bool {
-                std::size_t half = std::size_t(t / 2);
-                while (half > 0 && at[half] == 0)
-                    --half;
                 const std::size_t now = at[std::size_t(t)];
-                if (t < 12 || at[half] < least || now <= at[half])
+                const double power = growthPower(at, t, double(least));
+                if (t < 12 || power <= 0)
                     return false;
-                const double power = std::log(double(now) / double(at[half])) / std::log(double(t) / double(half));
                 if (double(now) * std::pow(double(rules.coups) / double(t), power) <= double(limit))
                     return false;
                 tooLarge(what, limit,
@@ -1328,21 +1328,20 @@ std::optional<ExactResult> ExactEvaluation::evaluate(const System& system, const
             // holds would make up a sixteenth of its bound over the coups
             // left: a session whose rows keep widening is refused some
             // milliseconds in, not once the cells it holds pass the bound
-            // (seconds in). They
-            // widen as the bets climb, up to the coup where the largest bet,
-            // climbing as it has since half as many coups, would pass the
-            // table maximum (where a progression starts over). As this is a
-            // forecast, only at four times the bound. Not without pruning,
-            // whose rows stop widening only where their chances pass below
-            // what a double holds, as no forecast can tell: there the bound
-            // itself refuses.
+            // (seconds in). They widen as the bets climb, up to the coup
+            // where the largest bet, climbing as it has since half as many
+            // coups, would pass the table maximum (where a progression
+            // starts over). As this is a forecast, only at four times the
+            // bound. Not without pruning, whose rows stop widening only where
+            // their chances pass below what a double holds, as no forecast
+            // can tell: there the bound itself refuses.
             if (pruning > 0 && t >= 48 && cells * std::uint64_t(rules.coups - t) >= kMaxWork / 16) {
                 const double power = growthPower(cellsAt, t);
                 const auto [half, betThen] = recordAt(betAt, t / 2);
                 const double betNow = double(betAt[std::size_t(t)]);
                 const double climb = half < t ? (betNow - betThen) / double(t - half) : 0;
                 const double grows = climb > 0 ? t + (double(system.maxBet()) - betNow) / climb : t;
-                if (double(work) + foreseenWork(cellsAt, t, grows, rules.coups) > 4.0 * double(kMaxWork))
+                if (double(work) + foreseenWork(cellsAt, t, power, grows, rules.coups) > 4.0 * double(kMaxWork))
                     return tooLarge("cell updates", kMaxWork,
                         QStringLiteral(" (%1 cells a coup at coup %2, growing as the coups to the power %3)")
                             .arg(cells)

@@ -106,12 +106,10 @@ BottomBar::BottomBar(table::Table& table, ControlMap& controls, QWidget* parent)
         m_chips[std::size_t(i)] = chip;
         c->addWidget(chip);
         connect(chip, &QToolButton::clicked, this, [this, i, value] {
-            const std::optional<table::Refusal> refused = m_table.chooseChip(value);
-            act(refused, controls::chip(i));
-            // Chosen all the same (a later configuration may raise the
-            // limits), but the player learns at once that no area takes it.
-            if (const QString why = Refusals::chipBeyondLimits(m_table, value); !refused && !why.isEmpty())
-                Q_EMIT hint(why, controls::chip(i));
+            const Refusals::ChipChoice chosen = Refusals::chooseChip(m_table, value);
+            act(chosen.refused, controls::chip(i));
+            if (!chosen.beyondLimits.isEmpty())
+                Q_EMIT hint(chosen.beyondLimits, controls::chip(i));
         });
     }
     c->addSpacing(2);
@@ -203,11 +201,7 @@ void BottomBar::show(table::Parts parts)
     if (parts & (Part::Round | Part::Shoe | Part::Session))
         showPhase();
     if (parts & (Part::Money | Part::Round | Part::Shoe | Part::Session)) {
-        const bool ready = m_table.canCloseBetting();
-        if (m_closeBetting->property("ready").toBool() != ready) {
-            m_closeBetting->setProperty("ready", ready);
-            repolish(m_closeBetting);
-        }
+        setStyleFlag(m_closeBetting, "ready", m_table.canCloseBetting());
     }
     if (parts & (Part::Money | Part::Round)) {
         // 재충전 is pointed out while betting is open and the bankroll
@@ -215,13 +209,8 @@ void BottomBar::show(table::Parts parts)
         const table::Ledger& money = s.money;
         const bool attention = s.round.bettingOpen && money.bankroll() < money.limits().minimum
             && money.limits().rechargeLevel > 0 && money.rechargeDue();
-        if (m_recharge->property("attention").toBool() != attention) {
-            m_recharge->setProperty("attention", attention);
-            repolish(m_recharge);
-            if (attention)
-                Q_EMIT hint(
-                    QStringLiteral("보유금액이 최저 배팅액보다 적습니다 · 재충전(R)을 누르세요"), Control::Recharge);
-        }
+        if (setStyleFlag(m_recharge, "attention", attention) && attention)
+            Q_EMIT hint(QStringLiteral("보유금액이 최저 배팅액보다 적습니다 · 재충전(R)을 누르세요"), Control::Recharge);
     }
 }
 
@@ -231,10 +220,8 @@ void BottomBar::showChip()
     for (int i = 0; i < 5; ++i) {
         QToolButton* b = m_chips[std::size_t(i)];
         const bool is = held > 0 && controls::kChipValues[i] == held;
-        if (b->property("chosen").toBool() == is)
+        if (!setStyleFlag(b, "chosen", is))
             continue;
-        b->setProperty("chosen", is);
-        repolish(b);
         if (is) {
             auto* glow = new QGraphicsDropShadowEffect(b);
             glow->setColor(QColor(255, 215, 94));
@@ -254,11 +241,7 @@ void BottomBar::showChipLimits()
     for (int i = 0; i < 5; ++i) {
         QToolButton* b = m_chips[std::size_t(i)];
         const QString hint = Refusals::chipBeyondLimits(m_table, controls::kChipValues[i]);
-        const bool beyond = !hint.isEmpty();
-        if (b->property("beyondLimits").toBool() != beyond) {
-            b->setProperty("beyondLimits", beyond);
-            repolish(b);
-        }
+        setStyleFlag(b, "beyondLimits", !hint.isEmpty());
         if (b->toolTip() != hint)
             b->setToolTip(hint);
     }

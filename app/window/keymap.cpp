@@ -18,11 +18,10 @@ KeyMap::KeyMap(table::Table& table, ControlMap& controls, QWidget* window)
     // None uses Control with a function key: those are the global keys.
     for (int i = 0; i < 5; ++i)
         bind(QKeySequence(Qt::Key_1 + i), [this, i] {
-            const int value = controls::kChipValues[i];
-            const std::optional<table::Refusal> refused = m_table.chooseChip(value);
-            act(refused, controls::chip(i));
-            if (const QString why = Refusals::chipBeyondLimits(m_table, value); !refused && !why.isEmpty())
-                Q_EMIT hint(why, controls::chip(i));
+            const Refusals::ChipChoice chosen = Refusals::chooseChip(m_table, controls::kChipValues[i]);
+            act(chosen.refused, controls::chip(i));
+            if (!chosen.beyondLimits.isEmpty())
+                Q_EMIT hint(chosen.beyondLimits, controls::chip(i));
         });
     const std::pair<Qt::Key, Area> areas[table::kAreaCount] = { { Qt::Key_P, Area::Player },
         { Qt::Key_B, Area::Banker }, { Qt::Key_T, Area::Tie }, { Qt::Key_S, Area::Super6 },

@@ -179,10 +179,7 @@ void LowerBand::show(table::Parts parts)
         // Without a page to open the button only ends the game, as it always
         // did: greyed, it says so before it is pressed.
         const bool link = m_table.homeLinkConfigured();
-        if (m_homePage->property("noLink").toBool() == link) {
-            m_homePage->setProperty("noLink", !link);
-            repolish(m_homePage);
-        }
+        setStyleFlag(m_homePage, "noLink", !link);
         const QString hint = link
             ? QStringLiteral("개발자 홈페이지를 열고 게임을 저장한 뒤 종료합니다")
             : QStringLiteral("홈페이지 주소가 설정되지 않았습니다 · 누르면 페이지 없이 게임을 저장하고 종료합니다");

@@ -56,6 +56,14 @@ QString Refusals::chipBeyondLimits(const table::Table& table, int chip)
         .arg(amountText(chip), amountText(table.state().money.limits().highest()));
 }
 
+Refusals::ChipChoice Refusals::chooseChip(table::Table& table, int chip)
+{
+    ChipChoice choice { table.chooseChip(chip), {} };
+    if (!choice.refused)
+        choice.beyondLimits = chipBeyondLimits(table, chip);
+    return choice;
+}
+
 void Refusals::refused(const table::Refusal& why, Control where) { say(text(why), where); }
 
 void Refusals::say(const QString& text, Control where) { m_toast->say(text, m_controls.find(where)); }

@@ -43,4 +43,13 @@ void repolish(QWidget* w)
     w->update();
 }
 
+bool setStyleFlag(QWidget* w, const char* name, bool on)
+{
+    if (w->property(name).toBool() == on)
+        return false;
+    w->setProperty(name, on);
+    repolish(w);
+    return true;
+}
+
 } // namespace tablestyle

@@ -21,5 +21,8 @@ QString chipStyle(const QColor& colour);
 // A style rule that reads a dynamic property is only applied again once the
 // widget is polished anew.
 void repolish(QWidget* widget);
+// Sets a true/false property a style rule reads, polishing the widget anew
+// when it changes; whether it changed.
+bool setStyleFlag(QWidget* widget, const char* name, bool on);
 
 } // namespace tablestyle
